@@ -1,0 +1,41 @@
+// The small interface between the core and a backend (window, headless, browser).
+//
+// The core draws into the in-memory surface and never names a backend; the
+// backend presents the surface, feeds user input into the pointer and keyboard
+// layers, tells the time and sleeps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fw {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the surface if it changed since the last present (the backend may
+  // skip frames to keep to its frame rate).
+  virtual void present() = 0;
+  // Delivers pending user input (userMovesPointer, pushKey, ...). Each call is
+  // one poll: the headless backend advances its clock by 1 ms, the window
+  // backend waits briefly for an event.
+  virtual void pumpInput() = 0;
+  // Milliseconds since midnight.
+  virtual std::int64_t nowMs() = 0;
+  // Lets ms milliseconds pass, delivering input meanwhile.
+  virtual void sleepMs(int ms) = 0;
+  // Blocks until some input may have arrived (a key is awaited).
+  virtual void waitForInput() = 0;
+  // Called for every text drawn, for traces (x, y top-left; UTF-8 text).
+  virtual void textDrawn(int x, int y, int colour, int font, int direction, int size,
+                         std::string_view cp437Text) {
+    (void)x, (void)y, (void)colour, (void)font, (void)direction, (void)size, (void)cp437Text;
+  }
+};
+
+// The active backend; a null backend (no input, a clock that only moves by
+// delays) is active until one is set.
+Backend& backend();
+void setBackend(Backend* active);
+
+}  // namespace fw

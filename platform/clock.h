@@ -1,0 +1,27 @@
+// Time of day, delays and chance, all through the active backend.
+#pragma once
+
+#include <cstdint>
+
+namespace fw {
+
+struct TimeOfDay {
+  int hour;        // 0..23
+  int minute;      // 0..59
+  int second;      // 0..59
+  int hundredths;  // 0..99
+};
+
+TimeOfDay getTime();
+// Waits ms milliseconds through the backend (sleeps, never spins).
+void delayMs(int ms);
+// Milliseconds since midnight on the backend's clock.
+std::int64_t clockMs();
+
+// 0 <= r < n (0 when n <= 0).
+int randomInt(int n);
+// Seeds the generator from the backend's clock.
+void randomize();
+void seedRandom(std::uint32_t seed);
+
+}  // namespace fw

@@ -1,0 +1,30 @@
+// The two built-in fonts: font 2, the small stroked font, scalable, and font 0,
+// the 8 x 8 bitmap font. The glyph data is our own.
+//
+// Font 2 at size 4 (and size 0, which means the same) draws every character on a
+// 6 x 10 cell: a fixed advance of 6 pixels, capitals and digits 7 pixels high in
+// rows 1..7 below the text's top, small letters' x-height rows 3..7, descenders to
+// row 9, accents in rows 0..2. Size s scales the strokes and the advance by s / 4.
+// Direction 1 turns the text 90 degrees counter-clockwise: it reads upwards from
+// the given point and occupies the columns to its right.
+//
+// Font 0 draws 8 x 8 glyphs, scaled by the size (1 = 8 x 8).
+#pragma once
+
+#include <string_view>
+
+namespace fw::fonts {
+
+// Receives each pixel a glyph sets.
+using PlotFn = void (*)(int x, int y, void* context);
+
+// Draws cp437Text with its top-left at (x, y); returns the advance in pixels.
+int drawText(int x, int y, std::string_view cp437Text, int font, int direction, int size,
+             PlotFn plot, void* context);
+// Width (advance) and height of a text in pixels, for direction 0.
+int textWidth(std::string_view cp437Text, int font, int size);
+int textHeight(int font, int size);
+// True when the font has its own glyph for the code (others draw as a blank).
+bool hasGlyph(int font, unsigned char code);
+
+}  // namespace fw::fonts

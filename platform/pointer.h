@@ -1,0 +1,93 @@
+// The pointer (mouse driver) layer.
+//
+// It emulates the mouse driver functions 0 to 9 in portable code and draws the
+// pointer into the graphics surface itself, with a save-under: while shown, the
+// pointer's pixels are in the surface (getPixel sees them), and drawing under it
+// leaves the traces that a real driver leaves when the pointer moves away.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace fw {
+
+// The four 16-bit words passed to and returned by one driver call.
+struct MouseRegisters {
+  std::int16_t ax;  // function number in; status or buttons out
+  std::int16_t bx;  // first parameter
+  std::int16_t cx;  // second parameter
+  std::int16_t dx;  // third parameter
+};
+
+// A graphics pointer: 16 x 16 screen (AND) and pointer (XOR) masks, bit 15 of a
+// row's word is its leftmost pixel. Hot spot in pixels from the top-left.
+struct PointerShape {
+  std::array<std::uint16_t, 16> screenMask;
+  std::array<std::uint16_t, 16> pointerMask;
+  int hotX;  // 0..15
+  int hotY;  // 0..15
+};
+
+// Driver state; owned by this module, one instance.
+struct PointerDriverState {
+  bool installed;       // a driver answers (always true here unless disabled by a test)
+  int showCount;        // the driver's internal cursor flag: shown when 0, hidden below
+  int x, y;             // pointer position, pixels, within the range
+  int minX, maxX;       // horizontal range, pixels
+  int minY, maxY;       // vertical range, pixels
+  int buttons;          // held buttons: bit 0 left, bit 1 right
+  std::array<int, 2> presses;   // presses since last read, per button (0 left, 1 right)
+  std::array<int, 2> releases;  // releases since last read, per button
+  std::array<int, 2> lastPressX, lastPressY;      // position at the last press
+  std::array<int, 2> lastReleaseX, lastReleaseY;  // position at the last release
+  PointerShape shape;   // current graphics pointer
+  bool drawn;           // the pointer is in the surface now
+  int drawnX, drawnY;   // top-left of the saved area, pixels
+  std::array<std::uint8_t, 16 * 16> saveUnder;  // surface pixels under the drawn pointer
+};
+extern PointerDriverState pointerDriver;
+
+// One driver call (functions 0 to 9); every word is updated from the reply.
+// Function 3 (position and buttons) first pumps the backend's input.
+void mouseDriverCall(MouseRegisters& regs);
+
+// Called by the backends when the user acts. Positions are clamped to the range.
+void userMovesPointer(int x, int y);
+void userPressesButton(int button);   // 0 left, 1 right
+void userReleasesButton(int button);  // 0 left, 1 right
+
+// Resets the driver to its power-on state (tests and start-up).
+void resetPointerDriver(bool installed);
+
+// ---- The program's thin layer over the driver ------------------------------
+// Every drawing routine uses these to hide and show the pointer. Calls are
+// idempotent (no nesting count). All but mouseCall do nothing while
+// mousePresent is false.
+
+// Pointer layer state; owned by this module.
+struct PointerLayerState {
+  bool mousePresent;    // a driver was found at start-up
+  bool pointerVisible;  // the layer has shown the pointer (false at start)
+  std::array<int, 2> pressCount;    // last press counts read, per button
+  std::array<int, 2> releaseCount;  // last release counts read, per button
+};
+extern PointerLayerState pointerLayer;
+
+inline constexpr int leftButton = 0;
+inline constexpr int rightButton = 1;
+
+void mouseCall(MouseRegisters& regs);  // one driver call, even without a mouse
+// Clears the words, calls function 0 and returns the status word (non-zero: present).
+int resetMouse();
+void showPointer();
+void hidePointer();
+void setPointerPosition(int x, int y);
+void setPointerRange(int xMin, int yMin, int xMax, int yMax);  // function 8, then 7
+void setPointerShape(const PointerShape& shape);               // function 9
+// Presses or releases of a button since the previous call for that button.
+int readButtonPresses(int button);
+int readButtonReleases(int button);
+// Function 3 into three variables.
+void readPointer(int& buttons, int& x, int& y);
+
+}  // namespace fw

@@ -1,0 +1,90 @@
+// The application shell: start-up, main loop, input polling with the clock and
+// the idle timer, the tab bar, the quit dialog, the screen saver and the
+// settings tab. Screens are called through ScreenRoutines so that the shell
+// does not depend on the modules that depend on it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace fw {
+
+// Tab numbers of the main loop.
+enum ScreenId : std::int16_t {
+  noScreen = 0,
+  calculationTab = 1,
+  searchTab = 2,
+  editorTab = 3,
+  verificationTab = 4,
+  settingsTab = 5,
+  keyboardEntryScreen = 31,
+};
+
+// Main-loop state; one instance, owned by the shell.
+struct ShellState {
+  std::int16_t currentScreen = noScreen;  // ScreenId being served
+  std::int16_t nextTab = 0;               // hand-back: tab 1..5 to show next, 0 for none
+  bool startupClickPending = true;        // first outer wait acts as a click at (50, 15)
+  std::int16_t x0 = 50, y0 = 0;           // outer wait's click point, pixels
+  bool accessGranted = false;   // access code given in this run (written by the editor)
+  bool promptAccepted = false;  // last access prompt accepted (written by the editor)
+};
+extern ShellState shell;
+
+// Idle timer and screen-saver setting; owned by the shell.
+struct IdleTimer {
+  std::int16_t lastX = 0, lastY = 0;  // pointer position at the last poll
+  std::int16_t idleSeconds = 0;       // second changes seen without pointer movement
+  std::int16_t lastSecond = 0;        // second of the clock at the last count
+  std::int16_t idleThreshold = 298;   // seconds; the saver starts past it (2..299)
+  int starCount = 120;                // stars of the saver, from the command line (30..255)
+};
+extern IdleTimer idle;
+
+// One poll: pointer, clock, one key, idle timer (may run the screen saver).
+void pollInput();
+void clearIdleTimer();
+
+// The wait every screen loop uses: prepares InputState, polls until a button
+// or a key, takes the click point and turns a key into no click. With
+// escOpensQuit, Esc runs clearClock and quitDialog and lastKey becomes noKey.
+// Returns true when the left button alone is down (a click to act on).
+bool waitForClick(bool escOpensQuit = true);
+
+// The tab under a click at (x, y) for screens whose tab zones end at maxY
+// (24 or 25): 1..5, or 0 when no tab is there.
+int tabAt(int x, int y, int maxY = 24);
+// True on the close button's zone (604..634, 8..26).
+bool onCloseButton(int x, int y);
+// The close button's action: pressed image, 80 ms, normal image, quitDialog,
+// pointer to (320, 240).
+void closeButtonAction();
+
+void drawTabBar(int type);  // 1..5, 31, 32
+void quitDialog();
+void screenSaver(int backgroundColour);
+void settingsScreen();
+void exitProgram();  // never returns
+[[noreturn]] void failGraphicsStart(const char* name, const char* reason);
+
+// Built-in images of the shell.
+const Image& closeButtonImage();
+const Image& closeButtonPressedImage();
+
+// Screen routines the main loop calls; filled in by the program.
+struct ScreenRoutines {
+  void (*calculationScreen)() = nullptr;
+  void (*searchScreen)() = nullptr;
+  void (*editorScreen)() = nullptr;
+  void (*askAccessCode)() = nullptr;
+  void (*keyboardEntry)() = nullptr;
+  void (*verificationMenu)() = nullptr;
+  void (*resetAssemblyPicture)() = nullptr;  // assemblyPictureKind := none
+};
+
+// Start-up and the main loop; returns only by ending the program.
+// starArgument is the first command-line argument (nullptr when absent).
+[[noreturn]] void runProgram(const ScreenRoutines& screens, const char* starArgument);
+
+}  // namespace fw
