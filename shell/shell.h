@@ -72,6 +72,10 @@ void exitProgram();  // never returns
 const Image& closeButtonImage();
 const Image& closeButtonPressedImage();
 
+// A stand-in screen for tabs not built yet: waits for a tab click and hands
+// the tab back in nextTab (and in currentScreen). Esc opens the quit dialog.
+void placeholderScreen();
+
 // Screen routines the main loop calls; filled in by the program.
 struct ScreenRoutines {
   void (*calculationScreen)() = nullptr;
