@@ -7,5 +7,6 @@ namespace fw {
 void editorScreen() { placeholderScreen(); }
 void askAccessCode() { shell.promptAccepted = false; }
 void keyboardEntry() { shell.nextTab = editorTab; }
+void loadAccessCodeSetting() {}
 
 }  // namespace fw
