@@ -1,12 +1,51 @@
 // The "EDITER" tab: table listing, access code and keyboard entry.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics.h"
+
 namespace fw {
 
-void editorScreen();    // sets shell.currentScreen to the tab clicked, or 31
-void askAccessCode();   // sets shell.accessGranted and shell.promptAccepted
-void keyboardEntry();   // hands back the next tab in shell.nextTab
-// Reads the access-code setting at start-up (called once by the program).
+void editorScreen();   // sets shell.currentScreen to the tab clicked, or 31
+void askAccessCode();  // sets shell.accessGranted and shell.promptAccepted
+void keyboardEntry();  // hands back the next tab in shell.nextTab
+// Reads the access-code setting at start-up (called once by the program):
+// FITWRIGHT_ACCESS_CODE when it holds four capital letters, else the default.
 void loadAccessCodeSetting();
+
+// Marker of a table cell without a value during keyboard entry, µm.
+inline constexpr double undefinedDeviation = -0.01;
+// Room of the typed access code, characters; further keys are not kept.
+inline constexpr std::size_t maxTypedCodeLength = 255;
+// The access code used when the setting is absent or ignored.
+inline constexpr std::string_view defaultAccessCode = "KIWA";
+// Environment variable holding the access-code setting.
+inline constexpr const char* accessCodeVariable = "FITWRIGHT_ACCESS_CODE";
+
+// True for a setting value the program accepts as access code: 4 letters A..Z.
+bool isValidAccessCode(std::string_view value);
+// Compares a typed text with the access code in time independent of their
+// contents (the typed text is at most maxTypedCodeLength characters).
+bool accessCodeMatches(std::string_view typed);
+
+// A position name the keyboard entry accepts: a letter first, a digit last.
+bool isAcceptedPositionName(std::string_view name);
+// The deviation of a cell text in µm: a decimal number with an optional minus
+// sign; 0 for anything else ("-", "1-2", "1.2.3", empty).
+double parseDeviationText(std::string_view text);
+// True when a cell holds the undefinedDeviation marker (typed as -0.01 too).
+bool isUndefinedDeviation(double value);
+
+// The 32 x 33 picture shown at (560, 35) while a position is written.
+const Image& writingIcon();
+
+// Shared drawing of the editor's grids (both screens).
+// The 13 size-range headings, `dy` pixels below their place in the editor.
+void drawRangeHeadings(int dy);
+// x of a value text in data column k (1..13), right-aligned on 44 k + 51.
+int deviationTextX(int column, std::string_view text);
 
 }  // namespace fw

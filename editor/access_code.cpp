@@ -1,0 +1,117 @@
+// The access-code setting and the prompt that unlocks keyboard entry.
+//
+// The code is a setting (default "KIWA", environment variable
+// FITWRIGHT_ACCESS_CODE). It is never drawn, printed or stored, and typed
+// texts are compared with it in time that does not depend on their contents.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+
+namespace fw {
+
+namespace {
+
+// The access code in force; 4 capital letters.
+std::string accessCode(defaultAccessCode);
+
+}  // namespace
+
+bool isValidAccessCode(std::string_view value) {
+  if (value.size() != 4) return false;
+  for (char c : value) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return true;
+}
+
+void loadAccessCodeSetting() {
+  accessCode = std::string(defaultAccessCode);
+  const char* value = std::getenv(accessCodeVariable);
+  if (value == nullptr) return;
+  if (isValidAccessCode(value)) {
+    accessCode = value;
+    return;
+  }
+  // The value itself is never echoed: it may be a mistyped secret.
+  std::fprintf(stderr,
+               "fitwright: %s ignored (it must be 4 capital letters A-Z); the default code "
+               "applies\n",
+               accessCodeVariable);
+}
+
+bool accessCodeMatches(std::string_view typed) {
+  // Every position up to the room of the typed text is compared, so the time
+  // depends on neither the code nor the typed characters.
+  volatile unsigned difference = typed.size() == accessCode.size() ? 0u : 1u;
+  for (std::size_t i = 0; i < maxTypedCodeLength; ++i) {
+    const unsigned char a = i < typed.size() ? static_cast<unsigned char>(typed[i]) : 0;
+    const unsigned char b = i < accessCode.size() ? static_cast<unsigned char>(accessCode[i]) : 0;
+    difference = difference | static_cast<unsigned>(a ^ b);
+  }
+  return difference == 0;
+}
+
+void askAccessCode() {
+  static const std::string prompt = "Code d'accés : "_cp;
+  static const std::string help = "Entrer votre code puis valider ou Echap"_cp;
+  static const std::string noWriting = "Pas d'écriture en cours de saisie"_cp;
+  static const std::string refused = "Code non valide"_cp;
+
+  setColor(darkGrey);
+  hidePointer();
+  std::string typed;
+  typed.reserve(maxTypedCodeLength);
+  shell.promptAccepted = false;
+
+  // Cover the "Modifier ou Ajouter" label with the button's colour.
+  setFillStyle(1, lightGreen);
+  bar(417, 348, 534, 365);
+  setColor(darkGrey);
+  outTextXY(325, 350, prompt);
+  outTextXY(400, 380, help);
+  outTextXY(400, 395, noWriting);
+
+  // One attempt: every key but Enter is part of the code (Backspace and an
+  // extended key's two codes included); Esc ends the attempt silently.
+  int key = 0;
+  do {
+    key = readKey();
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    if (key != enterKey && typed.size() < maxTypedCodeLength) {
+      typed.push_back(static_cast<char>(key));
+    }
+    if (key == enterKey && !accessCodeMatches(typed)) {
+      setColor(lightRed);
+      outTextXY(430, 350, refused);
+      delayMs(1500);
+      setColor(lightGreen);
+      outTextXY(430, 350, refused);
+      setColor(darkGrey);
+    }
+    if (key == escKey) key = enterKey;
+  } while (key != enterKey);
+
+  if (accessCodeMatches(typed)) {
+    shell.accessGranted = true;
+    shell.promptAccepted = true;
+  }
+
+  setColor(lightGrey);
+  outTextXY(325, 350, prompt);
+  setColor(white);
+  outTextXY(400, 380, help);
+  outTextXY(400, 395, noWriting);
+  setColor(darkGrey);
+  showPointer();
+}
+
+}  // namespace fw

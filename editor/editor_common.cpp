@@ -1,0 +1,109 @@
+// Pieces shared by the editor's two screens: the size-range headings, the
+// placing of value texts, name and value checks, and the writing icon.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/text.h"
+
+namespace fw {
+
+void drawRangeHeadings(int dy) {
+  struct Heading {
+    int x, y;
+    const char* text;
+  };
+  static const Heading headings[] = {
+      {56, 30, "Jusqu'à"},  {55, 40, "3"},        {63, 40, "inclus"},   {100, 35, "3 à 6"},
+      {144, 35, "6 à 10"},  {188, 35, "10 à 18"}, {232, 35, "18 à 30"}, {276, 35, "30 à 50"},
+      {320, 35, "50 à 80"}, {366, 35, "80-120"},  {408, 35, "120-180"}, {452, 35, "180-250"},
+      {496, 35, "250-315"}, {540, 35, "315-400"}, {584, 35, "400-500"},
+  };
+  for (const Heading& h : headings) outTextXY(h.x, h.y + dy, toCp437(h.text));
+}
+
+int deviationTextX(int column, std::string_view text) {
+  return 44 * (column - 1) + 53 + 6 * (7 - static_cast<int>(text.size()));
+}
+
+bool isAcceptedPositionName(std::string_view name) {
+  if (name.empty()) return false;
+  const char first = name.front();
+  const char last = name.back();
+  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return letter && last >= '0' && last <= '9';
+}
+
+double parseDeviationText(std::string_view text) {
+  // Accepted: [-] digits [. digits] or [-] . digits; at least one digit.
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  int digits = 0;
+  int points = 0;
+  for (std::size_t j = i; j < text.size(); ++j) {
+    if (text[j] >= '0' && text[j] <= '9') {
+      ++digits;
+    } else if (text[j] == '.') {
+      ++points;
+    } else {
+      return 0;
+    }
+  }
+  if (digits == 0 || points > 1) return 0;
+  // from_chars takes neither a lone trailing point nor a leading one on every
+  // library, so the text is completed first ("1." -> "1.0", "-.5" -> "-0.5").
+  std::string number(text.substr(0, i));
+  std::string rest(text.substr(i));
+  if (rest.front() == '.') rest.insert(rest.begin(), '0');
+  if (rest.back() == '.') rest.push_back('0');
+  number += rest;
+  double value = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return 0;
+  return value;
+}
+
+bool isUndefinedDeviation(double value) {
+  // Values read back from the files carry the 40-bit rounding of their format.
+  return std::fabs(value - undefinedDeviation) < 1e-9;
+}
+
+const Image& writingIcon() {
+  // A diskette with a pencil, on the panel's cream; one hex digit per pixel.
+  static const char* const rows[33] = {
+      "77777777777777777777777777777777", "77777777777777777777777777777777",
+      "77000000000000000000000000777777", "77011111188888888888888111077777",
+      "77011111188888888111188111107777", "77011111188888888111188111110777",
+      "77011111188888888111188111111077", "77011111188888888111188111111077",
+      "77011111188888888111188111111077", "77011111188888888111188111111077",
+      "77011111188888888888888111111077", "77011111188888888888888111111077",
+      "77011111100000000000000111111077", "77011111111111111111111111111077",
+      "77011111111111111111111111111077", "77011000000000000000000000011077",
+      "770110FFFFFFFFFFFFFFFFFFFF011077", "770110FFFFFFFFFFFFFFFFFFFF011077",
+      "770110FFFFFFFFFFFFFFFFFFFF011477", "770110FF9999999999999999FF014EE7",
+      "770110FFFFFFFFFFFFFFFFFFFF04EE77", "770110FFFFFFFFFFFFFFFFFFFF4EE077",
+      "770110FF9999999999999999F4EE1077", "770110FFFFFFFFFFFFFFFFFF4EE11077",
+      "770110FFFFFFFFFFFFFFFFF4EE011077", "770110FF999999999999994EEF011077",
+      "770110FFFFFFFFFFFFFFF4EEFF011077", "770110FFFFFFFFFFFFFFF0EFFF011077",
+      "770110FFFFFFFFFFFFFFFFFFFF011077", "770110FFFFFFFFFFFFFFFFFFFF011077",
+      "77000000000000000000000000000077", "77777777777777777777777777777777",
+      "77777777777777777777777777777777",
+  };
+  static const Image icon = [] {
+    Image image;
+    image.width = 32;
+    image.height = 33;
+    image.pixels.reserve(32 * 33);
+    for (const char* row : rows) {
+      for (int x = 0; x < 32; ++x) {
+        const char c = row[x];
+        image.pixels.push_back(static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10));
+      }
+    }
+    return image;
+  }();
+  return icon;
+}
+
+}  // namespace fw

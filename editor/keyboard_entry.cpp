@@ -1,0 +1,225 @@
+// Keyboard entry of one position's table: the name, the 26 cells, then
+// "Valider" (store), "Supprimer" (delete) or Esc. The only writer of the
+// database; the writing icon and the not-stored message are drawn here,
+// around the database's store and delete.
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+namespace {
+
+enum class EntryKind { none, bore, shaft };
+
+DeviationTable& tableOf(EntryKind kind) {
+  return kind == EntryKind::bore ? db.boreTable : db.shaftTable;
+}
+
+void drawEntryGrid() {
+  setFillStyle(1, lightCyan);
+  bar(11, 91, 54, 156);
+  bar(11, 91, 625, 112);
+  setColor(blue);
+  for (int i = 0; i <= 14; ++i) line(10 + 44 * i, 90, 10 + 44 * i, 156);
+  for (int y : {90, 112, 134, 156}) line(10, y, 626, y);
+  drawRangeHeadings(60);
+  outTextXY(42, 50, "Entrer au clavier la position de la tolérance et la qualité ( Ex: H7 )"_cp);
+  setColor(lightRed);
+  rectangle(10, 90, 54, 112);
+  rectangle(32, 50, 452, 62);
+  line(32, 62, 32, 90);
+  line(32, 90, 37, 85);
+  line(32, 90, 27, 85);
+  setColor(blue);
+}
+
+void showMessage(int x, int y, const std::string& text, int ms) {
+  setColor(lightRed);
+  outTextXY(x, y, text);
+  delayMs(ms);
+  setColor(lightGrey);
+  outTextXY(x, y, text);
+}
+
+// Erases a name as the text field drew it: one character every 6 pixels.
+void eraseTypedName(const std::string& name) {
+  setColor(lightCyan);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    outTextXY(20 + 6 * static_cast<int>(i), 95, name.substr(i, 1));
+  }
+  setColor(blue);
+}
+
+// Asks for the name until one is accepted; none when the field is left with Esc.
+EntryKind enterName() {
+  static const std::string inputError = "erreur d'entrée"_cp;
+  for (;;) {
+    editTextField(20, 90, lightCyan, 4);
+    if (textEntry.entryCancelled) return EntryKind::none;
+    const std::string name = textEntry.enteredText;
+    if (isAcceptedPositionName(name)) {
+      setColor(blue);
+      if (name.front() >= 'A' && name.front() <= 'Z') {
+        db.selectedBore = name;
+        outTextXY(27, 117, "ES");
+        outTextXY(27, 139, "EI");
+        return EntryKind::bore;
+      }
+      db.selectedShaft = name;
+      outTextXY(27, 117, "es");
+      outTextXY(27, 139, "ei");
+      return EntryKind::shaft;
+    }
+    hidePointer();
+    showMessage(20, 170, inputError, 750);
+    eraseTypedName(name);
+  }
+}
+
+// Loads the edited position's table, or marks every cell as empty for a new one.
+void loadEditedTable(EntryKind kind) {
+  const std::string& name = kind == EntryKind::bore ? db.selectedBore : db.selectedShaft;
+  DeviationTable& table = tableOf(kind);
+  if (findPosition(name) == -1) {
+    for (int k = 1; k <= sizeRangeCount; ++k) {
+      table.upper[k] = undefinedDeviation;
+      table.lower[k] = undefinedDeviation;
+    }
+    return;
+  }
+  loadSelectedDeviations();
+  setColor(lightMagenta);
+  for (int k = 1; k <= sizeRangeCount; ++k) {
+    const std::string upper = formatReal(table.upper[k]);
+    outTextXY(deviationTextX(k, upper), 117, upper);
+    const std::string lower = formatReal(table.lower[k]);
+    outTextXY(deviationTextX(k, lower), 139, lower);
+  }
+  setColor(blue);
+}
+
+void drawControls() {
+  setColor(blue);
+  rectangle(10, 90, 54, 112);
+  outTextXY(20, 200, "Cliquer pour enregistrer ces valeurs :");
+  drawField(245, 195, 65, 20, 1);
+  setFillStyle(1, lightGreen);
+  bar(248, 198, 309, 215);
+  setColor(lightRed);
+  outTextXY(255, 200, " Valider");
+  setColor(blue);
+  outTextXY(20, 170, "Cliquer pour supprimer cette position :");
+  drawField(245, 165, 65, 20, 1);
+  setFillStyle(1, lightGreen);
+  bar(248, 168, 309, 185);
+  setColor(lightRed);
+  outTextXY(253, 170, "Supprimer");
+  setColor(blue);
+  outTextXY(320, 160, "Cliquer pour sélectionner une case,"_cp);
+  outTextXY(320, 170, "Entrer la valeur au clavier et valider.");
+  outTextXY(320, 180, "Echap pour quitter la routine de saisie.");
+}
+
+// Edits one cell of a row through the text field; false when it was left with Esc.
+bool editCell(DeviationTable& table, bool upperRow) {
+  const int column = (input.clickX - 54) / 44;
+  textEntry.cellColumn = column;
+  hidePointer();
+  editTextField(44 * column + 56, upperRow ? 112 : 134, lightGrey, 5);
+  if (textEntry.entryCancelled) return false;
+  const double value = parseDeviationText(textEntry.enteredText);
+  (upperRow ? table.upper : table.lower)[column + 1] = value;
+  return true;
+}
+
+// From the clicked cell on, each Enter moves to the next cell (upper, lower,
+// next upper, ...); the run ends at the first Esc or past column 13.
+void cellRun(DeviationTable& table) {
+  bool goOn = true;
+  while (goOn) {
+    if (input.clickY > 112 && input.clickY <= 135) goOn = editCell(table, true);
+    if (goOn && input.clickY > 135 && input.clickY < 156) goOn = editCell(table, false);
+    if (input.clickX >= 626) goOn = false;
+  }
+  showPointer();
+}
+
+bool tableIncomplete(EntryKind kind) {
+  if (db.selectedBore.empty() && db.selectedShaft.empty()) return true;
+  const DeviationTable& table = tableOf(kind);
+  for (int k = 1; k <= sizeRangeCount; ++k) {
+    if (isUndefinedDeviation(table.upper[k]) || isUndefinedDeviation(table.lower[k])) return true;
+  }
+  return false;
+}
+
+void entryLoop(EntryKind kind) {
+  static const std::string incomplete = "Le tableau doit être complet ."_cp;
+  do {
+    if (!waitForClick(false)) continue;
+    const int x = input.clickX;
+    const int y = input.clickY;
+    if (onCloseButton(x, y)) {
+      hidePointer();
+      putImage(604, 6, closeButtonPressedImage());
+      delayMs(80);
+      putImage(604, 6, closeButtonImage());
+      input.lastKey = escKey;
+      setPointerPosition(x, y);
+      showPointer();
+    } else if (const int tab = tabAt(x, y, 25); tab != 0) {
+      shell.nextTab = static_cast<std::int16_t>(tab);
+      input.lastKey = escKey;
+    } else if (y > 198 && y < 215 && x > 248 && x < 309) {
+      if (tableIncomplete(kind)) {
+        hidePointer();
+        showMessage(400, 200, incomplete, 1000);
+        showPointer();
+      } else {
+        input.lastKey = escKey;
+        storePosition();
+      }
+    } else if (y > 168 && y < 185 && x > 248 && x < 309) {
+      input.lastKey = escKey;
+      if (!db.selectedBore.empty()) {
+        deletePosition(db.selectedBore);
+      } else if (!db.selectedShaft.empty()) {
+        deletePosition(db.selectedShaft);
+      }
+    } else if (y > 112 && y < 156 && x > 54 && x < 626) {
+      cellRun(tableOf(kind));
+    }
+  } while (input.lastKey != escKey);
+}
+
+}  // namespace
+
+void keyboardEntry() {
+  shell.nextTab = 0;
+  db.selectedBore.clear();
+  db.selectedShaft.clear();
+  hidePointer();
+  drawEntryGrid();
+
+  const EntryKind kind = enterName();
+  if (kind != EntryKind::none) {
+    loadEditedTable(kind);
+    drawControls();
+    showPointer();
+    entryLoop(kind);
+  }
+
+  showPointer();
+  if (shell.nextTab == 0) shell.nextTab = editorTab;
+}
+
+}  // namespace fw
