@@ -36,6 +36,10 @@ class Backend {
 // The active backend; a null backend (no input, a clock that only moves by
 // delays) is active until one is set.
 Backend& backend();
+// Makes active the backend (nullptr: the null backend again). The caller keeps
+// ownership and must set another before destroying it.
 void setBackend(Backend* active);
+// True while the null backend is active.
+bool isNullBackend();
 
 }  // namespace fw

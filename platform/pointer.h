@@ -30,19 +30,22 @@ struct PointerShape {
 
 // Driver state; owned by this module, one instance.
 struct PointerDriverState {
-  bool installed;       // a driver answers (always true here unless disabled by a test)
-  int showCount;        // the driver's internal cursor flag: shown when 0, hidden below
-  int x, y;             // pointer position, pixels, within the range
-  int minX, maxX;       // horizontal range, pixels
-  int minY, maxY;       // vertical range, pixels
-  int buttons;          // held buttons: bit 0 left, bit 1 right
+  bool installed;               // a driver answers (always true here unless disabled by a test)
+  int showCount;                // the driver's internal cursor flag: shown when 0, hidden below
+  int x, y;                     // pointer position, pixels, within the range
+  int minX, maxX;               // horizontal range, pixels
+  int minY, maxY;               // vertical range, pixels
+  int buttons;                  // held buttons: bit 0 left, bit 1 right
   std::array<int, 2> presses;   // presses since last read, per button (0 left, 1 right)
   std::array<int, 2> releases;  // releases since last read, per button
   std::array<int, 2> lastPressX, lastPressY;      // position at the last press
   std::array<int, 2> lastReleaseX, lastReleaseY;  // position at the last release
-  PointerShape shape;   // current graphics pointer
-  bool drawn;           // the pointer is in the surface now
-  int drawnX, drawnY;   // top-left of the saved area, pixels
+  PointerShape shape;                             // current graphics pointer
+  // Masks handed to function 9: 16-bit words cannot carry a pointer, so
+  // setPointerShape stores the shape here before the call (hot spot in bx, cx).
+  PointerShape shapeArgument;
+  bool drawn;                                   // the pointer is in the surface now
+  int drawnX, drawnY;                           // top-left of the saved area, pixels
   std::array<std::uint8_t, 16 * 16> saveUnder;  // surface pixels under the drawn pointer
 };
 extern PointerDriverState pointerDriver;
@@ -56,8 +59,15 @@ void userMovesPointer(int x, int y);
 void userPressesButton(int button);   // 0 left, 1 right
 void userReleasesButton(int button);  // 0 left, 1 right
 
-// Resets the driver to its power-on state (tests and start-up).
+// Resets the driver to its power-on state (tests and start-up): hidden, centred,
+// full range, no buttons, counters 0, the default arrow. Without a driver
+// (installed false) function 0 answers 0 and the other functions do nothing.
 void resetPointerDriver(bool installed);
+// The driver's default arrow (function 0 restores it).
+PointerShape defaultPointerShape();
+// The surface was re-initialised: forget the drawn pointer without restoring
+// its save-under, and draw it again if it is shown.
+void pointerSurfaceReset();
 
 // ---- The program's thin layer over the driver ------------------------------
 // Every drawing routine uses these to hide and show the pointer. Calls are
@@ -66,8 +76,8 @@ void resetPointerDriver(bool installed);
 
 // Pointer layer state; owned by this module.
 struct PointerLayerState {
-  bool mousePresent;    // a driver was found at start-up
-  bool pointerVisible;  // the layer has shown the pointer (false at start)
+  bool mousePresent;                // a driver was found at start-up
+  bool pointerVisible;              // the layer has shown the pointer (false at start)
   std::array<int, 2> pressCount;    // last press counts read, per button
   std::array<int, 2> releaseCount;  // last release counts read, per button
 };

@@ -1,0 +1,40 @@
+// The active backend, and the null backend used until one is set.
+#include "platform/backend.h"
+
+namespace fw {
+
+namespace {
+
+// No window, no input; a clock that moves only by delays and polls.
+class NullBackend final : public Backend {
+ public:
+  void present() override {}
+  void pumpInput() override { ++nowMs_; }
+  std::int64_t nowMs() override { return nowMs_; }
+  void sleepMs(int ms) override {
+    if (ms > 0) nowMs_ += ms;
+  }
+  void waitForInput() override {}
+
+ private:
+  std::int64_t nowMs_ = 9LL * 3600 * 1000;  // 09:00:00
+};
+
+NullBackend nullBackend;
+Backend* activeBackend = &nullBackend;
+
+}  // namespace
+
+Backend& backend() {
+  return *activeBackend;
+}
+
+void setBackend(Backend* active) {
+  activeBackend = active != nullptr ? active : &nullBackend;
+}
+
+bool isNullBackend() {
+  return activeBackend == &nullBackend;
+}
+
+}  // namespace fw

@@ -1,0 +1,402 @@
+// The headless backend: script parsing, the virtual clock, traces and shots.
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/png.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+
+namespace fw {
+
+namespace {
+
+constexpr std::int64_t clickHoldMs = 40;  // click: button down, then up after 40 ms
+constexpr std::int64_t typeGapMs = 30;    // type: 30 ms after each key
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// Splits off the first word; the rest keeps its inner spaces.
+std::string_view firstWord(std::string_view& text) {
+  const std::size_t end = text.find_first_of(" \t");
+  std::string_view word = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return word;
+}
+
+std::optional<long long> parseInteger(std::string_view word) {
+  long long value = 0;
+  if (word.empty()) return std::nullopt;
+  if (word.front() == '+') word.remove_prefix(1);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> result;
+  text = trim(text);
+  while (!text.empty()) {
+    result.push_back(firstWord(text));
+    text = trim(text);
+  }
+  return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
+           return std::tolower(static_cast<unsigned char>(p)) ==
+                  std::tolower(static_cast<unsigned char>(q));
+         });
+}
+
+struct NamedKey {
+  const char* name;
+  int code;
+  bool extended;
+};
+constexpr NamedKey namedKeys[] = {
+    {"Esc", 27, false},       {"Enter", 13, false},     {"Backspace", 8, false},
+    {"Tab", 9, false},        {"Space", 32, false},     {"Up", scanUp, true},
+    {"Down", scanDown, true}, {"Left", scanLeft, true}, {"Right", scanRight, true},
+    {"Home", scanHome, true}, {"End", scanEnd, true},   {"PgUp", scanPgUp, true},
+    {"PgDn", scanPgDn, true}, {"Ins", scanIns, true},   {"Del", scanDel, true},
+    {"F11", scanF11, true},   {"F12", scanF12, true},
+};
+
+// A key name, a function key F1..F10, or a single character.
+bool parseKey(std::string_view name, int& code, bool& extended) {
+  for (const NamedKey& key : namedKeys) {
+    if (equalsIgnoringCase(name, key.name)) {
+      code = key.code;
+      extended = key.extended;
+      return true;
+    }
+  }
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+    const auto number = parseInteger(name.substr(1));
+    if (number && *number >= 1 && *number <= 10) {
+      code = scanF1 + static_cast<int>(*number) - 1;
+      extended = true;
+      return true;
+    }
+  }
+  const auto converted = toCp437Strict(name);
+  if (converted && converted->size() == 1) {
+    code = static_cast<unsigned char>((*converted)[0]);
+    extended = false;
+    return true;
+  }
+  return false;
+}
+
+bool parseButton(const std::vector<std::string_view>& args, int& button) {
+  if (args.size() == 1) {
+    button = leftButton;
+    return true;
+  }
+  if (args.size() != 2) return false;
+  if (equalsIgnoringCase(args[1], "left")) {
+    button = leftButton;
+  } else if (equalsIgnoringCase(args[1], "right")) {
+    button = rightButton;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool parsePoint(const std::vector<std::string_view>& args, std::size_t count, int* values) {
+  if (args.size() != count + 1) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto value = parseInteger(args[i + 1]);
+    if (!value || *value < -32768 || *value > 32767) return false;
+    values[i] = static_cast<int>(*value);
+  }
+  return true;
+}
+
+void writeTraceField(std::string& line, long long value) {
+  line += std::to_string(value);
+  line += ' ';
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript script;
+  std::int64_t at = 0;
+  int lineNumber = 0;
+  auto fail = [&](std::string_view message) {
+    script.events.clear();
+    script.error = "line " + std::to_string(lineNumber) + ": " + std::string(message);
+    return script;
+  };
+  auto add = [&](ScriptEvent event) {
+    event.atMs = at;
+    event.line = lineNumber;
+    script.events.push_back(std::move(event));
+  };
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    std::string_view rawLine = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string_view line = trim(rawLine);
+    if (line.empty() || line.front() == '#') continue;
+    std::string_view rest = line;
+    const std::string_view command = firstWord(rest);
+    const std::vector<std::string_view> args = words(line);
+    int values[3] = {0, 0, 0};
+    if (command == "wait") {
+      if (args.size() != 2) return fail("wait needs one duration in ms");
+      const auto ms = parseInteger(args[1]);
+      if (!ms || *ms < 0 || *ms > 1'000'000'000)
+        return fail("bad duration '" + std::string(args[1]) + "'");
+      at += *ms;
+    } else if (command == "move" || command == "click") {
+      if (!parsePoint(args, 2, values)) return fail(std::string(command) + " needs X Y");
+      add({ScriptEvent::Kind::move, 0, values[0], values[1]});
+      if (command == "click") {
+        add({ScriptEvent::Kind::down, 0, 0, 0, leftButton});
+        at += clickHoldMs;
+        add({ScriptEvent::Kind::up, 0, 0, 0, leftButton});
+        at += clickHoldMs;
+      }
+    } else if (command == "down" || command == "up") {
+      int button = leftButton;
+      if (!parseButton(args, button)) return fail(std::string(command) + " takes left or right");
+      add({command == "down" ? ScriptEvent::Kind::down : ScriptEvent::Kind::up, 0, 0, 0, button});
+    } else if (command == "key") {
+      int code = 0;
+      bool extended = false;
+      const std::string_view name = trim(rest);
+      if (!parseKey(name, code, extended)) return fail("unknown key '" + std::string(name) + "'");
+      ScriptEvent event{ScriptEvent::Kind::key, 0, 0, 0, code};
+      event.extended = extended;
+      add(std::move(event));
+    } else if (command == "type") {
+      // The text is everything after "type " up to the end of the line.
+      std::string_view typed = rawLine;
+      while (!typed.empty() && typed.back() == '\r') typed.remove_suffix(1);
+      typed = typed.substr(typed.find("type") + 4);
+      if (!typed.empty()) typed.remove_prefix(1);
+      const auto converted = toCp437Strict(typed);
+      if (!converted) return fail("text has a character without a code page 437 form");
+      for (char c : *converted) {
+        add({ScriptEvent::Kind::key, 0, 0, 0, static_cast<unsigned char>(c)});
+        at += typeGapMs;
+      }
+    } else if (command == "shot") {
+      const std::string_view path = trim(rest);
+      if (path.empty()) return fail("shot needs a file name");
+      ScriptEvent event{ScriptEvent::Kind::shot};
+      event.path = std::string(path);
+      add(std::move(event));
+    } else if (command == "expect-pixel") {
+      if (!parsePoint(args, 3, values)) return fail("expect-pixel needs X Y C");
+      if (values[2] < 0 || values[2] > 15) return fail("colour must be 0..15");
+      add({ScriptEvent::Kind::expectPixel, 0, values[0], values[1], values[2]});
+    } else {
+      return fail("unknown command '" + std::string(command) + "'");
+    }
+  }
+  script.endMs = at;
+  return script;
+}
+
+std::optional<std::int64_t> parseStartTime(std::string_view text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  int parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view digits = text.substr(static_cast<std::size_t>(i) * 3, 2);
+    if (!std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isdigit(static_cast<unsigned char>(digits[1]))) {
+      return std::nullopt;
+    }
+    parts[i] = (digits[0] - '0') * 10 + (digits[1] - '0');
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return (static_cast<std::int64_t>(parts[0]) * 3600 + parts[1] * 60 + parts[2]) * 1000;
+}
+
+HeadlessBackend::HeadlessBackend(ParsedScript script, std::int64_t startMs, std::FILE* trace)
+    : script_(std::move(script)), startMs_(startMs), trace_(trace) {
+  endAction_ = [this](int status) {
+    flushTrace();
+    std::exit(status);
+  };
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (trace_ != nullptr) std::fclose(trace_);
+}
+
+void HeadlessBackend::flushTrace() {
+  if (trace_ != nullptr) std::fflush(trace_);
+}
+
+void HeadlessBackend::pumpInput() {
+  advanceTo(elapsedMs_ + 1);
+}
+
+void HeadlessBackend::sleepMs(int ms) {
+  advanceTo(elapsedMs_ + std::max(ms, 0));
+}
+
+void HeadlessBackend::waitForInput() {
+  if (next_ >= script_.events.size()) end(0);
+  advanceTo(std::max(elapsedMs_, script_.events[next_].atMs));
+}
+
+// Runs the clock on to the target, delivering every event due on the way. The
+// run ends in a call that starts with the script exhausted and would take the
+// clock past its end, so the program sees the effect of the last events.
+void HeadlessBackend::advanceTo(std::int64_t target) {
+  if (next_ >= script_.events.size() && target > script_.endMs) {
+    elapsedMs_ = std::max(elapsedMs_, script_.endMs);
+    end(0);
+  }
+  while (next_ < script_.events.size() && script_.events[next_].atMs <= target) {
+    const ScriptEvent& event = script_.events[next_++];
+    elapsedMs_ = std::max(elapsedMs_, event.atMs);
+    deliver(event);
+  }
+  elapsedMs_ = target;
+}
+
+void HeadlessBackend::deliver(const ScriptEvent& event) {
+  switch (event.kind) {
+    case ScriptEvent::Kind::move:
+      userMovesPointer(event.x, event.y);
+      break;
+    case ScriptEvent::Kind::down:
+      userPressesButton(event.value);
+      break;
+    case ScriptEvent::Kind::up:
+      userReleasesButton(event.value);
+      break;
+    case ScriptEvent::Kind::key:
+      if (event.extended) {
+        pushExtendedKey(event.value);
+      } else {
+        pushKey(event.value);
+      }
+      break;
+    case ScriptEvent::Kind::shot: {
+      std::string error;
+      if (!writeSurfacePng(event.path, &error)) {
+        std::fprintf(stderr, "shot (line %d): %s\n", event.line, error.c_str());
+      }
+      break;
+    }
+    case ScriptEvent::Kind::expectPixel: {
+      const int got = getPixel(event.x, event.y);
+      if (got != event.value) {
+        std::fprintf(stderr, "expect-pixel %d %d: wanted %d, got %d\n", event.x, event.y,
+                     event.value, got);
+        std::fflush(stderr);
+        end(3);
+      }
+      break;
+    }
+  }
+}
+
+void HeadlessBackend::end(int status) {
+  flushTrace();
+  if (endAction_) endAction_(status);
+  std::exit(status);
+}
+
+void HeadlessBackend::textDrawn(int x, int y, int colour, int font, int direction, int size,
+                                std::string_view cp437Text) {
+  if (trace_ == nullptr) return;
+  std::string line;
+  writeTraceField(line, elapsedMs_);
+  writeTraceField(line, x);
+  writeTraceField(line, y);
+  writeTraceField(line, colour);
+  writeTraceField(line, font);
+  writeTraceField(line, direction);
+  writeTraceField(line, size);
+  line += fromCp437(cp437Text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), trace_);
+  // Flushed at once: the program may end through std::exit from anywhere.
+  std::fflush(trace_);
+}
+
+HeadlessResult makeHeadlessBackend(const HeadlessOptions& options) {
+  HeadlessResult result;
+  std::string text = options.scriptText;
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath, std::ios::binary);
+    if (!in) {
+      result.error = options.scriptPath + ": " + std::strerror(errno);
+      return result;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+      result.error = options.scriptPath + ": read error";
+      return result;
+    }
+    text = content.str();
+  }
+  ParsedScript script = parseScript(text);
+  if (!script.error.empty()) {
+    result.error = (options.scriptPath.empty() ? std::string("script") : options.scriptPath) +
+                   ": " + script.error;
+    return result;
+  }
+  std::FILE* trace = nullptr;
+  if (!options.tracePath.empty()) {
+    trace = std::fopen(options.tracePath.c_str(), "ab");
+    if (trace == nullptr) {
+      result.error = options.tracePath + ": " + std::strerror(errno);
+      return result;
+    }
+  }
+  result.backend = std::make_unique<HeadlessBackend>(std::move(script), options.startMs, trace);
+  return result;
+}
+
+std::string_view headlessUsage() {
+  return "--headless SCRIPT [--trace FILE] [--start HH:MM:SS]\n"
+         "  Runs without a window on a virtual clock that starts at 09:00:00 (or\n"
+         "  --start). delayMs advances it by its argument, every poll of the\n"
+         "  pointer or the keyboard by 1 ms, a wait for a key to the next event.\n"
+         "  SCRIPT has one event per line (blank lines and # comments skipped):\n"
+         "    wait MS            let MS milliseconds pass\n"
+         "    move X Y           move the pointer\n"
+         "    down [left|right]  press a button (default left)\n"
+         "    up [left|right]    release a button\n"
+         "    click X Y          move, down, wait 40, up, wait 40\n"
+         "    key NAME           a character, or Esc Enter Backspace Tab Space Up Down\n"
+         "                       Left Right Home End PgUp PgDn Ins Del F1..F12\n"
+         "    type TEXT          each character as a key, 30 ms apart\n"
+         "    shot FILE          write the screen as a 640 x 480 PNG\n"
+         "    expect-pixel X Y C end with status 3 unless (X, Y) has colour C\n"
+         "  The run ends with status 0 when the script is exhausted.\n"
+         "  --trace FILE appends one line per text drawn:\n"
+         "    <ms> <x> <y> <colour> <font> <direction> <size> <text>\n"
+         "  where ms is the virtual time in ms since the start of the run.\n";
+}
+
+}  // namespace fw

@@ -1,0 +1,8 @@
+// The shared polled input state.
+#include "platform/input.h"
+
+namespace fw {
+
+InputState input{3, 0, 0, 0, noKey, 0, 0};
+
+}  // namespace fw
