@@ -1,15 +1,180 @@
+// Strokes of the small stroked font (font 2), designed on its 6 x 10 cell grid:
+// columns 0..4 carry the glyph, column 5 is the gap to the next character;
+// capitals and digits use rows 1..7 (baseline row 7), small letters rows 3..7,
+// descenders rows 8..9, accents rows 0..1.
 #include "platform/font_small.h"
+
+#include <array>
 
 namespace fw::fonts {
 
+namespace {
+
+// Accents, written above a small letter whose top is row 3.
+#define FW_GRAVE "1021"
+#define FW_ACUTE "3021"
+#define FW_CIRCUMFLEX "112031"
+#define FW_DIAERESIS "11 31"
+
+// The strokes of the letters the accented forms are built from.
+#define FW_SMALL_A "13334447 4515061747"
+#define FW_SMALL_C "4433130406173746"
+#define FW_SMALL_E "05454433130406173746"
+#define FW_SMALL_I_STEM "132327 1737"
+#define FW_SMALL_O "133344463717060413"
+#define FW_SMALL_U "0306173746 4347"
+#define FW_SMALL_Y "03061747 4348391908"
+
+struct Glyph {
+  unsigned char code;   // code page 437
+  const char* strokes;  // polylines on the cell grid
+};
+
+constexpr Glyph glyphs[] = {
+    {' ', ""},
+    {'!', "2125 27"},
+    {'"', "1112 3132"},
+    {'#', "1117 3137 0343 0545"},
+    {'$', "4212031434453606 2127"},
+    {'%', "0111 0212 4206 3646 3747"},
+    {'&', "471403021121320506172745"},
+    {'\'', "2122"},
+    {'(', "312213152637"},
+    {')', "112233352617"},
+    {'*', "2226 1335 3315"},
+    {'+', "2226 0444"},
+    {',', "1626271716 18"},
+    {'-', "0444"},
+    {'.', "1626271716"},
+    {'/', "4107"},
+    {'0', "113142463717060211 1533"},
+    {'1', "122127 1737"},
+    {'2', "02113142430747"},
+    {'3', "02113142433424 344546371706"},
+    {'4', "31040545 3137"},
+    {'5', "410103334446371706"},
+    {'6', "31110206173746453404"},
+    {'7', "0141422427"},
+    {'8', "113142433414030211 1405061737464534"},
+    {'9', "17374642311102031444"},
+    {':', "1323241413 1626271716"},
+    {';', "1323241413 1626271716 18"},
+    {'<', "310437"},
+    {'=', "0343 0545"},
+    {'>', "114417"},
+    {'?', "0211314243342425 27"},
+    {'@', "3717060211314245 45252343"},
+    {'A', "070211314247 0444"},
+    {'B', "07013142433404 3445463707"},
+    {'C', "4231110206173746"},
+    {'D', "07013142463707"},
+    {'E', "41010747 0434"},
+    {'F', "410107 0434"},
+    {'G', "42311102061737464424"},
+    {'H', "0107 4147 0444"},
+    {'I', "1131 2127 1737"},
+    {'J', "214146371706"},
+    {'K', "0107 411447"},
+    {'L', "010747"},
+    {'M', "0701234147"},
+    {'N', "0701 0246 4147"},
+    {'O', "113142463717060211"},
+    {'P', "07013142433404"},
+    {'Q', "113142463717060211 2547"},
+    {'R', "07013142433404 2547"},
+    {'S', "423111020314344546371706"},
+    {'T', "0141 2127"},
+    {'U', "010617374641"},
+    {'V', "0105274541"},
+    {'W', "0107254741"},
+    {'X', "01024647 41420607"},
+    {'Y', "01022427 414224"},
+    {'Z', "014142060747"},
+    {'[', "31111737"},
+    {'\\', "0147"},
+    {']', "11313717"},
+    {'^', "032143"},
+    {'_', "0848"},
+    {'`', "1122"},
+    {'a', FW_SMALL_A},
+    {'b', "0107 04133344463707"},
+    {'c', FW_SMALL_C},
+    {'d', "4147 44331304061747"},
+    {'e', FW_SMALL_E},
+    {'f', "1712213142 0333"},
+    {'g', "4348391908 44331304061747"},
+    {'h', "0107 1423334447"},
+    {'i', "21 " FW_SMALL_I_STEM},
+    {'j', "31 233338291908"},
+    {'k', "0107 331537"},
+    {'l', "112127 1737"},
+    {'m', "0307 132427 24334447"},
+    {'n', "0307 1423334447"},
+    {'o', FW_SMALL_O},
+    {'p', "0309 04133344463707"},
+    {'q', "4349 44331304061747"},
+    {'r', "0307 14233344"},
+    {'s', "4313041535463707"},
+    {'t', "1216273746 0333"},
+    {'u', FW_SMALL_U},
+    {'v', "0305274543"},
+    {'w', "0307254743"},
+    {'x', "0347 4307"},
+    {'y', FW_SMALL_Y},
+    {'z', "03430747"},
+    {'{', "31222314252637"},
+    {'|', "2128"},
+    {'}', "11222334252617"},
+    {'~', "0413233443"},
+    {127, "210307474321"},  // a small house
+    {130, FW_SMALL_E " " FW_ACUTE},
+    {131, FW_SMALL_A " " FW_CIRCUMFLEX},
+    {133, FW_SMALL_A " " FW_GRAVE},
+    {135, FW_SMALL_C " 282919"},
+    {136, FW_SMALL_E " " FW_CIRCUMFLEX},
+    {137, FW_SMALL_E " " FW_DIAERESIS},
+    {138, FW_SMALL_E " " FW_GRAVE},
+    {139, FW_SMALL_I_STEM " " FW_DIAERESIS},
+    {140, FW_SMALL_I_STEM " " FW_CIRCUMFLEX},
+    {144, "42020747 0434 3021"},  // a shorter capital E under its accent
+    {147, FW_SMALL_O " " FW_CIRCUMFLEX},
+    {150, FW_SMALL_U " " FW_CIRCUMFLEX},
+    {151, FW_SMALL_U " " FW_GRAVE},
+    {152, FW_SMALL_Y " " FW_DIAERESIS},
+    {179, "2029"},  // a bar over the whole cell height
+    {196, "0454"},  // spans the whole cell so that runs join
+    {219, "#"},     // the whole cell filled
+    {227, "0343 1417 3437"},
+    {230, "0309 06173746 4347"},
+    {231, "041343 232637"},
+    {241, "2125 0333 0747"},
+    {253, "1121321434"},
+};
+
+#undef FW_GRAVE
+#undef FW_ACUTE
+#undef FW_CIRCUMFLEX
+#undef FW_DIAERESIS
+#undef FW_SMALL_A
+#undef FW_SMALL_C
+#undef FW_SMALL_E
+#undef FW_SMALL_I_STEM
+#undef FW_SMALL_O
+#undef FW_SMALL_U
+#undef FW_SMALL_Y
+
+constexpr std::array<const char*, 256> buildTable() {
+  std::array<const char*, 256> table{};
+  for (const Glyph& glyph : glyphs) table[glyph.code] = glyph.strokes;
+  return table;
+}
+
+constexpr std::array<const char*, 256> glyphTable = buildTable();
+
+}  // namespace
+
 const char* smallGlyphStrokes(unsigned char code) {
-  if ((code >= 32 && code <= 127) || code == 130 || code == 131 || code == 133 || code == 135 ||
-      code == 136 || code == 137 || code == 138 || code == 139 || code == 140 || code == 144 ||
-      code == 147 || code == 150 || code == 151 || code == 152 || code == 179 || code == 196 ||
-      code == 219 || code == 227 || code == 230 || code == 231 || code == 241 || code == 253) {
-    return code == 32 ? "" : "0141474701";
-  }
-  return nullptr;
+  return glyphTable[code];
 }
 
 }  // namespace fw::fonts
