@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
+#include "platform/pointer.h"
 
 namespace fw {
 
@@ -27,8 +28,8 @@ struct ShellState {
   std::int16_t nextTab = 0;               // hand-back: tab 1..5 to show next, 0 for none
   bool startupClickPending = true;        // first outer wait acts as a click at (50, 15)
   std::int16_t x0 = 50, y0 = 0;           // outer wait's click point, pixels
-  bool accessGranted = false;   // access code given in this run (written by the editor)
-  bool promptAccepted = false;  // last access prompt accepted (written by the editor)
+  bool accessGranted = false;             // access code given in this run (written by the editor)
+  bool promptAccepted = false;            // last access prompt accepted (written by the editor)
 };
 extern ShellState shell;
 
@@ -68,9 +69,16 @@ void settingsScreen();
 void exitProgram();  // never returns
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);
 
-// Built-in images of the shell.
+// Built-in images of the shell: the arrow pointer (hot spot at its tip, (0, 0))
+// and the close button's key cap, raised and pressed (28 x 20 each).
+const PointerShape& pointerShape();
 const Image& closeButtonImage();
 const Image& closeButtonPressedImage();
+
+// The screen saver's star count from the first command-line argument (nullptr
+// when absent): its integer value (leading blanks skipped, anything else counts
+// as 0) modulo 256; below 30 it is 120.
+int starCountFromArgument(const char* argument);
 
 // A stand-in screen for tabs not built yet: waits for a tab click and hands
 // the tab back in nextTab (and in currentScreen). Esc opens the quit dialog.

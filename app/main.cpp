@@ -1,0 +1,240 @@
+// The fitwright program: reads the options, prepares the data folder, picks the
+// window or the headless backend and runs the shell with the screens.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "editor/editor.h"
+#include "fits/fits.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "shell/shell.h"
+#include "verification/verification.h"
+#if FITWRIGHT_HAVE_SDL
+#include "platform/sdl_backend.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int usageStatus = 64;       // a wrong command line
+constexpr int noInputStatus = 66;     // the data folder cannot be entered
+constexpr int cantCreateStatus = 73;  // the data folder cannot be created or seeded
+
+constexpr std::string_view usageText =
+    "Usage: fitwright [--scale N] [--fullscreen] [--data-dir DIR] [STARS]\n"
+    "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
+    "[STARS]\n"
+    "\n"
+    "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
+    "checks, in a 640 x 480 window with a French user interface.\n"
+    "\n"
+    "  --data-dir DIR     work on norme.ind and norme.dat in DIR instead of the\n"
+    "                     working directory; when DIR holds neither file, it is\n"
+    "                     created if needed and seeded with the shipped database\n"
+    "  --scale N          window scale, a whole factor 1 to 16 (default: the\n"
+    "                     largest that fits the display)\n"
+    "  --fullscreen       fill the display\n"
+    "  --headless SCRIPT  run without a window, on a virtual clock, driven by the\n"
+    "                     script of user actions in the file SCRIPT\n"
+    "  --trace FILE       with --headless: append one line per text drawn to FILE:\n"
+    "                     <ms> <x> <y> <colour> <font> <direction> <size> <text>\n"
+    "                     (ms: virtual milliseconds since the start of the run)\n"
+    "  --start HH:MM:SS   with --headless: the time of day at the start\n"
+    "                     (default 09:00:00)\n"
+    "  --help             show this text and end\n"
+    "  STARS              stars of the screen saver, 30 to 255 (default 120)\n"
+    "\n"
+    "Exit status: 0 after the quit dialog; 1 when the window cannot be opened;\n"
+    "2 when a data file is missing, 100 and up on other data file errors;\n"
+    "3 when a headless expect-pixel fails; 64 on a wrong command line;\n"
+    "66 or 73 when the data folder cannot be entered or seeded.\n";
+
+struct Options {
+  std::optional<std::string> headlessScript;
+  std::optional<std::string> tracePath;
+  std::optional<std::string> startTime;
+  std::optional<std::string> dataDir;
+  int scale = 0;
+  bool fullscreen = false;
+  bool help = false;
+  const char* starArgument = nullptr;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::fprintf(stderr, "fitwright: %s\n%.*s", message.c_str(), static_cast<int>(usageText.size()),
+               usageText.data());
+  std::exit(usageStatus);
+}
+
+bool isOption(const char* argument) {
+  // "-5" is a (wrong) star count, not an option.
+  return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view name) -> std::string {
+      if (i + 1 >= argc) usageError(std::string(name) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--headless") {
+      options.headlessScript = value(arg);
+    } else if (arg == "--trace") {
+      options.tracePath = value(arg);
+    } else if (arg == "--start") {
+      options.startTime = value(arg);
+    } else if (arg == "--data-dir") {
+      options.dataDir = value(arg);
+      if (options.dataDir->empty()) usageError("--data-dir needs a folder");
+    } else if (arg == "--scale") {
+      const std::string text = value(arg);
+      char* end = nullptr;
+      errno = 0;
+      const long scale = std::strtol(text.c_str(), &end, 10);
+      if (errno != 0 || end == text.c_str() || *end != '\0' || scale < 1 || scale > 16)
+        usageError("--scale takes a whole number from 1 to 16");
+      options.scale = static_cast<int>(scale);
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--") {
+      if (i + 1 < argc && options.starArgument == nullptr) options.starArgument = argv[i + 1];
+      break;
+    } else if (isOption(argv[i])) {
+      usageError("unknown option " + std::string(arg));
+    } else if (options.starArgument == nullptr) {
+      options.starArgument = argv[i];
+    }
+  }
+  if (!options.headlessScript && (options.tracePath || options.startTime))
+    usageError("--trace and --start need --headless");
+  return options;
+}
+
+// The shipped database: the override for tests, the build tree, the installed copy.
+std::optional<fs::path> shippedDatabase() {
+  std::error_code ec;
+  auto holds = [&](const fs::path& dir) {
+    return fs::is_regular_file(dir / "norme.ind", ec) && fs::is_regular_file(dir / "norme.dat", ec);
+  };
+  if (const char* override = std::getenv("FITWRIGHT_DATA_SOURCE");
+      override != nullptr && *override != '\0') {
+    if (holds(override)) return fs::path(override);
+    return std::nullopt;
+  }
+  for (const char* dir : {FITWRIGHT_BUILD_DATA_DIR, FITWRIGHT_INSTALLED_DATA_DIR})
+    if (holds(dir)) return fs::path(dir);
+  return std::nullopt;
+}
+
+// Enters DIR; when it holds neither data file it is first created and seeded.
+// Each file is copied under a temporary name and renamed, so that an
+// interrupted seed never leaves a partial file that would stop the next one.
+void enterDataDir(const std::string& dir) {
+  const fs::path folder(dir);
+  std::error_code ec;
+  const bool hasIndex = fs::exists(folder / "norme.ind", ec);
+  const bool hasData = fs::exists(folder / "norme.dat", ec);
+  if (!hasIndex && !hasData) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "fitwright: cannot create the data folder %s: %s\n", dir.c_str(),
+                   ec.message().c_str());
+      std::exit(cantCreateStatus);
+    }
+    const std::optional<fs::path> source = shippedDatabase();
+    if (!source) {
+      std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
+    } else {
+      for (const char* name : {"norme.ind", "norme.dat"}) {
+        const fs::path target = folder / name;
+        const fs::path partial = folder / (std::string(name) + ".part");
+        fs::copy_file(*source / name, partial, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::rename(partial, target, ec);
+        if (ec) {
+          fs::remove(partial, ec);
+          std::fprintf(stderr, "fitwright: cannot copy %s into %s: %s\n", name, dir.c_str(),
+                       ec.message().c_str());
+          std::exit(cantCreateStatus);
+        }
+      }
+    }
+  }
+  if (::chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "fitwright: cannot enter the data folder %s: %s\n", dir.c_str(),
+                 std::strerror(errno));
+    std::exit(noInputStatus);
+  }
+}
+
+// Held for the whole run: std::exit, the program's only way out, destroys it.
+std::unique_ptr<fw::Backend> activeBackend;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parseOptions(argc, argv);
+  if (options.help) {
+    std::fwrite(usageText.data(), 1, usageText.size(), stdout);
+    return 0;
+  }
+
+  if (options.headlessScript) {
+    fw::HeadlessOptions headless;
+    headless.scriptPath = *options.headlessScript;
+    if (options.tracePath) headless.tracePath = *options.tracePath;
+    if (options.startTime) {
+      const std::optional<std::int64_t> start = fw::parseStartTime(*options.startTime);
+      if (!start) usageError("--start takes a time HH:MM:SS");
+      headless.startMs = *start;
+    }
+    fw::HeadlessResult made = fw::makeHeadlessBackend(headless);
+    if (!made.backend) usageError(made.error);
+    activeBackend = std::move(made.backend);
+  }
+
+  if (options.dataDir) enterDataDir(*options.dataDir);
+
+  if (!activeBackend) {
+#if FITWRIGHT_HAVE_SDL
+    fw::WindowOptions window;
+    window.scale = options.scale;
+    window.fullscreen = options.fullscreen;
+    fw::SdlResult made = fw::makeSdlBackend(window);
+    if (!made.backend) fw::failGraphicsStart("EGA/VGA/CGA", made.error.c_str());
+    activeBackend = std::move(made.backend);
+#else
+    fw::failGraphicsStart("EGA/VGA/CGA", "no window in this build (use --headless)");
+#endif
+  }
+  fw::setBackend(activeBackend.get());
+  // Exit handlers run before static objects are destroyed: nothing may reach
+  // the backend once it is gone.
+  std::atexit([] { fw::setBackend(nullptr); });
+
+  fw::loadAccessCodeSetting();
+
+  fw::ScreenRoutines screens;
+  screens.calculationScreen = fw::calculationScreen;
+  screens.searchScreen = fw::searchScreen;
+  screens.editorScreen = fw::editorScreen;
+  screens.askAccessCode = fw::askAccessCode;
+  screens.keyboardEntry = fw::keyboardEntry;
+  screens.verificationMenu = fw::verificationMenu;
+  screens.resetAssemblyPicture = fw::resetAssemblyPicture;
+  fw::runProgram(screens, options.starArgument);
+}

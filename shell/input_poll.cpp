@@ -1,0 +1,99 @@
+// Input polling: one poll of pointer, clock and keyboard, the idle timer that
+// starts the screen saver, and the wait that every screen loop uses.
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "shell/shell.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+IdleTimer idle;
+
+void clearIdleTimer() {
+  idle.lastX = 0;
+  idle.lastY = 0;
+  idle.idleSeconds = 0;
+  idle.lastSecond = 0;
+}
+
+void pollInput() {
+  MouseRegisters regs{3, input.buttons, input.x, input.y};
+  mouseCall(regs);
+  // Only the reply words matter; the poll always asks for function 3.
+  input.function = 3;
+  input.buttons = regs.bx;
+  input.x = regs.cx;
+  input.y = regs.dx;
+
+  drawClock();
+
+  // One key per poll: an extended key gives 0 now and its code at the next poll.
+  if (keyPressed()) {
+    input.lastKey = readKey();
+    input.buttons = 1;
+  }
+  input.clickX = input.x;
+  input.clickY = input.y;
+
+  if (input.x == idle.lastX && input.y == idle.lastY) {
+    const TimeOfDay now = getTime();
+    if (now.second != idle.lastSecond) ++idle.idleSeconds;
+    idle.lastSecond = static_cast<std::int16_t>(now.second);
+    if (idle.idleSeconds > idle.idleThreshold) {
+      idle.idleSeconds = 0;
+      screenSaver(black);
+    }
+  } else {
+    idle.lastSecond = 0;
+    idle.idleSeconds = 0;
+  }
+  idle.lastX = input.x;
+  idle.lastY = input.y;
+}
+
+bool waitForClick(bool escOpensQuit) {
+  input.function = 3;
+  input.buttons = 0;
+  input.x = 0;
+  input.y = 0;
+  input.lastKey = noKey;
+  do {
+    pollInput();
+  } while (input.buttons == 0);
+  input.clickX = input.x;
+  input.clickY = input.y;
+  if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click
+  if (escOpensQuit && input.lastKey == escKey) {
+    clearClock();
+    quitDialog();
+    input.lastKey = noKey;
+  }
+  return input.buttons == 1;
+}
+
+int tabAt(int x, int y, int maxY) {
+  if (y < 7 || y > maxY) return 0;
+  if (x >= 9 && x <= 110) return 1;
+  if (x >= 111 && x <= 214) return 2;
+  if (x >= 215 && x <= 318) return 3;
+  if (x >= 319 && x <= 422) return 4;
+  if (x >= 423 && x <= 526) return 5;
+  return 0;
+}
+
+bool onCloseButton(int x, int y) {
+  return x >= 604 && x <= 634 && y >= 8 && y <= 26;
+}
+
+void closeButtonAction() {
+  hidePointer();
+  putImage(604, 6, closeButtonPressedImage());
+  delayMs(80);
+  putImage(604, 6, closeButtonImage());
+  quitDialog();
+  setPointerPosition(320, 240);
+}
+
+}  // namespace fw

@@ -1,0 +1,297 @@
+// Start-up, the main loop that serves one screen per tab, and the exit sequence.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+ShellState shell;
+
+namespace {
+
+ScreenRoutines routines;  // the screens, with stand-ins for the missing ones
+bool databaseOpen = false;
+
+void fillBar(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+void noAccessPrompt() {
+  shell.promptAccepted = false;
+}
+void noPictureReset() {}
+
+// Shown when no pointer is drawn; ends the program after a key.
+[[noreturn]] void mouseMessage() {
+  fillBar(172, 220, 540, 266, lightMagenta);
+  fillBar(168, 216, 544, 219, lightGrey);
+  fillBar(168, 216, 171, 270, lightGrey);
+  setColor(red);
+  for (int i = 0; i < 4; ++i) {
+    line(168 + i, 270 - i, 544 - i, 270 - i);
+    line(544 - i, 270 - i, 544 - i, 216 + i);
+  }
+  setColor(darkGrey);
+  line(167, 215, 545, 215);
+  line(545, 215, 545, 271);
+  line(545, 271, 167, 271);
+  line(167, 271, 167, 215);
+  outTextXY(225, 230, "Le pilote souris n'est pas actif");
+  setColor(yellow);
+  outTextXY(225, 250, "  Revoyez votre configuration");
+  while (!keyPressed()) {
+    setColor(red);
+    outTextXY(475, 250, "Touche");
+    delayMs(200);
+    setColor(white);
+    outTextXY(475, 250, "Touche");
+    delayMs(200);
+  }
+  closeGraphics();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void startUp() {
+  shell.currentScreen = noScreen;
+
+  initGraphics();
+
+  pointerLayer.mousePresent = resetMouse() != 0;
+
+  shell.startupClickPending = true;
+  shell.nextTab = 0;
+  shell.x0 = 50;
+  shell.y0 = 0;
+  shell.accessGranted = false;
+  shell.promptAccepted = false;
+  routines.resetAssemblyPicture();
+  idle.idleThreshold = 298;
+  clearIdleTimer();
+
+  if (pointerLayer.mousePresent) {
+    setPointerShape(pointerShape());
+    setPointerRange(1, 1, 630, 460);
+  }
+
+  setBkColor(black);
+  fillBar(1, 1, 639, 479, white);
+  setBorderColour(lightGrey);
+  setTextStyle(smallFont, horizontalDir, 4);
+
+  // A working driver draws the arrow, whose black tip lies on the hot spot.
+  setPointerPosition(130, 125);
+  showPointer();
+  if (getPixel(130, 125) == white) mouseMessage();
+  hidePointer();
+
+  setRGBPalette(lightGrey, 248, 248, 123);  // pale cream of the panels
+  setRGBPalette(cyan, 34, 34, 34);          // near black of the shadows
+
+  moveTo(0, 0);
+  setColor(darkGrey);
+  drawStrokePath("639,000,479,270,639,180,479,090");
+  setTextStyle(smallFont, horizontalDir, 4);
+
+  loadDatabase();
+  databaseOpen = true;
+}
+
+// The outer loop's wait; returns with the click point in (x0, y0).
+void outerWait() {
+  shell.currentScreen = calculationTab;
+  input.lastKey = noKey;
+  input.function = 3;
+  input.buttons = 0;
+  input.x = 0;
+  input.y = 0;
+  do {
+    pollInput();
+    if (shell.startupClickPending) {
+      // The first tab opens by itself after start-up.
+      input.buttons = 1;
+      input.x = 50;
+      input.y = 15;
+      shell.startupClickPending = false;
+    }
+  } while (input.buttons == 0);
+  shell.x0 = input.x;
+  shell.y0 = input.y;
+
+  if (input.lastKey != noKey) {
+    input.buttons = 0;
+    if (input.lastKey == escKey) {
+      clearClock();
+      quitDialog();
+      input.lastKey = noKey;
+    }
+  }
+  const int x0 = shell.x0, y0 = shell.y0;
+  if (input.buttons == 1 && y0 > 6 && y0 <= 25) {
+    if (x0 > 8 && x0 <= 110)
+      shell.currentScreen = calculationTab;
+    else if (x0 > 110 && x0 <= 214)
+      shell.currentScreen = searchTab;
+    else if (x0 > 214 && x0 <= 318)
+      shell.currentScreen = editorTab;
+    else if (x0 > 318 && x0 <= 422)
+      shell.currentScreen = verificationTab;
+    else if (x0 > 422 && x0 <= 526)
+      shell.currentScreen = settingsTab;
+  }
+  if (input.buttons == 1 && x0 > 603 && x0 < 635 && y0 > 7 && y0 < 27) {
+    hidePointer();
+    putImage(604, 6, closeButtonPressedImage());
+    delayMs(80);
+    putImage(604, 6, closeButtonImage());
+    quitDialog();
+    setPointerPosition(320, 240);
+    showPointer();
+  }
+}
+
+// One dispatch pass: each test sees the value the branches before it left.
+void dispatchPass() {
+  if (shell.currentScreen == calculationTab) {
+    do {
+      hidePointer();
+      drawTabBar(calculationTab);
+      hidePointer();
+      putImage(604, 6, closeButtonImage());
+      setPointerPosition(shell.x0, 26);
+      routines.calculationScreen();
+    } while (shell.nextTab == calculationTab);
+    if (shell.nextTab > calculationTab) {
+      shell.currentScreen = shell.nextTab;
+      routines.resetAssemblyPicture();
+      hidePointer();
+      fillBar(30, 30, 625, 220, lightGrey);
+      showPointer();
+    }
+    shell.nextTab = 0;
+  }
+
+  if (shell.currentScreen == searchTab) {
+    drawTabBar(searchTab);
+    setPointerPosition(shell.x0, 26);
+    routines.searchScreen();
+    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+  }
+
+  if (shell.currentScreen == editorTab) {
+    do {
+      drawTabBar(editorTab);
+      setPointerPosition(shell.x0, 26);
+      do {
+        routines.editorScreen();
+        shell.promptAccepted = true;
+        if (shell.currentScreen == keyboardEntryScreen && !shell.accessGranted)
+          routines.askAccessCode();
+      } while (!shell.promptAccepted);
+      hidePointer();
+      fillBar(10, 30, 627, 374, lightGrey);
+      input.lastKey = noKey;
+    } while (shell.currentScreen == editorTab);
+    if (shell.currentScreen != keyboardEntryScreen) showPointer();
+  }
+
+  if (shell.currentScreen == keyboardEntryScreen) {
+    hidePointer();
+    setColor(blue);
+    routines.keyboardEntry();
+    input.lastKey = noKey;
+    hidePointer();
+    fillBar(10, 30, 626, 220, lightGrey);
+    setColor(darkGrey);
+    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    showPointer();
+  }
+
+  if (shell.currentScreen == verificationTab) {
+    hidePointer();
+    drawTabBar(verificationTab);
+    routines.verificationMenu();
+    setColor(darkGrey);
+    hidePointer();
+    fillBar(5, 220, 635, 380, white);
+    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    showPointer();
+  }
+
+  if (shell.currentScreen == settingsTab) {
+    hidePointer();
+    drawTabBar(settingsTab);
+    setPointerPosition(shell.x0, 26);
+    setColor(darkGrey);
+    settingsScreen();
+    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    showPointer();
+  }
+}
+
+}  // namespace
+
+void placeholderScreen() {
+  // Stand-in for a tab whose screen is not built yet.
+  showPointer();
+  for (;;) {
+    if (!waitForClick()) continue;
+    const int tab = tabAt(input.clickX, input.clickY, 25);
+    if (tab != 0) {
+      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.currentScreen = static_cast<std::int16_t>(tab);
+      input.lastKey = noKey;
+      return;
+    }
+    if (onCloseButton(input.clickX, input.clickY)) closeButtonAction();
+  }
+}
+
+void exitProgram() {
+  if (databaseOpen) {
+    closeDatabase();
+    databaseOpen = false;
+  }
+  setTextStyle(bitmapFont, horizontalDir, 1);
+  closeGraphics();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void failGraphicsStart(const char* name, const char* reason) {
+  std::printf("%s : %s\n", name, reason);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+void runProgram(const ScreenRoutines& screens, const char* starArgument) {
+  routines = screens;
+  if (!routines.calculationScreen) routines.calculationScreen = placeholderScreen;
+  if (!routines.searchScreen) routines.searchScreen = placeholderScreen;
+  if (!routines.editorScreen) routines.editorScreen = placeholderScreen;
+  if (!routines.askAccessCode) routines.askAccessCode = noAccessPrompt;
+  if (!routines.keyboardEntry) routines.keyboardEntry = placeholderScreen;
+  if (!routines.verificationMenu) routines.verificationMenu = placeholderScreen;
+  if (!routines.resetAssemblyPicture) routines.resetAssemblyPicture = noPictureReset;
+  idle.starCount = starCountFromArgument(starArgument);
+
+  startUp();
+  for (;;) {
+    outerWait();
+    do {
+      dispatchPass();
+    } while (shell.nextTab != 0);
+    shell.currentScreen = noScreen;
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,111 @@
+// The fifth tab: the screen-saver delay with its spin button, and the about box.
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int spinX = 195, spinY = 63;
+constexpr int minDelay = 2, maxDelay = 299;
+
+void fillBar(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+void writeDelay(int seconds) {
+  setColor(darkGrey);
+  outTextXY(150, 68, std::to_string(seconds));
+}
+
+void drawCredits() {
+  static const std::string lines[] = {
+      "fitwright, aide à la conception"_cp,  //
+      "Calcul des ajustements ISO 286"_cp,   //
+      "Ecarts : tables ISO 286-2"_cp,        //
+      "Enseignement de la mécanique"_cp,     //
+      "Logiciel libre, licence MIT"_cp,      //
+  };
+  hidePointer();
+  drawFrame(300, 113, 240, 95);
+  fillBar(303, 116, 539, 207, lightCyan);
+  setColor(darkGrey);
+  int y = 125;
+  for (const std::string& text : lines) {
+    outTextXY(320, y, text);
+    y += 15;
+  }
+  showPointer();
+}
+
+}  // namespace
+
+void settingsScreen() {
+  int shown = idle.idleThreshold;
+  clearIdleTimer();
+  SpinStepper stepper;
+  bool creditsShown = false;
+
+  hidePointer();
+  setTextStyle(smallFont, horizontalDir, 4);
+  drawFrame(17, 54, 195, 35);
+  drawField(130, 62, 60, 20, 1);
+  writeDelay(shown);
+  setColor(darkGrey);
+  outTextXY(35, 65, "Economiseur");
+  outTextXY(30, 75, "(0 < t < 300 s)");
+  drawFrame(17, 114, 195, 35);
+  setColor(darkGrey);
+  outTextXY(80, 125, "à propos de "_cp);
+  putImage(spinX, spinY, spinButtonImage());
+  showPointer();
+
+  for (;;) {
+    (void)readButtonReleases(leftButton);
+    if (!waitForClick()) continue;
+    const int x = input.clickX, y = input.clickY;
+
+    const bool upCell = x >= 196 && x <= 207 && y >= 64 && y <= 72;
+    const bool downCell = x >= 196 && x <= 207 && y >= 74 && y <= 82;
+    if (upCell || downCell) {
+      animateSpinStep(stepper, spinX, spinY, upCell);
+      fillBar(135, 65, 185, 78, white);
+      shown += upCell ? 1 : -1;
+      if (shown > maxDelay) shown = minDelay;
+      if (shown < minDelay) shown = maxDelay;
+      writeDelay(shown);
+      // The value takes effect once the button was let go during the step.
+      if (readButtonReleases(leftButton) > 0) {
+        idle.idleThreshold = static_cast<std::int16_t>(shown);
+        stepper.stepCount = 0;
+        stepper.fastMode = false;
+      }
+      showPointer();
+      continue;
+    }
+    if (x >= 18 && x <= 211 && y >= 115 && y <= 148) {
+      if (!creditsShown) drawCredits();
+      creditsShown = true;
+      continue;
+    }
+    const int tab = tabAt(x, y, 24);
+    if (tab != 0) {
+      shell.nextTab = static_cast<std::int16_t>(tab);
+      break;
+    }
+    if (onCloseButton(x, y)) closeButtonAction();
+  }
+
+  hidePointer();
+  fillBar(135, 65, 185, 78, white);
+  input.lastKey = noKey;
+}
+
+}  // namespace fw
