@@ -46,10 +46,12 @@ struct Placer {
 };
 
 // Grid coordinate to pixels. The last grid line of the cell maps to the last
-// pixel of the scaled cell, so cell-spanning strokes join at every size.
+// pixel of the scaled cell, so cell-spanning strokes join at every size; below
+// size 4 the cell is too small for the grid and coordinates stay inside it.
 int scaleCoord(int v, int cellLength, int scale) {
-  if (v >= cellLength - 1) return cellLength * scale / smallBaseSize - 1;
-  return v * scale / smallBaseSize;
+  const int lastPixel = cellLength * scale / smallBaseSize - 1;
+  if (v >= cellLength - 1) return lastPixel;
+  return std::min(v * scale / smallBaseSize, lastPixel);
 }
 
 void drawLine(const Placer& placer, int cellX, int x0, int y0, int x1, int y1) {
