@@ -19,7 +19,7 @@ namespace {
 // The strokes of the letters the accented forms are built from.
 #define FW_SMALL_A "13334447 4515061747"
 #define FW_SMALL_C "4433130406173746"
-#define FW_SMALL_E "05454433130406173746"
+#define FW_SMALL_E "054544331304061737"
 #define FW_SMALL_I_STEM "132327 1737"
 #define FW_SMALL_O "133344463717060413"
 #define FW_SMALL_U "0306173746 4347"
@@ -41,7 +41,7 @@ constexpr Glyph glyphs[] = {
     {'\'', "2122"},
     {'(', "312213152637"},
     {')', "112233352617"},
-    {'*', "2226 1335 3315"},
+    {'*', "031405 433445 2226"},
     {'+', "2226 0444"},
     {',', "1626271716 18"},
     {'-', "0444"},

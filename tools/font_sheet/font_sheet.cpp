@@ -4,6 +4,7 @@
 // Usage: font_sheet [output.png] [zoom]   (defaults: font_sheet.png, 2)
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,7 @@ int run(const char* path, int zoom) {
   const int bitmapRows = (static_cast<int>(bitmap.size()) + bitmapPerRow - 1) / bitmapPerRow;
 
   const int width = 20 + perRow * 48;
-  const int height = 40 + smallRows * (10 * block + 30) + 460 + bitmapRows * (8 * block + 26) + 300;
+  const int height = 5000;  // cropped to what is used at the end
   Canvas canvas(width, height);
   int y = 10;
   text(canvas, 10, y, "Font 2, size 4: every glyph, enlarged and actual size", 0, 0, 1, 1, label);
@@ -183,13 +184,17 @@ int run(const char* path, int zoom) {
   text(canvas, 10, y + 4, toCp437("█████████████"), 2, 0, 4, zoom);
   text(canvas, 10, y + 4, "09h05mn07", 2, 0, 4, zoom, white);
   y += 10 * zoom + 10;
-  text(canvas, 10, y, toCp437("Size 8: Jeu maxi µ"), 2, 0, 8, 1);
+  text(canvas, 10, y, toCp437("Size 8: Jeu maxi µ 0.5"), 2, 0, 8, 1);
   text(canvas, 300, y, toCp437("Size 6: Serrage ─────"), 2, 0, 6, 1);
   y += 30;
-  text(canvas, 20, y + 150, toCp437("Valeurs en µ"), 2, 1, 4, zoom);
-  text(canvas, 80, y + 150, toCp437("Valeurs en µ"), 2, 1, 0, 1);
-  text(canvas, 120, y + 150, toCp437("Vertical 8x8"), 0, 1, 1, 1);
-  y += 170;
+  text(canvas, 10, y, toCp437("Size 8 x2: Jeu maxi µ 0.5 ─────"), 2, 0, 8, 2);
+  y += 50;
+  const int verticalLength = 12 * 8 * zoom;  // the longer, bitmap-font line
+  text(canvas, 20, y + verticalLength, toCp437("Valeurs en µ"), 2, 1, 4, zoom);
+  text(canvas, 30 + 10 * zoom, y + verticalLength, toCp437("Valeurs en µ"), 2, 1, 0, 1);
+  text(canvas, 50 + 10 * zoom, y + verticalLength, toCp437("Vertical 8x8"), 0, 1, 1, 1);
+  text(canvas, 70 + 10 * zoom, y + verticalLength, toCp437("Vertical 8x8"), 0, 1, 1, zoom);
+  y += verticalLength + 20;
 
   text(canvas, 10, y, "Font 0, size 1: every glyph, enlarged and actual size", 0, 0, 1, 1, label);
   y += 16;
@@ -213,7 +218,8 @@ int run(const char* path, int zoom) {
   }
   text(canvas, 10, y, "Size 2", 0, 0, 2, 1);
   y += 20;
-  if (y > canvas.height) std::fprintf(stderr, "font_sheet: sheet too short (%d)\n", y);
+  canvas.height = std::min(y, canvas.height);
+  canvas.pixels.resize(static_cast<std::size_t>(canvas.width) * canvas.height);
   if (!writePng(canvas, path)) {
     std::fprintf(stderr, "font_sheet: cannot write %s\n", path);
     return 1;
