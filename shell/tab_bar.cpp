@@ -4,6 +4,8 @@
 // then redrawn in their final colours.
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/pointer.h"
@@ -129,6 +131,27 @@ void fillTab(int k, int colour) {
   }
 }
 
+// Fills the region around (x, y) bounded by borderColour, as floodFill does,
+// but never beyond the rectangle (x1, y1)-(x2, y2). Below the workspace the
+// bevel corners, drawn over the outline in their own colours, open the region
+// onto the rest of the screen; the clearing must stay in the old panel.
+void fillWithin(int x, int y, int colour, int borderColour, int x1, int y1, int x2, int y2) {
+  auto inside = [&](int px, int py) { return px >= x1 && px <= x2 && py >= y1 && py <= y2; };
+  const int width = x2 - x1 + 1;
+  std::vector<bool> seen(static_cast<std::size_t>(width * (y2 - y1 + 1)), false);
+  std::vector<std::pair<int, int>> pending{{x, y}};
+  while (!pending.empty()) {
+    const auto [px, py] = pending.back();
+    pending.pop_back();
+    if (!inside(px, py)) continue;
+    const std::size_t index = static_cast<std::size_t>((py - y1) * width + (px - x1));
+    if (seen[index] || getPixel(px, py) == borderColour) continue;
+    seen[index] = true;
+    putPixel(px, py, colour);
+    pending.insert(pending.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+  }
+}
+
 void drawWorkspaceBevels(const Workspace& space) {
   path(631, space.bottom, space.innerRight);
   path(7, space.bottom, innerBottomBevel);
@@ -196,7 +219,7 @@ void drawTabs(int k) {
 
   if (bt == 224) {
     // Clear what a taller workspace left below this one.
-    paintRegion(350, 280, white, darkGrey, 1);
+    fillWithin(350, 280, white, darkGrey, 8, 225, 630, 378);
     setColor(white);
     line(7, 225, 7, 379);
     line(7, 379, 631, 379);
