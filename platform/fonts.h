@@ -8,7 +8,12 @@
 // Direction 1 turns the text 90 degrees counter-clockwise: it reads upwards from
 // the given point and occupies the columns to its right.
 //
-// Font 0 draws 8 x 8 glyphs, scaled by the size (1 = 8 x 8).
+// Below size 4 the grid no longer fits its cell and strokes are kept inside it.
+// "─" (196) and "█" (219) fill the whole cell width, so runs of them join.
+//
+// Font 0 draws 8 x 8 glyphs, scaled by the size (1 = 8 x 8, 0 means 1); its
+// glyphs leave column 7 blank, except "█". Any font number other than 2 draws
+// with font 0. Sizes above 64 draw at 64.
 #pragma once
 
 #include <string_view>

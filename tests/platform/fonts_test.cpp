@@ -150,13 +150,13 @@ TEST(FontCells, EveryGlyphStaysInsideItsCell) {
                           // the cell is too narrow for a gap)
   };
   const CellCase cases[] = {{2, 4, 4}, {2, 0, 4}, {2, 8, 8}, {2, 5, 5}, {2, 6, 6},
-                            {2, 3, 3}, {2, 2, 2}, {2, 1, 0}, {0, 1, 7}, {0, 2, 15}};
+                            {2, 3, 3}, {2, 2, 2}, {2, 1, 0}, {0, 1, 6}, {0, 2, 13}};
   for (const CellCase& c : cases) {
     const int advance = fonts::textWidth("x", c.font, c.size);
     const int height = fonts::textHeight(c.font, c.size);
     for (int code = 0; code < 256; ++code) {
       const auto u = static_cast<unsigned char>(code);
-      const bool spansCell = c.font == 2 && (u == 196 || u == 219);
+      const bool spansCell = u == 219 || (c.font == 2 && u == 196);
       for (const auto& [x, y] : renderCode(u, c.font, c.size)) {
         ASSERT_TRUE(x >= 0 && y >= 0 && x < advance && y < height)
             << "font " << c.font << " size " << c.size << " code " << code << " pixel (" << x
