@@ -2,8 +2,6 @@
 // enlarged on their cell grid, plus sample lines, into one PNG.
 //
 // Usage: font_sheet [output.png] [zoom]   (defaults: font_sheet.png, 2)
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/png.h"
 #include "platform/text.h"
 
 namespace fw {
@@ -103,28 +102,16 @@ std::vector<unsigned char> codesOf(int font) {
 }
 
 bool writePng(const Canvas& canvas, const char* path) {
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width),
-               static_cast<png_uint_32>(canvas.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < canvas.height; ++y) {
-    auto* row = reinterpret_cast<png_bytep>(
-        const_cast<Rgb*>(&canvas.pixels[static_cast<std::size_t>(y) * canvas.width]));
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  RgbImage image;
+  image.width = canvas.width;
+  image.height = canvas.height;
+  image.rgb.reserve(canvas.pixels.size() * 3);
+  for (const Rgb& pixel : canvas.pixels)
+    image.rgb.insert(image.rgb.end(), {pixel.r, pixel.g, pixel.b});
+  std::string error;
+  if (writeRgbPng(path, image, &error)) return true;
+  std::fprintf(stderr, "font_sheet: %s\n", error.c_str());
+  return false;
 }
 
 int run(const char* path, int zoom) {
