@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/text.h"
+#include "tests/platform/platform_fixture.h"
 
 namespace fw {
 namespace {
@@ -303,10 +304,11 @@ TEST(FontScaling, BitmapFontPixelsBecomeBlocks) {
   }
 }
 
-class FontTransparency : public ::testing::Test {
+class FontTransparency : public test::PlatformTest {
  protected:
-  void SetUp() override {
-    initGraphics();
+  // A fresh surface with a magenta bar to write on.
+  void prepare() {
+    PlatformTest::SetUp();
     setFillStyle(1, magenta);
     bar(100, 100, 300, 140);
   }
@@ -320,7 +322,7 @@ TEST_F(FontTransparency, OnlyGlyphPixelsChangeOnTheSurface) {
   };
   const StyleCase cases[] = {{2, 4, 0}, {0, 1, 0}, {2, 4, 1}};
   for (const StyleCase& c : cases) {
-    SetUp();
+    prepare();
     const std::string text = "Serrage diamétral ─"_cp;
     const int x = 110;
     const int y = c.direction == 1 ? 138 : 110;
