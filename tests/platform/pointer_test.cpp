@@ -1,0 +1,263 @@
+// The mouse driver emulation and the program's layer over it.
+#include "platform/pointer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace fw::test {
+namespace {
+
+class PointerTest : public PlatformTest {
+ protected:
+  static MouseRegisters call(int ax, int bx = 0, int cx = 0, int dx = 0) {
+    MouseRegisters regs{static_cast<std::int16_t>(ax), static_cast<std::int16_t>(bx),
+                        static_cast<std::int16_t>(cx), static_cast<std::int16_t>(dx)};
+    mouseDriverCall(regs);
+    return regs;
+  }
+  // A 3 x 2 test shape at the top-left of the 16 x 16 cell: row 0 black,
+  // white, transparent; row 1 inverting (screen 1, pointer 1), black, white.
+  static PointerShape testShape(int hotX, int hotY) {
+    PointerShape shape{};
+    shape.screenMask.fill(0xFFFF);
+    shape.pointerMask.fill(0x0000);
+    shape.screenMask[0] = 0x3FFF;   // columns 0, 1 opaque
+    shape.pointerMask[0] = 0x4000;  // column 1 white
+    shape.screenMask[1] = 0x9FFF;   // column 0 kept, 1 and 2 opaque
+    shape.pointerMask[1] = 0xA000;  // column 0 inverted, column 2 white
+    shape.hotX = hotX;
+    shape.hotY = hotY;
+    return shape;
+  }
+};
+
+TEST_F(PointerTest, ResetAnswersPresenceAndButtonCount) {
+  MouseRegisters regs = call(0);
+  EXPECT_EQ(regs.ax, -1);
+  EXPECT_EQ(regs.bx, 2);
+  EXPECT_EQ(pointerDriver.showCount, -1);
+  resetPointerDriver(false);
+  regs = call(0);
+  EXPECT_EQ(regs.ax, 0);
+  // Without a driver other calls leave the words alone.
+  regs = call(4, 7, 100, 100);
+  EXPECT_EQ(regs.cx, 100);
+  EXPECT_NE(pointerDriver.x, 100);
+  // resetMouse passes the cleared InputState words and keeps the reply there.
+  resetPointerDriver(true);
+  input.x = 55;
+  EXPECT_EQ(resetMouse(), -1);
+  EXPECT_EQ(input.function, -1);
+  EXPECT_EQ(input.buttons, 2);
+}
+
+TEST_F(PointerTest, ShapeIsDrawnWithAndThenXorPerPixel) {
+  setFillStyle(1, cyan);  // 0011
+  bar(0, 0, 639, 479);
+  pointerDriver.shapeArgument = testShape(0, 0);
+  call(9, 0, 0);
+  call(4, 0, 100, 200);
+  call(1);
+  EXPECT_EQ(getPixel(100, 200), black);        // AND 0, XOR 0
+  EXPECT_EQ(getPixel(101, 200), white);        // AND 0, XOR F
+  EXPECT_EQ(getPixel(102, 200), cyan);         // transparent
+  EXPECT_EQ(getPixel(100, 201), cyan ^ 0x0F);  // kept, inverted: 12
+  EXPECT_EQ(getPixel(101, 201), black);
+  EXPECT_EQ(getPixel(102, 201), white);
+  EXPECT_EQ(countColour(cyan), 640 * 480 - 5);
+  call(2);
+  EXPECT_EQ(countColour(cyan), 640 * 480);
+}
+
+TEST_F(PointerTest, HotSpotOffsetsTheDrawing) {
+  pointerDriver.shapeArgument = testShape(1, 1);
+  setFillStyle(1, cyan);
+  bar(0, 0, 639, 479);
+  call(9, 1, 1);
+  call(4, 0, 50, 60);
+  call(1);
+  // The cell's top-left is one pixel up and left of the position.
+  EXPECT_EQ(getPixel(49, 59), black);
+  EXPECT_EQ(getPixel(50, 59), white);
+  EXPECT_EQ(getPixel(51, 60), white);
+}
+
+TEST_F(PointerTest, ShowCounterFollowsTheDriver) {
+  struct Step {
+    int function;  // 1 show, 2 hide
+    int count;     // counter afterwards
+    bool drawn;
+  };
+  const Step steps[] = {{1, 0, true},   {1, 0, true}, {2, -1, false}, {2, -2, false},
+                        {1, -1, false}, {1, 0, true}, {2, -1, false}};
+  call(4, 0, 320, 240);
+  for (const Step& step : steps) {
+    call(step.function);
+    EXPECT_EQ(pointerDriver.showCount, step.count);
+    EXPECT_EQ(pointerDriver.drawn, step.drawn);
+  }
+}
+
+TEST_F(PointerTest, LayerCallsAreIdempotent) {
+  hidePointer();
+  hidePointer();
+  showPointer();
+  EXPECT_TRUE(pointerLayer.pointerVisible);
+  EXPECT_EQ(pointerDriver.showCount, 0);
+  showPointer();
+  EXPECT_EQ(pointerDriver.showCount, 0);
+  hidePointer();
+  hidePointer();
+  EXPECT_EQ(pointerDriver.showCount, -1);
+  EXPECT_FALSE(pointerLayer.pointerVisible);
+}
+
+TEST_F(PointerTest, LayerDoesNothingWithoutAMouse) {
+  pointerLayer.mousePresent = false;
+  showPointer();
+  setPointerPosition(10, 10);
+  setPointerRange(0, 0, 5, 5);
+  userPressesButton(leftButton);
+  int buttons = -7, x = -7, y = -7;
+  readPointer(buttons, x, y);
+  EXPECT_EQ(buttons, -7);
+  EXPECT_EQ(readButtonPresses(leftButton), 0);
+  EXPECT_FALSE(pointerLayer.pointerVisible);
+  EXPECT_EQ(pointerDriver.showCount, -1);
+  EXPECT_EQ(pointerDriver.maxX, 639);
+  // mouseCall still reaches the driver.
+  MouseRegisters regs{0, 0, 0, 0};
+  mouseCall(regs);
+  EXPECT_EQ(regs.ax, -1);
+}
+
+TEST_F(PointerTest, SaveUnderRestoresAndLeavesDriverTraces) {
+  setFillStyle(1, white);
+  bar(0, 0, 639, 479);
+  setPointerShape(defaultPointerShape());
+  setPointerPosition(130, 125);
+  showPointer();
+  // The start-up pointer test: the tip at the hot spot reads black.
+  EXPECT_EQ(getPixel(130, 125), black);
+  // Drawing under the shown pointer, then moving it: the driver puts back what
+  // it saved, so the drawing under the pointer's pixels is lost.
+  setFillStyle(1, red);
+  bar(125, 120, 140, 135);
+  userMovesPointer(300, 300);
+  EXPECT_EQ(getPixel(130, 125), white);  // restored from the save-under
+  EXPECT_EQ(getPixel(125, 120), red);    // outside the pointer's cell: kept
+  EXPECT_EQ(getPixel(300, 300), black);
+  hidePointer();
+  EXPECT_EQ(countColour(white) + countColour(red), 640 * 480);
+}
+
+TEST_F(PointerTest, PointerIsClippedAtTheSurfaceEdge) {
+  setFillStyle(1, white);
+  bar(0, 0, 639, 479);
+  setPointerShape(defaultPointerShape());
+  setPointerPosition(639, 479);
+  showPointer();
+  EXPECT_EQ(getPixel(639, 479), black);
+  PointerShape centred = defaultPointerShape();
+  centred.hotX = 8;
+  centred.hotY = 8;
+  setPointerShape(centred);
+  setPointerPosition(0, 0);
+  hidePointer();
+  EXPECT_EQ(countColour(white), 640 * 480);
+}
+
+TEST_F(PointerTest, RangesClampThePosition) {
+  struct Case {
+    int function, cx, dx;  // 7 horizontal, 8 vertical; min, max (either order)
+    int x, y;              // position afterwards, from (320, 240)
+  };
+  const Case cases[] = {
+      {7, 1, 630, 320, 240}, {7, 400, 630, 400, 240}, {7, 630, 400, 400, 240},
+      {7, 0, 100, 100, 240}, {8, 1, 460, 320, 240},   {8, 300, 460, 320, 300},
+      {8, 0, 10, 320, 10},
+  };
+  for (const Case& c : cases) {
+    resetPointerDriver(true);
+    call(4, 0, 320, 240);
+    call(c.function, 0, c.cx, c.dx);
+    EXPECT_EQ(pointerDriver.x, c.x) << "function " << c.function << " " << c.cx << ".." << c.dx;
+    EXPECT_EQ(pointerDriver.y, c.y) << "function " << c.function << " " << c.cx << ".." << c.dx;
+  }
+  // The layer's range, then positions and user moves outside it.
+  resetPointerDriver(true);
+  setPointerRange(1, 1, 630, 460);
+  setPointerPosition(700, -5);
+  EXPECT_EQ(pointerDriver.x, 630);
+  EXPECT_EQ(pointerDriver.y, 1);
+  userMovesPointer(0, 479);
+  EXPECT_EQ(pointerDriver.x, 1);
+  EXPECT_EQ(pointerDriver.y, 460);
+}
+
+TEST_F(PointerTest, PressAndReleaseCountersResetWhenRead) {
+  userMovesPointer(10, 20);
+  userPressesButton(leftButton);
+  userReleasesButton(leftButton);
+  userMovesPointer(30, 40);
+  userPressesButton(leftButton);
+  userPressesButton(leftButton);  // still held: not a second press
+  userPressesButton(rightButton);
+  MouseRegisters regs = call(5, leftButton);
+  EXPECT_EQ(regs.ax, 3);   // both buttons held now
+  EXPECT_EQ(regs.bx, 2);   // two presses
+  EXPECT_EQ(regs.cx, 30);  // at the last press
+  EXPECT_EQ(regs.dx, 40);
+  EXPECT_EQ(call(5, leftButton).bx, 0);
+  regs = call(6, leftButton);
+  EXPECT_EQ(regs.bx, 1);
+  EXPECT_EQ(regs.cx, 10);
+  EXPECT_EQ(regs.dx, 20);
+  EXPECT_EQ(readButtonPresses(rightButton), 1);
+  EXPECT_EQ(pointerLayer.pressCount[rightButton], 1);
+  EXPECT_EQ(readButtonPresses(rightButton), 0);
+  userReleasesButton(rightButton);
+  userReleasesButton(leftButton);
+  EXPECT_EQ(readButtonReleases(leftButton), 1);
+  EXPECT_EQ(pointerLayer.releaseCount[leftButton], 1);
+  EXPECT_EQ(readButtonReleases(rightButton), 1);
+  EXPECT_EQ(readButtonReleases(leftButton), 0);
+  EXPECT_EQ(call(5, 2).bx, 0);  // no third button
+}
+
+TEST_F(PointerTest, PositionAndButtonsPollTheBackend) {
+  const std::int64_t before = clockMs();
+  userMovesPointer(111, 222);
+  userPressesButton(rightButton);
+  int buttons = 0, x = 0, y = 0;
+  readPointer(buttons, x, y);
+  EXPECT_EQ(buttons, 2);
+  EXPECT_EQ(x, 111);
+  EXPECT_EQ(y, 222);
+  EXPECT_EQ(clockMs(), before + 1);  // one poll of the null backend
+}
+
+TEST_F(PointerTest, ShapeChangeRedrawsAShownPointer) {
+  setFillStyle(1, white);
+  bar(0, 0, 639, 479);
+  setPointerPosition(200, 200);
+  showPointer();
+  PointerShape block{};
+  block.screenMask.fill(0x0000);
+  block.pointerMask.fill(0x0000);  // a solid black 16 x 16 square
+  block.hotX = 0;
+  block.hotY = 0;
+  setPointerShape(block);
+  EXPECT_EQ(countColour(black), 256);
+  EXPECT_EQ(countColour(black, 200, 200, 215, 215), 256);
+  EXPECT_EQ(pointerDriver.shape.hotX, 0);
+  hidePointer();
+  EXPECT_EQ(countColour(white), 640 * 480);
+}
+
+}  // namespace
+}  // namespace fw::test
