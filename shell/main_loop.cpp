@@ -61,7 +61,9 @@ void noPictureReset() {}
   std::exit(0);
 }
 
-void startUp() {
+}  // namespace
+
+void startGraphics() {
   shell.currentScreen = noScreen;
 
   initGraphics();
@@ -74,7 +76,7 @@ void startUp() {
   shell.y0 = 0;
   shell.accessGranted = false;
   shell.promptAccepted = false;
-  routines.resetAssemblyPicture();
+  if (routines.resetAssemblyPicture) routines.resetAssemblyPicture();
   idle.idleThreshold = 298;
   clearIdleTimer();
 
@@ -101,7 +103,12 @@ void startUp() {
   setColor(darkGrey);
   drawStrokePath("639,000,479,270,639,180,479,090");
   setTextStyle(smallFont, horizontalDir, 4);
+}
 
+namespace {
+
+void startUp() {
+  startGraphics();
   loadDatabase();
   databaseOpen = true;
 }

@@ -58,6 +58,8 @@ int stripBottom(int strip) {
 
 }  // namespace
 
+ScreenSaverRun lastSaverRun;
+
 int starCountFromArgument(const char* argument) {
   if (argument == nullptr) return 120;
   const char* p = argument;
@@ -102,6 +104,8 @@ void screenSaver(int backgroundColour) {
   const int count = idle.starCount < 30 || idle.starCount > maxStars ? 120 : idle.starCount;
   const int speed = count / 30;
   const int cx = getMaxX() / 2, cy = getMaxY() / 2;
+
+  lastSaverRun = ScreenSaverRun{count, speed, 0};
 
   std::array<Star, maxStars + 1> stars{};
   randomize();
@@ -153,6 +157,7 @@ void screenSaver(int backgroundColour) {
       }
     }
 
+    ++lastSaverRun.frames;
     if (keyPressed()) {
       (void)readKey();
       stop = true;

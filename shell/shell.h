@@ -62,9 +62,21 @@ bool onCloseButton(int x, int y);
 // pointer to (320, 240).
 void closeButtonAction();
 
+// Start-up up to the database: graphics, mouse detection and the pointer test
+// (without a drawn pointer the mouse message ends the program), the palette
+// and the screen frame. runProgram calls it first.
+void startGraphics();
+
 void drawTabBar(int type);  // 1..5, 31, 32
 void quitDialog();
 void screenSaver(int backgroundColour);
+// What the last screen-saver run did; owned by the shell.
+struct ScreenSaverRun {
+  int stars = 0;   // stars animated, 30..255
+  int speed = 0;   // depth step per frame, stars / 30 (1..8)
+  int frames = 0;  // frames drawn
+};
+extern ScreenSaverRun lastSaverRun;
 void settingsScreen();
 void exitProgram();  // never returns
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);
