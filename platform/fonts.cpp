@@ -29,8 +29,8 @@ int bitmapScale(int size) {
 
 // Turns glyph-local pixels into surface pixels for the chosen direction.
 struct Placer {
-  int originX;    // pixels, left end of the text (bottom end when vertical)
-  int originY;    // pixels, top of the text (left side when vertical)
+  int originX;    // pixels, left edge of the text in either direction
+  int originY;    // pixels, top of the text; when vertical, its lower end
   bool vertical;  // direction 1
   PlotFn plot;    // receives each pixel
   void* context;  // passed through to plot
