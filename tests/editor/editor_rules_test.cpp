@@ -108,7 +108,9 @@ TEST_F(AccessCodeSetting, OtherValuesAreIgnoredWithoutShowingThem) {
     const std::string message = load(value);
     EXPECT_NE(message.find("FITWRIGHT_ACCESS_CODE"), std::string::npos) << value;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << value;
-    if (*value != '\0') EXPECT_EQ(message.find(value), std::string::npos) << value;
+    if (*value != '\0') {
+      EXPECT_EQ(message.find(value), std::string::npos) << value;
+    }
     EXPECT_TRUE(accessCodeMatches("KIWA")) << value;
     EXPECT_FALSE(accessCodeMatches(value)) << value;
   }

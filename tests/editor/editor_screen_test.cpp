@@ -1,0 +1,496 @@
+// The "EDITER" tab driven headless through the real program: listings page by
+// page, the access prompt, keyboard entry, storing and deleting positions, and
+// what the written database holds afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/images.h"
+
+namespace fw {
+namespace {
+
+using test::HeadlessRun;
+using test::HeadlessRunOptions;
+using test::TraceLine;
+
+// Opens the editor tab: a release stops the first tab's banner, then the tab.
+const std::string toEditor = "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 300\n";
+// "Modifier ou Ajouter" and the default code.
+const std::string unlock = "click 475 355\nwait 200\ntype kiwa\nkey Enter\nwait 300\n";
+// From the editor's wait: Esc opens the quit dialog, q quits (writes the header).
+const std::string quit = "key Esc\nwait 400\nkey q\nwait 400\n";
+
+const std::string boreButton = "click 150 355\nwait 700\n";
+const std::string suite = "click 225 355\nwait 700\n";  // page button of a bore listing
+const std::string shaftButton = "click 225 355\nwait 700\n";
+const std::string validate = "click 278 206\nwait 400\n";
+const std::string remove = "click 278 176\nwait 400\n";
+
+HeadlessRun run(const std::string& script, const std::string& databaseDir = "") {
+  HeadlessRunOptions options;
+  options.executable = FITWRIGHT_EXE;
+  options.databaseDir = databaseDir.empty() ? FITWRIGHT_SHIPPED_DATA_DIR : databaseDir;
+  options.script = script;
+  return test::runHeadless(options);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the database tool on the files of a directory; returns its output and status.
+struct ToolResult {
+  int status = -1;
+  std::string output;
+};
+ToolResult dbTool(const std::string& command, const std::string& dir) {
+  const std::string line =
+      std::string("cd '") + dir + "' && '" + FITWRIGHT_DB_TOOL + "' " + command + " 2>&1";
+  ToolResult result;
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// The lines of a dump that mention a position name as a whole word.
+std::vector<std::string> dumpLinesOf(const std::string& dump, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+      if (word == name || word == name + "," || word == name + ":") {
+        lines.push_back(line);
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+// Texts drawn at one place in one colour, in order.
+std::vector<std::string> textsAt(const HeadlessRun& r, int x, int colour) {
+  std::vector<std::string> texts;
+  for (const TraceLine& t : r.trace) {
+    if (t.x == x && t.colour == colour) texts.push_back(t.text);
+  }
+  return texts;
+}
+
+int countText(const HeadlessRun& r, const std::string& text, int colour) {
+  int n = 0;
+  for (const TraceLine& t : r.traceWithText(text)) n += t.colour == colour;
+  return n;
+}
+
+bool regionHasColour(const RgbImage& image, int x1, int y1, int x2, int y2, int colour) {
+  const auto rgb = test::rgbOf(colour);
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (test::rgbAt(image, x, y) == rgb) return true;
+    }
+  }
+  return false;
+}
+
+// The name cell of listing row r (1..13), inside the grid lines.
+bool nameRowShown(const RgbImage& image, int r) {
+  return regionHasColour(image, 12, 31 + 22 * r, 53, 51 + 22 * r, 1);
+}
+
+// Colour 7 as the program programs it: the panels and the selected tab.
+std::array<std::uint8_t, 3> cream() {
+  return {expand6to8(248 >> 2), expand6to8(248 >> 2), expand6to8(123 >> 2)};
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// ISO H14 up to 500 mm, the table typed as a new position (not shipped).
+const int h14Upper[13] = {250, 300, 360, 430, 520, 620, 740, 870, 1000, 1150, 1300, 1400, 1550};
+
+// Types a whole table from the upper cell of column 1: upper, Enter, lower, Enter, ...
+std::string typeTable(const int upper[13], int lower) {
+  std::string script = "click 76 123\nwait 200\n";
+  for (int k = 0; k < 13; ++k) {
+    script += "type " + std::to_string(upper[k]) + "\nkey Enter\n";
+    script += "type " + std::to_string(lower) + "\nkey Enter\n";
+  }
+  return script + "wait 300\n";
+}
+
+TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
+  // 123 bores: nine full pages, then six rows that stay; "Alesage ?" again
+  // first erases those six.
+  const std::string script = toEditor + boreButton + "shot page1.png\n" + repeat(suite, 2) +
+                             "shot page3.png\n" + repeat(suite, 7) + "shot last.png\n" +
+                             boreButton + "shot again.png\n";
+  const HeadlessRun r = run(script);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+
+  const std::vector<std::string> names = textsAt(r, 22, 1);
+  ASSERT_EQ(names.size(), 123u + 13u);
+  for (int n = 1; n < 123; ++n) EXPECT_LT(names[n - 1], names[n]) << "entry " << n;
+  EXPECT_EQ(names[37], "H7");
+  for (int n = 0; n < 13; ++n) EXPECT_EQ(names[123 + n], names[n]);
+
+  // Names at (22, 55 + 22 (r - 1)); every value right-aligned on 44 k + 51.
+  int values = 0;
+  int n = 0;
+  for (const TraceLine& t : r.trace) {
+    if (t.colour != 1) continue;
+    if (t.x == 22) {
+      EXPECT_EQ(t.y, 55 + 22 * (n % 13)) << t.text;
+      ++n;
+      continue;
+    }
+    if (t.y >= 345) continue;  // the page button
+    const int end = t.x + 6 * static_cast<int>(t.text.size());
+    EXPECT_EQ((end - 51) % 44, 0) << t.text << " at " << t.x << "," << t.y;
+    const int column = (end - 51) / 44;
+    EXPECT_TRUE(column >= 1 && column <= 13) << t.text;
+    const int row = n == 0 ? 0 : (n - 1) % 13;
+    EXPECT_TRUE(t.y == 52 + 22 * row || t.y == 62 + 22 * row) << t.text << " y " << t.y;
+    ++values;
+  }
+  EXPECT_EQ(values, 26 * (123 + 13));
+
+  // H7, entry 38, row 12 of the third page: ES of the 13 ranges, EI 0.
+  const char* h7Upper[13] = {"10", "12", "15", "18", "21", "25", "30",
+                             "35", "40", "46", "52", "57", "63"};
+  std::vector<std::string> row12Upper, row12Lower;
+  for (const TraceLine& t : r.trace) {
+    if (t.colour != 1 || t.ms < 0) continue;
+    if (t.y == 52 + 22 * 11 && t.x != 22) row12Upper.push_back(t.text);
+    if (t.y == 62 + 22 * 11 && t.x != 22) row12Lower.push_back(t.text);
+  }
+  // Pages 1 to 9 each have a row 12: H7's is the third.
+  ASSERT_GE(row12Upper.size(), 39u);
+  for (int k = 0; k < 13; ++k) {
+    EXPECT_EQ(row12Upper[26 + k], h7Upper[k]) << "range " << k + 1;
+    EXPECT_EQ(row12Lower[26 + k], "0") << "range " << k + 1;
+  }
+
+  // "Suite" on the shaft button, blinking to light red at each page wait.
+  EXPECT_EQ(countText(r, "Suite", 1), 1 + 9 + 1);
+  EXPECT_EQ(countText(r, "Suite", 12), 4 * 9 + 4);
+
+  // The six rows of the last page were erased (colour 11) before the new listing.
+  const std::vector<std::string> erased = textsAt(r, 22, 11);
+  ASSERT_GE(erased.size(), 6u);
+  EXPECT_TRUE(std::equal(names.begin() + 117, names.begin() + 123, erased.end() - 6));
+
+  const RgbImage page1 = test::decodePng(r.shots[0]);
+  EXPECT_TRUE(test::matchesGolden(page1, std::string(EDITOR_GOLDEN_DIR) + "/bore_page1.png"));
+  // During a page wait the page button is white with a light red label.
+  EXPECT_TRUE(regionHasColour(page1, 199, 349, 258, 364, 15));
+  EXPECT_TRUE(regionHasColour(page1, 215, 350, 245, 360, 12));
+
+  const RgbImage last = test::decodePng(r.shots[2]);
+  for (int row = 1; row <= 13; ++row) EXPECT_EQ(nameRowShown(last, row), row <= 6) << row;
+  // After the listing both buttons are green again.
+  EXPECT_EQ(test::rgbAt(last, 120, 362), test::rgbOf(10));
+  EXPECT_EQ(test::rgbAt(last, 200, 362), test::rgbOf(10));
+}
+
+TEST(EditorListing, ShaftListingTakesItsOwnButtonAsPageButton) {
+  const HeadlessRun r = run(toEditor + shaftButton + "shot shafts.png\n" +
+                            "click 150 355\nwait 700\nshot page2.png\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<std::string> names = textsAt(r, 22, 1);
+  ASSERT_EQ(names.size(), 26u);
+  EXPECT_EQ(names[21], "e8");
+  EXPECT_GE(countText(r, "  Suite", 1), 1);
+  const RgbImage shafts = test::decodePng(r.shots[0]);
+  EXPECT_TRUE(regionHasColour(shafts, 119, 349, 178, 364, 15));
+  EXPECT_FALSE(regionHasColour(shafts, 199, 349, 258, 364, 15));
+}
+
+TEST(EditorListing, PageWaitStops) {
+  struct Case {
+    const char* what;
+    std::string action;
+    int selectedTabX;  // sample point of the tab shown afterwards
+  };
+  const Case cases[] = {
+      {"Esc ends the screen, which comes back empty", "key Esc\nwait 700\n", 300},
+      {"the CALCULER tab leaves the editor", "click 60 15\nwait 700\n", 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HeadlessRun r = run(toEditor + boreButton + c.action + "shot after.png\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_TRUE(r.traceWithText("uitter ou ").empty()) << "no quit dialog";
+    EXPECT_EQ(textsAt(r, 22, 1).size(), 13u) << "the listing stopped after one page";
+    const RgbImage after = test::decodePng(r.shots[0]);
+    EXPECT_EQ(test::rgbAt(after, c.selectedTabX, 21), cream());
+    EXPECT_FALSE(nameRowShown(after, 1));
+  }
+  const HeadlessRun esc = run(toEditor + boreButton + "key Esc\nwait 700\n");
+  EXPECT_EQ(countText(esc, "Votre choix :", 8), 2) << "the editor was drawn again";
+}
+
+TEST(AccessCode, OneAttemptPerPrompt) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool opens;
+    bool message;
+  };
+  const Case cases[] = {
+      {"small letters", "type kiwa\nkey Enter\n", true, false},
+      {"one letter more", "type kiwaa\nkey Enter\n", false, true},
+      {"Backspace in it", "type kiwx\nkey Backspace\ntype a\nkey Enter\n", false, true},
+      {"Esc", "type ki\nkey Esc\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HeadlessRun r =
+        run(toEditor + "click 475 355\nwait 200\n" + c.keys + "wait 2000\nshot after.png\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const bool opened = !r.traceWithText("Entrer au clavier", false).empty();
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(countText(r, "Code non valide", 12), c.message ? 1 : 0);
+    for (const TraceLine& t : r.trace) {
+      EXPECT_EQ(t.text.find("KIWA"), std::string::npos);
+      EXPECT_EQ(t.text.find("kiwa"), std::string::npos);
+    }
+    if (!c.opens) {
+      // The prompt's texts are gone and the editor is shown again.
+      EXPECT_EQ(countText(r, "Code d'accés : ", 7), 1);
+      EXPECT_GE(countText(r, "Modifier ou Ajouter", 8), 2);
+      const RgbImage after = test::decodePng(r.shots[0]);
+      EXPECT_FALSE(regionHasColour(after, 400, 381, 625, 405, 8));
+    }
+  }
+}
+
+TEST(AccessCode, AskedOnlyOnceInARun) {
+  const HeadlessRun r = run(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(countText(r, "Code d'accés : ", 8), 1);
+  EXPECT_EQ(r.traceWithText("Entrer au clavier", false).size(), 2u);
+}
+
+TEST(AccessCode, SettingFromTheEnvironment) {
+  setenv("FITWRIGHT_ACCESS_CODE", "ZORG", 1);
+  const HeadlessRun kiwa = run(toEditor + unlock);
+  const HeadlessRun zorg =
+      run(toEditor + "click 475 355\nwait 200\ntype zorg\nkey Enter\nwait 300\n");
+  setenv("FITWRIGHT_ACCESS_CODE", "zorg", 1);
+  const HeadlessRun ignored = run(toEditor + unlock);
+  unsetenv("FITWRIGHT_ACCESS_CODE");
+
+  EXPECT_TRUE(kiwa.traceWithText("Entrer au clavier", false).empty());
+  EXPECT_FALSE(zorg.traceWithText("Entrer au clavier", false).empty());
+  EXPECT_EQ(zorg.stderrText, "");
+  EXPECT_FALSE(ignored.traceWithText("Entrer au clavier", false).empty()) << "default applies";
+  EXPECT_NE(ignored.stderrText.find("FITWRIGHT_ACCESS_CODE"), std::string::npos);
+  EXPECT_EQ(ignored.stderrText.find("zorg"), std::string::npos) << "the value is not shown";
+}
+
+TEST(KeyboardEntry, RefusedNames) {
+  const HeadlessRun r =
+      run(toEditor + unlock + "type 7H\nkey Enter\nwait 1000\n" +
+          "type H\nkey Enter\nwait 1000\ntype HH\nkey Enter\nwait 1000\n" + "shot refused.png\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  std::vector<TraceLine> errors = r.traceWithText("erreur d'entrée");
+  ASSERT_EQ(errors.size(), 6u);  // each shown in light red, then erased in colour 7
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    EXPECT_EQ(errors[i].x, 20);
+    EXPECT_EQ(errors[i].y, 170);
+    EXPECT_EQ(errors[i].colour, i % 2 == 0 ? 12 : 7);
+  }
+  EXPECT_TRUE(r.traceWithText("ES").empty());
+  const RgbImage refused = test::decodePng(r.shots[0]);
+  // The typed names are erased (the blinking cursor may stand in the first cell).
+  EXPECT_FALSE(regionHasColour(refused, 26, 92, 52, 110, 1));
+  EXPECT_FALSE(regionHasColour(refused, 20, 170, 120, 180, 12));
+}
+
+TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
+  const HeadlessRun r =
+      run(toEditor + unlock + "type H123\nwait 300\ntype 4\nwait 1000\n" + "key Enter\nwait 300\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<TraceLine> limit = r.traceWithText("caractéres maxi");
+  ASSERT_EQ(limit.size(), 2u);
+  EXPECT_EQ(limit[0].colour, 12);
+  EXPECT_EQ(limit[0].x, 32);
+  EXPECT_EQ(limit[0].y, 170);
+  const std::vector<TraceLine> four = r.traceWithText("4");
+  ASSERT_FALSE(four.empty());
+  EXPECT_TRUE(std::any_of(four.begin(), four.end(), [](const TraceLine& t) {
+    return t.x == 20 && t.y == 170 && t.colour == 12;
+  }));
+  // The four characters kept form an accepted new bore name.
+  EXPECT_EQ(countText(r, "ES", 1), 1);
+}
+
+// A new bore position typed cell by cell, refused while incomplete, stored,
+// then found again after the program has quit and started anew.
+TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
+  const std::string script = toEditor + unlock + "type H14\nkey Enter\nwait 300\n" + validate +
+                             "wait 1200\n" + typeTable(h14Upper, 0) + "shot typed.png\n" +
+                             validate + "wait 500\n" + quit;
+  const HeadlessRun first = run(script);
+  ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
+  EXPECT_EQ(countText(first, "Le tableau doit être complet .", 12), 1);
+  EXPECT_EQ(countText(first, "ES", 1), 1);
+  // Enter walked upper, lower, next upper: each value right-aligned in its cell.
+  for (int k = 1; k <= 13; ++k) {
+    const std::string upper = std::to_string(h14Upper[k - 1]);
+    bool found = false;
+    for (const TraceLine& t : first.traceWithText(upper)) {
+      found |= t.y == 117 && t.colour == 1 &&
+               t.x == 44 * (k - 1) + 53 + 6 * (7 - static_cast<int>(upper.size()));
+    }
+    EXPECT_TRUE(found) << "column " << k;
+  }
+
+  const ToolResult check = dbTool("check", first.workDir->path());
+  EXPECT_EQ(check.status, 0) << check.output;
+  const ToolResult dump = dbTool("dump", first.workDir->path());
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<std::string> lines = dumpLinesOf(dump.output, "H14");
+  ASSERT_FALSE(lines.empty()) << dump.output.substr(0, 2000);
+  const std::string all = [&] {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+  }();
+  for (int v : h14Upper) EXPECT_NE(all.find(std::to_string(v)), std::string::npos) << v;
+
+  // The next run lists it among the bores.
+  const HeadlessRun second = run(toEditor + boreButton + repeat(suite, 9), first.workDir->path());
+  ASSERT_EQ(second.exitStatus, 0) << second.stderrText;
+  const std::vector<std::string> names = textsAt(second, 22, 1);
+  EXPECT_EQ(names.size(), 124u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "H14"), names.end());
+}
+
+TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
+  const HeadlessRun r =
+      run(toEditor + unlock + "type e8\nkey Enter\nwait 300\nshot e8.png\n" + validate + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  int shown = 0;
+  for (const TraceLine& t : r.trace) shown += t.colour == 13 && (t.y == 117 || t.y == 139);
+  EXPECT_EQ(shown, 26);
+  EXPECT_EQ(countText(r, "es", 1), 1);
+  EXPECT_EQ(countText(r, "Le tableau doit être complet .", 12), 0);
+  // A replaced position goes back to its own record: the files are as shipped.
+  EXPECT_EQ(readFile(r.file("norme.ind")),
+            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.ind"));
+  EXPECT_EQ(readFile(r.file("norme.dat")),
+            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
+  const ToolResult check = dbTool("check", r.workDir->path());
+  EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
+  // New values for e8 in columns 1 and 2; every other position stays as shipped.
+  const HeadlessRun r =
+      run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" +
+          "click 76 123\nwait 200\ntype -15\nkey Enter\ntype -40\nkey Enter\n" +
+          "type -21\nkey Enter\ntype -52.5\nkey Esc\nwait 300\n" + validate + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const ToolResult before = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
+  const ToolResult after = dbTool("dump", r.workDir->path());
+  ASSERT_EQ(after.status, 0) << after.output;
+  EXPECT_EQ(dbTool("check", r.workDir->path()).status, 0);
+  // Lines that do not name e8 are identical.
+  auto withoutE8 = [](const std::string& dump) {
+    std::istringstream in(dump);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+      if (dumpLinesOf(line, "e8").empty()) kept += line + "\n";
+    }
+    return kept;
+  };
+  EXPECT_EQ(withoutE8(after.output), withoutE8(before.output));
+  const std::vector<std::string> e8 = dumpLinesOf(after.output, "e8");
+  ASSERT_FALSE(e8.empty());
+  std::string all;
+  for (const std::string& l : e8) all += l + "\n";
+  EXPECT_NE(all.find("-15"), std::string::npos) << all;
+  EXPECT_NE(all.find("-40"), std::string::npos) << all;
+  EXPECT_NE(all.find("-21"), std::string::npos) << all;
+  EXPECT_EQ(all.find("52.5"), std::string::npos) << "a cell left with Esc keeps its value";
+}
+
+TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
+  const HeadlessRun r = run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" + remove +
+                            shaftButton + repeat("click 150 355\nwait 700\n", 9) + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<std::string> names = textsAt(r, 22, 1);
+  EXPECT_EQ(names.size(), 122u);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "e8"), names.end());
+  EXPECT_EQ(dbTool("check", r.workDir->path()).status, 0);
+  const ToolResult dump = dbTool("dump", r.workDir->path());
+  EXPECT_TRUE(dumpLinesOf(dump.output, "e8").empty());
+  EXPECT_FALSE(dumpLinesOf(dump.output, "e7").empty());
+}
+
+TEST(KeyboardEntry, DeleteOfANameNotStoredShowsTheMessage) {
+  const HeadlessRun r =
+      run(toEditor + unlock + "type H14\nkey Enter\nwait 300\n" + remove + "wait 1500\n" + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<TraceLine> message = r.traceWithText("Cette position n'est pas mémorisée .");
+  ASSERT_EQ(message.size(), 2u);
+  EXPECT_EQ(message[0].colour, 12);
+  EXPECT_EQ(message[1].colour, 7);
+  EXPECT_EQ(message[0].x, 400);
+  EXPECT_EQ(message[0].y, 200);
+  EXPECT_EQ(readFile(r.file("norme.ind")),
+            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.ind"));
+  EXPECT_EQ(dbTool("check", r.workDir->path()).status, 0);
+}
+
+TEST(KeyboardEntry, LeavingWithoutValiderWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string leave;
+    int tabX;  // sample point of the tab shown afterwards
+  };
+  const Case cases[] = {
+      {"Esc", "key Esc\nwait 500\n", 300},
+      {"close button", "click 618 16\nwait 500\n", 300},
+      {"VERIFIER tab", "click 370 15\nwait 500\n", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HeadlessRun r = run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" +
+                              "click 76 123\nwait 200\ntype 99\nkey Enter\nwait 200\n" + c.leave +
+                              "shot after.png\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(readFile(r.file("norme.dat")),
+              readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
+    const RgbImage after = test::decodePng(r.shots[0]);
+    EXPECT_EQ(test::rgbAt(after, c.tabX, 21), cream());
+  }
+}
+
+}  // namespace
+}  // namespace fw
