@@ -77,7 +77,9 @@ bool writeRgbPng(const std::string& path, const RgbImage& image, std::string* er
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);
+  // Fast compression: shots are taken often by tests and scripts.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int row = 0; row < image.height; ++row) {
     png_write_row(png, image.rgb.data() + static_cast<std::size_t>(row) * image.width * 3);

@@ -1,0 +1,122 @@
+// Speed of the platform's hot paths: a full-surface bar, a flood fill of a
+// 600 x 200 region, 1000 characters of size-4 text, and one frame through the
+// headless backend (a poll that delivers a pointer move, then a shot).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/png.h"
+#include "platform/pointer.h"
+
+namespace fw {
+namespace {
+
+void fullSurfaceBar(benchmark::State& state) {
+  initGraphics();
+  int colour = 0;
+  for (auto _ : state) {
+    setFillStyle(1, colour++ & 15);
+    bar(0, 0, 639, 479);
+    benchmark::DoNotOptimize(graphics.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(fullSurfaceBar);
+
+void floodFillRegion(benchmark::State& state) {
+  initGraphics();
+  setColor(blue);
+  rectangle(19, 139, 620, 340);  // 600 x 200 inside
+  int colour = 2;
+  for (auto _ : state) {
+    colour = colour == 2 ? 3 : 2;
+    setFillStyle(1, colour);
+    floodFill(320, 240, blue);
+    benchmark::DoNotOptimize(graphics.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 600 * 200);
+}
+BENCHMARK(floodFillRegion);
+
+void smallFontText(benchmark::State& state) {
+  initGraphics();
+  setTextStyle(smallFont, horizontalDir, 4);
+  setColor(darkGrey);
+  // 10 lines of 100 characters: letters, digits, signs, accented letters.
+  std::string line;
+  const std::string sample = "Jeu maxi 25,4 \x82\x8A\x85 \xE6m +-0123456789 ABCDEFGHIJ";
+  while (line.size() < 100) line += sample;
+  line.resize(100);
+  for (auto _ : state) {
+    for (int row = 0; row < 10; ++row) outTextXY(10, 20 + row * 12, line);
+    benchmark::DoNotOptimize(graphics.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(smallFontText);
+
+// One frame through the headless backend: a poll that delivers a pointer move
+// (the driver redraws the pointer), then the PNG shot of the surface.
+void headlessFrame(benchmark::State& state) {
+  initGraphics();
+  resetPointerDriver(true);
+  pointerLayer = {};
+  pointerLayer.mousePresent = true;
+  std::string script;
+  for (int i = 0; i < 200; ++i) script += "move " + std::to_string(100 + i) + " 200\nwait 1\n";
+  const std::string shotPath = "/tmp/bench_platform_frame.png";
+  for (int i = 0; i < 16; ++i) {
+    setFillStyle(1, i);
+    bar(i * 40, 0, i * 40 + 39, 479);
+  }
+  setColor(white);
+  setTextStyle(smallFont, horizontalDir, 4);
+  for (int row = 0; row < 30; ++row) outTextXY(10, row * 15, "CALCULER CHERCHER EDITER VERIFIER");
+  showPointer();
+  HeadlessOptions options;
+  options.scriptText = script;
+  HeadlessResult made = makeHeadlessBackend(options);
+  if (!made.backend) {
+    state.SkipWithError(made.error.c_str());
+    return;
+  }
+  made.backend->setEndAction([](int) { throw 0; });
+  setBackend(made.backend.get());
+  int moves = 0;
+  for (auto _ : state) {
+    if (++moves > 190) {
+      state.PauseTiming();
+      setBackend(nullptr);
+      made = makeHeadlessBackend(options);
+      made.backend->setEndAction([](int) { throw 0; });
+      setBackend(made.backend.get());
+      moves = 1;
+      state.ResumeTiming();
+    }
+    keyPressed();
+    if (!writeSurfacePng(shotPath)) state.SkipWithError("cannot write the frame");
+  }
+  setBackend(nullptr);
+  std::remove(shotPath.c_str());
+}
+BENCHMARK(headlessFrame)->Unit(benchmark::kMillisecond);
+
+// The colour conversion a window present does, without the file.
+void surfaceToRgbFrame(benchmark::State& state) {
+  initGraphics();
+  for (auto _ : state) {
+    RgbImage image = surfaceToRgb();
+    benchmark::DoNotOptimize(image.rgb.data());
+  }
+}
+BENCHMARK(surfaceToRgbFrame);
+
+}  // namespace
+}  // namespace fw
+
+BENCHMARK_MAIN();
