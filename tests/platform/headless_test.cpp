@@ -202,7 +202,7 @@ TEST_F(HeadlessTest, ExpectPixelPassesOrEndsWithStatusThree) {
 }
 
 TEST_F(HeadlessTest, TraceLinesHaveTheExactFormat) {
-  const std::string tracePath = ::testing::TempDir() + "/headless_trace.txt";
+  const std::string tracePath = scratchPath("headless_trace.txt");
   std::remove(tracePath.c_str());
   start("wait 1000\n", tracePath);
   setTextStyle(smallFont, horizontalDir, 4);
@@ -226,7 +226,7 @@ TEST_F(HeadlessTest, TraceLinesHaveTheExactFormat) {
 }
 
 TEST_F(HeadlessTest, ShotWritesTheSurfaceInTheCurrentPalette) {
-  const std::string shotPath = ::testing::TempDir() + "/headless_shot.png";
+  const std::string shotPath = scratchPath("headless_shot.png");
   std::remove(shotPath.c_str());
   start("wait 5\nshot " + shotPath + "\nwait 5\n");
   setRGBPalette(lightGrey, 248, 248, 123);
@@ -251,7 +251,7 @@ TEST(HeadlessFactory, ReportsUnreadableScriptsAndBadLines) {
   EXPECT_FALSE(made.backend);
   EXPECT_NE(made.error.find("/nonexistent/script.txt"), std::string::npos);
 
-  const std::string path = ::testing::TempDir() + "/bad_script.txt";
+  const std::string path = scratchPath("bad_script.txt");
   std::ofstream(path) << "wait 10\nmove 1 2\njump\n";
   options.scriptPath = path;
   made = makeHeadlessBackend(options);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -11,6 +14,12 @@
 #include "platform/pointer.h"
 
 namespace fw::test {
+
+// A scratch file name of this test process: other runs of the suite (other
+// builds, other developers) may share the temporary folder at the same time.
+inline std::string scratchPath(const std::string& name) {
+  return ::testing::TempDir() + "/fw_platform_" + std::to_string(getpid()) + "_" + name;
+}
 
 class PlatformTest : public ::testing::Test {
  protected:

@@ -20,7 +20,7 @@ TEST_F(PngTest, SurfaceRoundTripsThroughAFile) {
     bar(i * 40, 0, i * 40 + 39, 479);
   }
   setRGBPalette(cyan, 34, 34, 34);
-  const std::string path = ::testing::TempDir() + "/surface.png";
+  const std::string path = scratchPath("surface.png");
   std::string error;
   ASSERT_TRUE(writeSurfacePng(path, &error)) << error;
   RgbImage image;
@@ -51,15 +51,15 @@ TEST_F(PngTest, ReadingFailsCleanlyOnBadFiles) {
   std::string error;
   EXPECT_FALSE(readRgbPng("/nonexistent.png", image, &error));
   EXPECT_FALSE(error.empty());
-  const std::string notPng = ::testing::TempDir() + "/not.png";
+  const std::string notPng = scratchPath("not.png");
   std::ofstream(notPng) << "hello, this is not a picture";
   EXPECT_FALSE(readRgbPng(notPng, image, &error));
   // A real PNG cut short.
-  const std::string whole = ::testing::TempDir() + "/whole.png";
+  const std::string whole = scratchPath("whole.png");
   ASSERT_TRUE(writeSurfacePng(whole));
   std::ifstream in(whole, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string cut = ::testing::TempDir() + "/cut.png";
+  const std::string cut = scratchPath("cut.png");
   std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   EXPECT_FALSE(readRgbPng(cut, image, &error));
   EXPECT_FALSE(writeSurfacePng("/nonexistent/dir/x.png", &error));

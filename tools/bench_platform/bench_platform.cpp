@@ -2,6 +2,7 @@
 // 600 x 200 region, 1000 characters of size-4 text, and one frame through the
 // headless backend (a poll that delivers a pointer move, then a shot).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -69,7 +70,7 @@ void headlessFrame(benchmark::State& state) {
   pointerLayer.mousePresent = true;
   std::string script;
   for (int i = 0; i < 200; ++i) script += "move " + std::to_string(100 + i) + " 200\nwait 1\n";
-  const std::string shotPath = "/tmp/bench_platform_frame.png";
+  const std::string shotPath = "/tmp/bench_platform_frame_" + std::to_string(getpid()) + ".png";
   for (int i = 0; i < 16; ++i) {
     setFillStyle(1, i);
     bar(i * 40, 0, i * 40 + 39, 479);
