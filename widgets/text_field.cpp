@@ -1,0 +1,189 @@
+// The one-line text entry field of the table editor.
+#include <algorithm>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+TextEntry textEntry;
+
+namespace {
+
+constexpr int charPitch = 6;       // pixels per character of the small font
+constexpr int nameModeLength = 4;  // the maximum length that selects name mode
+constexpr int upperCellY = 112;    // field y of the upper deviation row
+constexpr int lowerCellY = 134;    // field y of the lower deviation row
+constexpr int blinkMs = 50;        // each half of the cursor's blink
+constexpr int messageMs = 750;     // the length message stays this long
+const std::string undefinedText = "-0.01";
+
+using KeyTable = std::array<std::string, keyTableLast - keyTableFirst + 1>;
+
+KeyTable buildKeyTable() {
+  KeyTable table;
+  for (int code = keyTableFirst; code <= keyTableLast; ++code) {
+    char c = static_cast<char>(code);
+    if (code == '{') c = '[';
+    if (code == '}') c = ']';
+    if (code == 127 || code == 152) c = ' ';
+    table[static_cast<std::size_t>(code - keyTableFirst)] = std::string(1, c);
+  }
+  return table;
+}
+
+bool isDigit(int key) {
+  return key >= '0' && key <= '9';
+}
+bool isLetter(int key) {
+  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
+
+bool accepted(int key, bool nameMode) {
+  if (key == enterKey || key == backspaceKey) return true;
+  if (nameMode) return isDigit(key) || isLetter(key);
+  return isDigit(key) || key == '-' || key == '.';
+}
+
+void fill(int colour, int x1, int y1, int x2, int y2) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+// The area a value field clears before its first character and at the end.
+void clearValueArea(int x, int y) {
+  fill(lightGrey, x - 1, y + 1, x + 41, y + 21);
+}
+
+void drawCursor(int x, int y, int colour) {
+  setColor(colour);
+  outTextXY(x, y, "│"_cp);
+}
+
+// The cell's current value as the text an empty Enter brings back.
+std::string currentCellText(int y) {
+  if (db.selectedBore.empty() && db.selectedShaft.empty()) return {};
+  if (y != upperCellY && y != lowerCellY) return undefinedText;
+  // The column is outside input: keep the index inside the table.
+  const std::size_t index = static_cast<std::size_t>(std::clamp(textEntry.cellColumn, 0, 12) + 1);
+  double value = 0;
+  if (!db.selectedBore.empty()) {
+    value = y == upperCellY ? db.boreTable.upper[index] : db.boreTable.lower[index];
+  }
+  if (!db.selectedShaft.empty()) {
+    value = y == upperCellY ? db.shaftTable.upper[index] : db.shaftTable.lower[index];
+  }
+  return formatReal(value);
+}
+
+}  // namespace
+
+const KeyTable& keyTable() {
+  static const KeyTable table = buildKeyTable();
+  return table;
+}
+
+std::string translateKey(int code) {
+  if (code < keyTableFirst || code > keyTableLast) return {};
+  return keyTable()[static_cast<std::size_t>(code - keyTableFirst)];
+}
+
+void editTextField(int x, int y, int fieldColour, int maxLength) {
+  maxLength = std::clamp(maxLength, 1, 6);
+  const bool nameMode = maxLength == nameModeLength;
+  textEntry.entryCancelled = false;
+  std::string text;
+  int n = 0;  // cursor index: characters before it
+  input.lastKey = noKey;
+  setColor(blue);
+
+  bool done = false;
+  while (!done) {
+    moveTo(x + charPitch * n, y + 5);
+    // Wait for a key the mode accepts, blinking the bar meanwhile.
+    int key = 0;
+    for (;;) {
+      drawCursor(x + charPitch * n, y + 5, blue);
+      delayMs(blinkMs);
+      drawCursor(x + charPitch * n, y + 5, fieldColour);
+      delayMs(blinkMs);
+      setColor(blue);
+      if (!keyPressed()) continue;
+      key = readKey();
+      if (key != escKey && key != enterKey && n == 0 && !nameMode) clearValueArea(x, y);
+      if (key == 0) {
+        readKey();  // the extended key's scan code: ignored
+        continue;
+      }
+      if (key == escKey || accepted(key, nameMode)) break;
+    }
+    if (key == escKey) {
+      textEntry.entryCancelled = true;
+      break;
+    }
+    if (key == backspaceKey) {
+      n = std::max(n - 1, 0);
+      fill(fieldColour, x + charPitch * n, y + 2, x + charPitch * n + 6, y + 15);
+      setColor(blue);
+      if (!text.empty()) text.pop_back();
+    } else {
+      const std::string typed = translateKey(key);  // empty for Enter
+      if (!typed.empty()) {
+        outText(typed);
+        ++n;
+        text += typed;
+      }
+    }
+    if (static_cast<int>(text.size()) > maxLength) {
+      const std::string maximum = std::to_string(maxLength);
+      const std::string message = "caractéres maxi"_cp;
+      setColor(lightRed);
+      outTextXY(20, 170, maximum);
+      outTextXY(32, 170, message);
+      delayMs(messageMs);
+      --n;
+      fill(fieldColour, x + charPitch * n, y + 2, x + charPitch * n + 6, y + 15);
+      text.pop_back();
+      setColor(lightGrey);
+      outTextXY(20, 170, maximum);
+      outTextXY(32, 170, message);
+      setColor(blue);
+    }
+    if (key == enterKey) {
+      if (!nameMode && text.empty()) text = currentCellText(y);
+      done = true;
+    }
+  }
+
+  if (!textEntry.entryCancelled) {
+    textEntry.enteredText = text.substr(0, 6);
+    if (!nameMode) {
+      clearValueArea(x, y);
+      if (text != undefinedText) {
+        const int length = static_cast<int>(text.size());
+        setColor(blue);
+        outTextXY(44 * textEntry.cellColumn + 53 + charPitch * (7 - length), y + 5, text);
+      }
+      // On to the next cell: from a lower cell to the upper cell of the next
+      // column, from an upper cell to the lower cell below it.
+      if (input.clickY > 135) {
+        input.clickX = static_cast<std::int16_t>(input.clickX + 44);
+        input.clickY = static_cast<std::int16_t>(input.clickY - 20);
+      } else {
+        input.clickY = static_cast<std::int16_t>(y + 40);
+      }
+    } else {
+      setPointerPosition(x + 44, y + 40);
+    }
+  }
+  input.lastKey = noKey;
+}
+
+}  // namespace fw
