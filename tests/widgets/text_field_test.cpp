@@ -1,0 +1,288 @@
+// The text entry field: accepted keys per mode, the length message, Enter on an
+// empty value, the drawn result and the moved click point or pointer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "tests/widgets/widget_fixture.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw::test {
+namespace {
+
+struct KeyCase {
+  int code;
+  const char* text;
+};
+
+class TranslateKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TranslateKeyTest, MapsThroughTheKeyTable) {
+  EXPECT_EQ(translateKey(GetParam().code), GetParam().text) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, TranslateKeyTest,
+                         ::testing::Values(KeyCase{32, " "}, KeyCase{'A', "A"}, KeyCase{'z', "z"},
+                                           KeyCase{'0', "0"}, KeyCase{'-', "-"}, KeyCase{'{', "["},
+                                           KeyCase{'}', "]"}, KeyCase{'|', "|"}, KeyCase{127, " "},
+                                           KeyCase{152, " "}, KeyCase{130, "\x82"},
+                                           KeyCase{165, "\xA5"}, KeyCase{166, ""}, KeyCase{31, ""},
+                                           KeyCase{13, ""}, KeyCase{8, ""}, KeyCase{0, ""},
+                                           KeyCase{-1, ""}, KeyCase{255, ""}));
+
+TEST(KeyTableTest, EveryCodeIsOneCharacter) {
+  for (const std::string& text : keyTable()) EXPECT_EQ(text.size(), 1u);
+  EXPECT_EQ(keyTable().size(), 134u);
+}
+
+class TextFieldTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    fillScreen(lightGrey);
+    db.selectedBore.clear();
+    db.selectedShaft.clear();
+    db.boreTable = DeviationTable{};
+    db.shaftTable = DeviationTable{};
+  }
+  void TearDown() override {
+    db.selectedBore.clear();
+    db.selectedShaft.clear();
+    WidgetTest::TearDown();
+  }
+  void type(const std::string& keys) {
+    for (char c : keys) pushKey(static_cast<unsigned char>(c));
+  }
+  // Characters drawn in blue (the typed text and the result), not the cursor.
+  std::vector<DrawnText> blueTexts() const {
+    std::vector<DrawnText> found;
+    for (const DrawnText& t : recorder.texts) {
+      if (t.colour == blue && t.text != "\xB3") found.push_back(t);
+    }
+    return found;
+  }
+};
+
+TEST_F(TextFieldTest, NameModeTakesLettersAndDigitsAndMovesThePointer) {
+  type("H7\r");
+  editTextField(20, 90, lightCyan, 4);
+  EXPECT_EQ(textEntry.enteredText, "H7");
+  EXPECT_FALSE(textEntry.entryCancelled);
+  EXPECT_EQ(pointerDriver.x, 64);
+  EXPECT_EQ(pointerDriver.y, 130);
+  EXPECT_EQ(input.lastKey, noKey);
+  const auto typed = blueTexts();
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(typed[0].text, "H");
+  EXPECT_EQ(typed[0].x, 20);
+  EXPECT_EQ(typed[0].y, 95);
+  EXPECT_EQ(typed[1].text, "7");
+  EXPECT_EQ(typed[1].x, 26);
+}
+
+TEST_F(TextFieldTest, CursorBlinksFiftyMillisecondsInBlueThenFieldColour) {
+  type("\r");
+  editTextField(20, 90, lightCyan, 4);
+  ASSERT_GE(recorder.texts.size(), 2u);
+  EXPECT_EQ(recorder.texts[0].text, "│"_cp);
+  EXPECT_EQ(recorder.texts[0].colour, blue);
+  EXPECT_EQ(recorder.texts[0].x, 20);
+  EXPECT_EQ(recorder.texts[0].y, 95);
+  EXPECT_EQ(recorder.texts[1].text, "│"_cp);
+  EXPECT_EQ(recorder.texts[1].colour, lightCyan);
+  EXPECT_EQ(recorder.texts[1].ms - recorder.texts[0].ms, 50);
+  EXPECT_EQ((std::vector<int>(recorder.delays.begin(), recorder.delays.begin() + 2)),
+            (std::vector<int>{50, 50}));
+}
+
+TEST_F(TextFieldTest, FifthNameCharacterShowsTheLimitAndIsTakenBack) {
+  type("ABCDE\r");
+  editTextField(20, 90, lightCyan, 4);
+  EXPECT_EQ(textEntry.enteredText, "ABCD");
+  const auto counts = textsEqual("4");
+  const auto messages = textsEqual("caractéres maxi"_cp);
+  ASSERT_EQ(counts.size(), 2u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(counts[0].colour, lightRed);
+  EXPECT_EQ(counts[0].x, 20);
+  EXPECT_EQ(counts[0].y, 170);
+  EXPECT_EQ(messages[0].colour, lightRed);
+  EXPECT_EQ(messages[0].x, 32);
+  EXPECT_EQ(messages[0].y, 170);
+  EXPECT_EQ(counts[1].colour, lightGrey);
+  EXPECT_EQ(messages[1].colour, lightGrey);
+  EXPECT_EQ(messages[1].ms - messages[0].ms, 750);
+  // The fifth character's cell is back to the field colour.
+  for (int y = 92; y <= 105; ++y) {
+    for (int x = 44; x <= 50; ++x) ASSERT_EQ(getPixel(x, y), lightCyan) << x << ", " << y;
+  }
+}
+
+TEST_F(TextFieldTest, ValueModeDrawsTheValueRightAlignedAndMovesToTheLowerCell) {
+  textEntry.cellColumn = 5;
+  input.clickX = 290;
+  input.clickY = 117;
+  type("12.5\r");
+  editTextField(276, 112, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, "12.5");
+  const auto result = textsEqual("12.5");
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0].x, 291);
+  EXPECT_EQ(result[0].y, 117);
+  EXPECT_EQ(result[0].colour, blue);
+  EXPECT_EQ(input.clickX, 290);
+  EXPECT_EQ(input.clickY, 152);
+  EXPECT_EQ(input.lastKey, noKey);
+}
+
+TEST_F(TextFieldTest, FromALowerCellTheClickPointGoesToTheNextColumn) {
+  textEntry.cellColumn = 2;
+  input.clickX = 160;
+  input.clickY = 140;
+  type("-3\r");
+  editTextField(144, 134, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, "-3");
+  EXPECT_EQ(input.clickX, 204);
+  EXPECT_EQ(input.clickY, 120);
+  EXPECT_EQ(textsEqual("-3").back().x, 44 * 2 + 53 + 6 * 5);
+}
+
+struct FilterCase {
+  const char* name;
+  int maxLength;
+  std::vector<int> keys;  // negative: an extended key with that scan code
+  const char* entered;
+};
+
+class TextFieldFilterTest : public TextFieldTest,
+                            public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(TextFieldFilterTest, KeepsOnlyTheKeysOfTheMode) {
+  const FilterCase& c = GetParam();
+  for (int key : c.keys) {
+    if (key < 0) {
+      pushExtendedKey(-key);
+    } else {
+      pushKey(key);
+    }
+  }
+  pushKey(enterKey);
+  editTextField(20, 90, lightCyan, c.maxLength);
+  EXPECT_EQ(textEntry.enteredText, c.entered);
+  EXPECT_TRUE(keyboard.queue.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextFieldFilterTest,
+    ::testing::Values(
+        FilterCase{"nameIgnoresSigns", 4, {'g', '-', '.', '6', ' ', '{'}, "g6"},
+        FilterCase{"valueIgnoresLetters", 5, {'a', '1', 'Z', '.', '5', '+'}, "1.5"},
+        FilterCase{"arrowsAndFunctionKeysDoNothing", 5, {-scanUp, '2', -scanF1, -scanLeft}, "2"},
+        FilterCase{"extendedScanCodeIsNotTyped", 4, {-scanF1, -scanDel, 'K'}, "K"},
+        FilterCase{"backspaceAtStartRemovesNothing", 4, {8, 8, 'J', 's'}, "Js"},
+        FilterCase{"backspaceRemovesTheLast", 5, {'1', '2', 8, '3'}, "13"},
+        FilterCase{"valueLimitIsFive", 5, {'1', '2', '3', '4', '5', '6', '7'}, "12345"},
+        FilterCase{"sixIsTheLargestLimit", 9, {'1', '2', '3', '4', '5', '6', '7'}, "123456"},
+        FilterCase{"emptyName", 4, {}, ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(TextFieldTest, BackspaceAtStartKeepsTheCursorInPlace) {
+  type("\b5\r");
+  editTextField(20, 90, lightCyan, 4);
+  ASSERT_EQ(textsEqual("5").size(), 1u);
+  EXPECT_EQ(textsEqual("5")[0].x, 20);
+}
+
+struct EmptyEnterCase {
+  const char* name;
+  const char* bore;
+  const char* shaft;
+  int y;
+  const char* entered;
+  bool drawn;
+};
+
+class EmptyEnterTest : public TextFieldTest,
+                       public ::testing::WithParamInterface<EmptyEnterCase> {};
+
+TEST_P(EmptyEnterTest, EnterOnAnEmptyValueBringsBackTheCell) {
+  const EmptyEnterCase& c = GetParam();
+  db.selectedBore = c.bore;
+  db.selectedShaft = c.shaft;
+  db.boreTable.upper[4] = 25;
+  db.boreTable.lower[4] = -0.01;
+  db.shaftTable.upper[4] = -9;
+  db.shaftTable.lower[4] = -25;
+  textEntry.cellColumn = 3;
+  input.clickY = static_cast<std::int16_t>(c.y + 5);
+  type("\r");
+  editTextField(188, c.y, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, c.entered);
+  const auto drawn = textsEqual(c.entered);
+  EXPECT_EQ(!drawn.empty() && std::string(c.entered) != "", c.drawn);
+  if (c.drawn) {
+    EXPECT_EQ(drawn[0].x, 44 * 3 + 53 + 6 * (7 - static_cast<int>(std::string(c.entered).size())));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, EmptyEnterTest,
+    ::testing::Values(EmptyEnterCase{"boreUpper", "H7", "", 112, "25", true},
+                      EmptyEnterCase{"undefinedStaysBlank", "H7", "", 134, "-0.01", false},
+                      EmptyEnterCase{"shaftWinsWhenBothAreSet", "H7", "g6", 112, "-9", true},
+                      EmptyEnterCase{"shaftLower", "", "g6", 134, "-25", true},
+                      EmptyEnterCase{"otherRowsAreUndefined", "H7", "", 150, "-0.01", false},
+                      EmptyEnterCase{"noPositionStaysEmpty", "", "", 112, "", false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(TextFieldTest, ColumnOutsideTheTableReadsNoFurtherThanItsEnd) {
+  db.selectedBore = "H7";
+  db.boreTable.upper[13] = 63;
+  db.boreTable.upper[1] = 10;
+  textEntry.cellColumn = 40;
+  type("\r");
+  editTextField(188, 112, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, "63");
+  textEntry.cellColumn = -7;
+  type("\r");
+  editTextField(188, 112, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, "10");
+}
+
+TEST_F(TextFieldTest, EscLeavesAtOnceAndKeepsThePreviousText) {
+  textEntry.enteredText = "G7";
+  input.clickX = 100;
+  input.clickY = 117;
+  setPointerPosition(300, 300);
+  type("12\x1B");
+  editTextField(20, 112, lightGrey, 5);
+  EXPECT_TRUE(textEntry.entryCancelled);
+  EXPECT_EQ(textEntry.enteredText, "G7");
+  EXPECT_EQ(input.clickX, 100);
+  EXPECT_EQ(input.clickY, 117);
+  EXPECT_EQ(pointerDriver.x, 300);
+  EXPECT_EQ(pointerDriver.y, 300);
+  EXPECT_EQ(input.lastKey, noKey);
+  // Nothing was drawn at the cell's place after the typed characters.
+  EXPECT_TRUE(textsEqual("12").empty());
+}
+
+TEST_F(TextFieldTest, ValueFieldClearsItsAreaAtTheFirstKey) {
+  setFillStyle(1, white);
+  bar(0, 100, 100, 140);
+  type("7\r");
+  editTextField(20, 112, lightGrey, 5);
+  EXPECT_EQ(getPixel(19, 113), lightGrey);
+  EXPECT_EQ(getPixel(61, 133), lightGrey);
+  EXPECT_EQ(getPixel(18, 113), white);
+  EXPECT_EQ(getPixel(62, 133), white);
+}
+
+}  // namespace
+}  // namespace fw::test
