@@ -96,6 +96,16 @@ Image makeKeyCap(bool pressed) {
       }
     }
   }
+  // The cap sits in the top-right corner of the sixth tab (x 604 to 631, y 6
+  // to 25): its corners take the pixels the tab bar draws there, the tab's
+  // rounded corner at the top and the bevel's end at the bottom, so that the
+  // bar and the button can be drawn over each other in either order.
+  set(26, 0, white);
+  set(27, 0, white);
+  set(27, 1, white);
+  set(26, 1, darkGrey);
+  set(26, 19, cyan);
+  set(27, 18, cyan);
   const int labelX = 7 + shift, labelY = 6 + shift;
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 14; ++col)

@@ -282,6 +282,8 @@ class QuitDialogTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    drawTabBar(1);  // as at start-up
+    putImage(604, 6, closeButtonImage());
     drawTabBar(2);
     setPointerPosition(150, 300);
     showPointer();
@@ -299,6 +301,7 @@ class QuitDialogContinues : public QuitDialogTest,
 TEST_P(QuitDialogContinues, RestoresTheScreenAndThePointer) {
   useScript(GetParam().script);
   const auto before = screen();
+  clearClock();  // as every caller does
   quitDialog();
   EXPECT_EQ(firstDifference(screen(), before), "");
   EXPECT_EQ(pointerDriver.x, 150);

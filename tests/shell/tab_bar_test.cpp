@@ -118,6 +118,18 @@ TEST_P(TabBarExtension, VerificationPanelGrowsAndIsCleared) {
 INSTANTIATE_TEST_SUITE_P(Types, TabBarExtension,
                          ::testing::Values(ExtensionCase{31, 379}, ExtensionCase{32, 472}));
 
+// The close button is drawn once, after the first tab bar; later bars are drawn
+// over it and must leave it as it is.
+TEST_F(TabBarTest, LeavesTheCloseButtonAsItIs) {
+  hidePointer();
+  putImage(604, 6, closeButtonImage());
+  const Image drawn = getImage(604, 6, 631, 25);
+  for (int type : {2, 3, 4, 5, 1, 4, 31, 32}) {
+    draw(type);
+    EXPECT_EQ(getImage(604, 6, 631, 25).pixels, drawn.pixels) << "type " << type;
+  }
+}
+
 TEST_F(TabBarTest, ShowsThePointerItHid) {
   showPointer();
   draw(3);
