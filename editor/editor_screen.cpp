@@ -168,6 +168,15 @@ bool pageWait(const PageButton& button, ListingState& state) {
   return true;
 }
 
+void waitForLeftRelease() {
+  int buttons = 0, x = 0, y = 0;
+  readPointer(buttons, x, y);
+  while ((buttons & 1) != 0) {
+    pollInput();
+    readPointer(buttons, x, y);
+  }
+}
+
 void runListing(int kind, ListingState& state) {
   hidePointer();
   if (!state.shownPage.empty()) {
@@ -236,7 +245,13 @@ void editorScreen() {
         showPointer();
       }
     }
-    if (kind != 0) runListing(kind, state);
+    if (kind != 0) {
+      runListing(kind, state);
+      // A listing that ran to its end leaves the button under the pointer: the
+      // last "Suite" of the bores is the "Arbre ?" button. Without waiting for
+      // the release, the next pass would take the same press as a new click.
+      if (input.lastKey != escKey) waitForLeftRelease();
+    }
   } while (input.lastKey != escKey);
 }
 
