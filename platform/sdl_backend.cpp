@@ -219,12 +219,29 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlBackend::presentIfDue(bool force) {
-  const Uint32 now = SDL_GetTicks();
-  const bool changed = graphics.generation != presentedGeneration_;
-  if (!force && !forcePresent_ && !changed) return;
-  if (!force && frames_ > 0 && now - lastPresentTicks_ < static_cast<Uint32>(minFrameMs)) return;
+void SdlBackend::resizeWindow(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  updateLayout();
+  forcePresent_ = true;
+}
 
+bool SdlBackend::readFramePixel(int wx, int wy, std::array<std::uint8_t, 3>& rgb) {
+  // Drawn again and read before presenting: after a present the back buffer's
+  // content is undefined.
+  renderFrame();
+  const SDL_Rect one{wx, wy, 1, 1};
+  std::uint32_t pixel = 0;
+  const bool read = SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4) == 0;
+  SDL_RenderPresent(renderer_);
+  if (!read) return false;
+  rgb = {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+         static_cast<std::uint8_t>(pixel)};
+  return true;
+}
+
+// The surface through the palette into the texture, the window cleared in the
+// border colour and the texture copied at the whole factor, centred.
+void SdlBackend::renderFrame() {
   std::array<std::uint32_t, 16> colours;
   for (int i = 0; i < 16; ++i) {
     const auto rgb = paletteRgb(i);
@@ -240,6 +257,14 @@ void SdlBackend::presentIfDue(bool force) {
   SDL_RenderClear(renderer_);
   const SDL_Rect target{originX_, originY_, screenWidth * scale_, screenHeight * scale_};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void SdlBackend::presentIfDue(bool force) {
+  const Uint32 now = SDL_GetTicks();
+  const bool changed = graphics.generation != presentedGeneration_;
+  if (!force && !forcePresent_ && !changed) return;
+  if (!force && frames_ > 0 && now - lastPresentTicks_ < static_cast<Uint32>(minFrameMs)) return;
+  renderFrame();
   SDL_RenderPresent(renderer_);
   presentedGeneration_ = graphics.generation;
   lastPresentTicks_ = now;

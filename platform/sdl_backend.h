@@ -54,6 +54,11 @@ class SdlBackend final : public Backend {
   void windowToSurface(int wx, int wy, int& x, int& y) const;
   // Handles one SDL event as the user's action (also for tests).
   void handleEvent(const SDL_Event& event);
+  // Resizes the window (tests; a user resizes through the window manager).
+  void resizeWindow(int width, int height);
+  // The colour of a pixel of the last frame, in renderer pixels; false when it
+  // cannot be read back.
+  bool readFramePixel(int wx, int wy, std::array<std::uint8_t, 3>& rgb);
 
   static constexpr int minFrameMs = 16;  // at most about 60 frames a second
 
@@ -61,6 +66,7 @@ class SdlBackend final : public Backend {
   friend SdlResult makeSdlBackend(const WindowOptions& options);
   SdlBackend() = default;
   void presentIfDue(bool force);
+  void renderFrame();
   void updateLayout();
 
   SDL_Window* window_ = nullptr;

@@ -55,6 +55,33 @@ TEST_F(SdlBackendTest, PresentsOnlyWhenTheSurfaceChanged) {
   EXPECT_EQ(sdl->framesPresented(), first + 2);
 }
 
+TEST_F(SdlBackendTest, SurfaceIsScaledAndCentredInTheBorderColour) {
+  setFillStyle(1, white);
+  bar(0, 0, 639, 479);
+  putPixel(0, 0, red);
+  setBorderColour(blue);
+  // A larger window keeps the whole factor 2 and centres the 1280 x 960 picture.
+  sdl->resizeWindow(1400, 1000);
+  ASSERT_EQ(sdl->scale(), 2);
+  std::array<std::uint8_t, 3> rgb{};
+  struct Probe {
+    int wx, wy;  // renderer pixels
+    int colour;  // expected colour index
+  };
+  const Probe probes[] = {
+      {10, 10, blue},  {59, 500, blue},    {60, 20, red},     {61, 21, red},
+      {62, 20, white}, {1339, 979, white}, {1340, 979, blue}, {700, 980, blue},
+  };
+  for (const Probe& p : probes) {
+    ASSERT_TRUE(sdl->readFramePixel(p.wx, p.wy, rgb)) << SDL_GetError();
+    EXPECT_EQ(rgb, paletteRgb(p.colour)) << p.wx << "," << p.wy;
+  }
+  int x = 0, y = 0;
+  sdl->windowToSurface(60 + 2 * 100 + 1, 20 + 2 * 50, x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+}
+
 TEST_F(SdlBackendTest, WindowEventsBecomePointerActionsAndKeys) {
   // Window points map to surface pixels through the whole factor.
   int x = 0, y = 0;
