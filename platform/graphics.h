@@ -53,23 +53,23 @@ inline constexpr int verticalDir = 1;
 struct GraphicsState {
   std::array<std::uint8_t, screenWidth * screenHeight> pixels;  // colour index 0..15, row-major
   std::array<PaletteEntry, 16> palette;                         // current palette
-  int colour;          // drawing and text colour, 0..15
-  int bkColour;        // background colour, 0..15
-  int fillColour;      // solid fill colour of bar/floodFill, 0..15
-  int posX, posY;      // current position, pixels
-  int font;            // bitmapFont or smallFont
-  int direction;       // horizontalDir or verticalDir
-  int charSize;        // text size (font 2: 4 is the normal size; font 0: 1 = 8 x 8)
-  int borderColour;    // overscan colour, 0..15
+  int colour;                                                   // drawing and text colour, 0..15
+  int bkColour;                                                 // background colour, 0..15
+  int fillColour;            // solid fill colour of bar/floodFill, 0..15
+  int posX, posY;            // current position, pixels
+  int font;                  // bitmapFont or smallFont
+  int direction;             // horizontalDir or verticalDir
+  int charSize;              // text size (font 2: 4 is the normal size; font 0: 1 = 8 x 8)
+  int borderColour;          // overscan colour, 0..15
   std::uint64_t generation;  // bumped on every change of pixels, palette or border
-  bool open;           // between openGraphics and closeGraphics
+  bool open;                 // between openGraphics and closeGraphics
 };
 extern GraphicsState graphics;
 
 // A saved rectangle or a built-in picture: colour indices, row-major.
 struct Image {
-  int width = 0;                      // pixels
-  int height = 0;                     // pixels
+  int width = 0;                     // pixels
+  int height = 0;                    // pixels
   std::vector<std::uint8_t> pixels;  // width * height colour indices 0..15
 };
 
@@ -92,7 +92,7 @@ void setBkColor(int colour);
 void setFillStyle(int pattern, int colour);
 
 void putPixel(int x, int y, int colour);
-int getPixel(int x, int y);  // 0 outside the surface
+int getPixel(int x, int y);                      // 0 outside the surface
 void bar(int x1, int y1, int x2, int y2);        // solid fill, fill colour
 void rectangle(int x1, int y1, int x2, int y2);  // outline, current colour
 void line(int x1, int y1, int x2, int y2);       // leaves the current position alone
@@ -123,9 +123,9 @@ Image getImage(int x1, int y1, int x2, int y2);
 void putImage(int x, int y, const Image& image);  // copy mode, clipped to the surface
 
 void setRGBPalette(int index, int red, int green, int blue);  // 0..255, 6 high bits kept
-int getMaxX();  // 639
-int getMaxY();  // 479
-void clearVideoMemory();  // whole surface colour 0
+int getMaxX();                                                // 639
+int getMaxY();                                                // 479
+void clearVideoMemory();                                      // whole surface colour 0
 void setBorderColour(int colour);
 
 }  // namespace fw
