@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"CloseButton", "click 618 16\nwait 300\nkey q"},
                       QuitCase{"FromSettings", "click 470 12\nwait 300\nkey Esc\nwait 300\nkey q"},
                       QuitCase{"FromSearch", "click 170 12\nwait 300\nkey Esc\nwait 300\nkey q"}),
-    [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<QuitCase>& param) { return param.param.name; });
 
 TEST(Program, ScriptEndWithoutQuitLeavesTheFilesAlone) {
   const fs::path dir = fs::path(::testing::TempDir()) / "no-quit";
@@ -222,7 +222,9 @@ TEST(Program, ClockShowsEachSecondOnceInMagenta) {
   ASSERT_EQ(shown.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(shown[i].text, texts[i]);
-    if (i > 0) EXPECT_NEAR(static_cast<double>(shown[i].ms), 1000.0 * static_cast<double>(i), 5.0);
+    if (i > 0) {
+      EXPECT_NEAR(static_cast<double>(shown[i].ms), 1000.0 * static_cast<double>(i), 5.0);
+    }
   }
   // Only the digits that changed are erased: 1 at 59, 6 at 10h00mn00, 1 at 01.
   std::array<int, 4> erasures{};

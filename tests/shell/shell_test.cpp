@@ -1,5 +1,6 @@
 // In-process tests of the poll, the wait, the hit zones, the quit dialog, the
 // screen saver and the built-in images.
+#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
@@ -321,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"ClickElsewhereFirst",
                                    "wait 300\nclick 400 240\nwait 50\nclick 206 206\nwait 500\n"},
                       ContinueCase{"SecondEscSwallowed", "key Esc\nwait 300\nkey c\nwait 500\n"}),
-    [](const ::testing::TestParamInfo<ContinueCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ContinueCase>& param) { return param.param.name; });
 
 TEST_F(QuitDialogTest, DrawsTheBoxAndConfinesThePointer) {
   useScript("wait 300\nmove 600 400\nwait 100\nkey c\nwait 500\n");
@@ -345,6 +346,35 @@ TEST_F(QuitDialogTest, DrawsTheBoxAndConfinesThePointer) {
   EXPECT_EQ(rim, lightRed);
   EXPECT_EQ(pointerX, 430) << "confined to the box";
   EXPECT_EQ(pointerY, 255);
+}
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// ---- Start-up without a mouse -----------------------------------------------
+
+TEST(StartUpDeathTest, WithoutAMouseShowsTheMessageAndEndsAfterAKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HeadlessOptions options;
+        // Nothing but the white screen and the message; a key ends with 0.
+        options.scriptText =
+            "wait 500\nexpect-pixel 300 240 13\nexpect-pixel 170 218 7\nexpect-pixel 300 269 4\n"
+            "expect-pixel 167 240 8\nexpect-pixel 130 125 15\nexpect-pixel 50 50 15\n"
+            "expect-pixel 0 0 0\nkey a\nwait 1000\nexpect-pixel 0 0 8\n";
+        HeadlessResult made = makeHeadlessBackend(options);
+        if (!made.backend) std::exit(9);
+        setBackend(made.backend.get());
+        resetPointerDriver(false);
+        pointerLayer = {};
+        startGraphics();
+        std::exit(5);  // not reached: the message ends the program
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
