@@ -1,8 +1,78 @@
 // The "VERIFIER" tab: menu, clearance chart and the two calculators.
 #pragma once
 
+#include "verification/calculations.h"
+
 namespace fw {
 
 void verificationMenu();  // hands back the next tab in shell.nextTab
+
+// ---- Clearance chart ----------------------------------------------------------
+
+// The chart's shared settings; one instance, owned by this module.
+struct ChartState {
+  int chartMax = 80;            // largest nominal size plotted, mm: 30, 50, 80, 120, 250 or 500
+  bool chartLeftByEsc = false;  // the chart was left with Esc; the menu reads and clears it
+};
+extern ChartState chart;
+
+// The chart screen: letter and grade pickers for a bore and a shaft, the size
+// selector and the plot. Returns with chartLeftByEsc set or shell.nextTab set.
+void overviewChart();
+// The six size buttons with the one of chartMax highlighted.
+void drawStepButtons();
+// Clears the highlight of the bore (or shaft) letter row and the grade row below.
+void resetLetterRow(bool bore);
+// The clearances of db.selectedBore / db.selectedShaft from 1 to chartMax mm.
+// Leaves the pointer hidden, db.nominalSize at chartMax.
+void plotFitValues();
+
+// ---- Calculators -----------------------------------------------------------
+
+// The shrink-fit screen's state; one instance, owned by this module, reset to
+// the defaults at each opening.
+struct ShrinkFitState {
+  ShrinkFitInputs in;      // the eight inputs
+  ShrinkFitValues values;  // results of the last shrinkFitResults
+  double sMax = 115.7;     // largest admissible interference, µm (shrinkFitLimit)
+  int sMaxWhole = 116;     // Round(sMax), µm; bounds the sMin spin button
+  int sMinLow = 4;         // smallest admissible sMin, µm
+};
+extern ShrinkFitState shrinkFit;
+
+// The adhesive screen's state; one instance, owned by this module.
+struct AdhesiveState {
+  AdhesiveInputs in;             // the eight inputs
+  AdhesiveValues values;         // results of the last adhesiveResults
+  AdhesiveFactorValues factors;  // the factors last shown
+  int pressureLimit = 323;       // Round(E / 0.65), MPa
+  int interferenceLimit = -92;   // lowest diametral clearance, µm
+};
+extern AdhesiveState adhesive;
+
+// Both calculators return with shell.nextTab set (4 after Esc or the close
+// button) and input.lastKey still Esc, so that the menu ends too.
+void shrinkFitScreen();
+void adhesiveScreen();
+
+// Sets shrinkFit.sMax and sMaxWhole from the inputs; draws nothing.
+void shrinkFitLimit();
+// Works out P, A, C and sMax and shows them in the four result fields.
+void shrinkFitResults();
+// Works out and shows A, C (and P for an interference) of the bonded joint.
+void adhesiveResults();
+// Works out and shows the correction factors f2, f3 and fc.
+void adhesiveFactors();
+// Works out adhesive.interferenceLimit and writes it with " maxi" under j.
+void interferenceLimitText();
+
+// ---- Fixed drawings of the calculators ------------------------------------------
+
+void jointPicture();                // the shaft held in its hub
+void shrinkFitSheet();              // the relations of the shrink fit
+void adhesiveSheet(int clearance);  // clearance (j >= 0) or interference sheet; redraws on a change
+void modulusFrictionPanel(int fHundredths, int eThousands);  // the E and f inputs, unless shown
+void factorsNote();      // the note on the factors, when the E and f panel is shown
+void factorsNoteBody();  // the note's frame and lines, unconditionally
 
 }  // namespace fw

@@ -1,0 +1,341 @@
+// The numbers of the verification tools; nothing here draws.
+#include "verification/calculations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "widgets/widgets.h"
+
+namespace fw {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double halfPi = std::numbers::pi / 2;
+
+// True for "0", "-0", "-0.00", "0.0": a text that says zero.
+bool readsZero(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("-0.") == std::string_view::npos;
+}
+
+}  // namespace
+
+int roundHalfAway(double x) {
+  return static_cast<int>(std::lround(x));
+}
+
+// ---- Result texts ------------------------------------------------------------
+
+std::string fitResultText(std::string_view text) {
+  std::string source(text);  // copied first: text may be resultFormat.resultText
+  if (!source.empty() && source.front() == ' ') source.erase(0, 1);
+
+  std::string result;
+  const std::size_t point = source.find('.');
+  if (source.empty() || point == std::string::npos) {
+    result = source;
+  } else if (source.size() == 16) {
+    // Too long to cut by characters: read it back and format it again.
+    const double value = std::strtod(source.c_str(), nullptr);
+    resultFormat.useResultDecimals = true;
+    result = formatReal(value);
+    resultFormat.useResultDecimals = false;
+  } else {
+    const int decimals = std::max(resultFormat.resultDecimals, 0);
+    result = source.substr(0, point);
+    if (decimals > 0) result += source.substr(point, static_cast<std::size_t>(decimals) + 1);
+  }
+  // A value cut down to nothing but zeros is zero, whatever its sign was.
+  if (!result.empty() && result.front() == '-' && readsZero(result)) result.erase(0, 1);
+  resultFormat.resultText = result;
+  return result;
+}
+
+int resultTextX(int n) {
+  if (n >= 13) return 320;
+  return 320 + 6 * roundHalfAway((12 - n) / 2.0);
+}
+
+int factorTextX(int base, int n) {
+  if (n >= 7) return base + 2;
+  return base + 6 * roundHalfAway((5 - n) / 2.0) + (n == 5 ? 3 : 0);
+}
+
+// ---- Shrink fit ----------------------------------------------------------------
+
+ShrinkFitValues shrinkFitValues(const ShrinkFitInputs& in) {
+  const double d = in.d;
+  const double bigD = in.bigD;
+  const double ra = in.raTenths / 10.0;
+  const double f = in.fHundredths / 100.0;
+  const double k = (bigD * bigD + d * d) / (bigD * bigD - d * d);
+
+  ShrinkFitValues out;
+  // The factor 1000 of E in thousands of MPa cancels the one between µm and mm.
+  out.pressure = (in.sMin - 8 * ra) * in.eThousands / ((k + 1) * d);
+  out.axialForce = pi * out.pressure * f * d * in.length;
+  out.torque = halfPi * out.pressure * f * d * d * in.length / 1000;
+  out.sMax = (k + 1) * d * in.rpe / in.eThousands + 8 * ra;
+  out.sMaxWhole = roundHalfAway(out.sMax);
+  return out;
+}
+
+int sMinLowOf(int raTenths) {
+  // 8 Ra = 8 raTenths / 10 exactly in tenths: the whole part plus one.
+  return 8 * raTenths / 10 + 1;
+}
+
+// ---- Adhesive joint ------------------------------------------------------------
+
+AdhesiveFactorValues adhesiveFactorValues(int clearance, int raTenths, int f1Tenths) {
+  AdhesiveFactorValues out;
+  out.f2 = 1.1 - 0.00206 * std::abs(clearance);
+  out.f3 = 0.9 + 0.01 * raTenths;
+  out.fc = (f1Tenths / 10.0) * out.f2 * out.f3;
+  return out;
+}
+
+AdhesiveValues adhesiveValues(const AdhesiveInputs& in) {
+  AdhesiveValues out;
+  const double j = in.clearance;
+  const bool interference = in.clearance < 0;
+  out.f2 = interference ? 1.1 - 0.00003 * -j : 1.1 - 0.00206 * j;
+  out.f3 = 0.9 + 0.01 * in.raTenths;
+  out.fc = (in.f1Tenths / 10.0) * out.f2 * out.f3;
+  // |j| E and 2 d are formed in full (no 16-bit products).
+  out.pressure = interference
+                     ? static_cast<double>(-static_cast<long long>(in.clearance) * in.eThousands) /
+                           (2.0 * in.d)
+                     : 0.0;
+  const double f = in.fHundredths / 100.0;
+  const double stress = in.tau * out.fc + (interference ? out.pressure * f : 0.0);
+  const double d = in.d;
+  out.axialForce = pi * d * in.length * stress;
+  out.torque = halfPi * d * d * in.length * stress / 1000;
+  return out;
+}
+
+int pressureLimitOf(int eThousands) {
+  return roundHalfAway(eThousands / 0.65);
+}
+
+int interferenceLimitOf(int d, int pressureLimit, int eThousands) {
+  const long long product = 2LL * d * pressureLimit;
+  return -roundHalfAway(static_cast<double>(product) / eThousands);
+}
+
+// ---- Spin-button steps ----------------------------------------------------------
+
+int stepInput(SpinInput which, int value, bool up, const StepBounds& bounds) {
+  int v = up ? value + 1 : value - 1;
+  switch (which) {
+    case SpinInput::shrinkD:
+    case SpinInput::adhesiveD:
+      if (up && v > 500) v = 1;
+      if (!up && v <= 1) v = 500;
+      break;
+    case SpinInput::shrinkBigD: {
+      const int lowest = roundHalfAway(1.5 * bounds.d);
+      if (up && v >= 3000) v = lowest;
+      if (!up && v <= lowest) v = 3000;
+      break;
+    }
+    case SpinInput::shrinkLength:
+      if (up && v >= 1000) v = 1;
+      if (!up && v <= 1) v = 1000;
+      break;
+    case SpinInput::shrinkRa:
+      if (up) {
+        if (v < 2) v = 2;
+        if (v > 8) v = 2;
+      } else if (v < 2) {
+        v = 8;
+      }
+      break;
+    case SpinInput::shrinkSMin:
+      if (up && v >= bounds.sMaxWhole) v = bounds.sMinLow;
+      if (!up && v < bounds.sMinLow) v = bounds.sMaxWhole;
+      break;
+    case SpinInput::modulus:
+      if (up && v >= 250) v = 50;
+      if (!up && v <= 50) v = 250;
+      break;
+    case SpinInput::friction:
+      if (up && v > 30) v = 5;
+      if (!up && v < 5) v = 30;
+      break;
+    case SpinInput::rpe:
+      if (up && v >= 500) v = 30;
+      if (!up && v <= 30) v = 500;
+      break;
+    case SpinInput::adhesiveRa:
+      if (up) {
+        if (v < 1) v = 1;
+        if (v > 80) v = 1;
+      } else if (v < 1) {
+        v = 80;
+      }
+      break;
+    case SpinInput::adhesiveLength:
+      if (up) {
+        if (v >= 1000) v = 1;
+      } else {
+        if (v < 1) v = 1;
+        if (v <= 1) v = 1000;
+      }
+      break;
+    case SpinInput::tau:
+      if (up && v > 30) v = 20;
+      if (!up && v < 20) v = 30;
+      break;
+    case SpinInput::clearance:
+      if (up && v >= 150) v = bounds.interferenceLimit;
+      if (!up && v < bounds.interferenceLimit) v = 150;
+      break;
+    case SpinInput::f1:
+      if (up && v > 10) v = 3;
+      if (!up && v < 3) v = 10;
+      break;
+  }
+  return v;
+}
+
+int speedUpOf(SpinInput which) {
+  switch (which) {
+    case SpinInput::shrinkRa:
+    case SpinInput::tau:
+      return -1;
+    case SpinInput::modulus:
+      return 75;
+    default:
+      return 70;
+  }
+}
+
+// ---- Input texts ------------------------------------------------------------------
+
+std::string integerText(int value) {
+  return std::to_string(value);
+}
+
+std::string modulusText(int eThousands) {
+  return std::to_string(eThousands) + "000";
+}
+
+std::string frictionText(int fHundredths) {
+  return (fHundredths < 10 ? "0.0" : "0.") + std::to_string(fHundredths);
+}
+
+std::string shrinkRaText(int raTenths) {
+  return "0." + std::to_string(raTenths);
+}
+
+std::string adhesiveRaText(int raTenths) {
+  if (raTenths < 10) return "0." + std::to_string(raTenths);
+  const std::string digits = std::to_string(raTenths);
+  return digits.substr(0, 1) + "." + digits.substr(1, 1);
+}
+
+std::string f1Text(int f1Tenths) {
+  if (f1Tenths == 10) return "1";
+  return "0." + std::to_string(f1Tenths);
+}
+
+std::string interferenceText(int microns) {
+  return "-" + std::to_string(microns);
+}
+
+// ---- Clearance chart --------------------------------------------------------------
+
+int pixelsPerMm(int chartMax) {
+  return chartMax > 0 ? 500 / chartMax : 1;
+}
+
+PlotScale plotScaleOf(double minV, double maxV) {
+  PlotScale scale;
+  if (maxV > 0 && minV >= 0) {
+    scale.s = 220 / maxV;
+    scale.z = 280;
+  } else if (maxV > 0 && minV < 0) {
+    scale.s = 220 / (maxV - minV);
+    scale.z = 280 + roundHalfAway(minV * scale.s);
+  } else if (maxV <= 0 && minV < 0) {
+    scale.s = 220 / std::fabs(minV);
+    scale.z = 280 + roundHalfAway(minV * scale.s);
+  } else {
+    // All clearances zero: no scale; every value lies on the zero line.
+    scale.s = 0;
+    scale.z = 280;
+    scale.flat = true;
+  }
+  return scale;
+}
+
+int plotY(const PlotScale& scale, double v) {
+  return scale.z - roundHalfAway(v * scale.s);
+}
+
+std::vector<int> valueMarks(const PlotScale& scale, double maxV) {
+  std::vector<int> marks;
+  const int n = roundHalfAway(maxV / 10);
+  if (10 * scale.s > 15) {
+    for (int v = 10; v <= 10 * n; v += 10) marks.push_back(v);
+  } else {
+    double a = 0;
+    for (int v = 10; v <= 10 * n; v += 10) {
+      a += 10 * scale.s;
+      if (v % 100 == 0 && a > 15) {
+        a = 0;
+        marks.push_back(v);
+      }
+    }
+  }
+  // The nearest ten may lie above the largest value; a mark whose number would
+  // reach above the plot area (into the tab bar) is left out.
+  std::erase_if(marks, [&](int v) { return plotY(scale, v) - 5 < 30; });
+  return marks;
+}
+
+int firstLabelledMm(int chartMax) {
+  switch (chartMax) {
+    case 50:
+      return 10;
+    case 80:
+      return 18;
+    case 120:
+      return 30;
+    case 250:
+      return 50;
+    case 500:
+      return 120;
+    default:
+      return 1;
+  }
+}
+
+GradeRow gradeRowOf(int count) {
+  GradeRow row;
+  row.shown = std::clamp(count, 0, maxGradeBoxes);
+  row.middle = (row.shown + 1) / 2;
+  row.zoneRight = 23 * row.shown + 125;
+  return row;
+}
+
+GradeLabel gradeLabelOf(const std::string& name) {
+  GradeLabel label;
+  if (name.size() >= 4) {
+    label.text = name.substr(1, 3);
+    label.xOffset = 106;
+  } else if (name.size() == 3) {
+    label.text = name;
+    label.xOffset = 104;
+  } else if (name.size() == 2) {
+    label.text = name;
+    label.xOffset = 109;
+  }
+  return label;
+}
+
+}  // namespace fw

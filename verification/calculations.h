@@ -1,0 +1,169 @@
+// The numbers of the "VERIFIER" tools, apart from any drawing: the shrink-fit
+// and adhesive-joint formulas, the spin-button steps with their wrap rules, the
+// texts of the inputs and results, and the scale of the clearance chart.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+// Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3).
+int roundHalfAway(double x);
+
+// ---- Result texts ------------------------------------------------------------
+
+// Cuts a formatReal text to resultFormat.resultDecimals decimals (cut, never
+// rounded): a leading blank is dropped, a text without "." is kept, a text of
+// exactly 16 characters is read back and formatted again with that many
+// decimals. A cut that leaves only zeros never keeps a "-" ("-0" reads "0").
+// The result is also left in resultFormat.resultText.
+std::string fitResultText(std::string_view text);
+// The x of a result text of n characters centred in an 80-pixel result field.
+int resultTextX(int n);
+// The x of a factor text of n characters in the field whose text base is b.
+int factorTextX(int base, int n);
+
+// ---- Shrink fit ----------------------------------------------------------------
+
+// The eight inputs of the shrink-fit screen, as the screen stores them.
+struct ShrinkFitInputs {
+  int d = 30;            // shaft diameter, mm (1..500)
+  int bigD = 90;         // hub outside diameter, mm (Round(1.5 d)..3000)
+  int length = 45;       // fitted length L, mm (1..1000)
+  int raTenths = 4;      // roughness Ra, tenths of a µm (2..8)
+  int sMin = 10;         // smallest interference of the fit, µm
+  int fHundredths = 10;  // friction coefficient, hundredths (5..30)
+  int rpe = 350;         // practical tensile strength, MPa (30..500)
+  int eThousands = 210;  // modulus of elasticity, thousands of MPa (50..250)
+};
+
+struct ShrinkFitValues {
+  double pressure = 0;    // contact pressure P, MPa
+  double axialForce = 0;  // transmissible axial force A, N
+  double torque = 0;      // transmissible torque C, N·m
+  double sMax = 0;        // largest admissible interference, µm
+  int sMaxWhole = 0;      // Round(sMax), µm
+};
+// K = (D² + d²) / (D² - d²); P, A, C and sMax by the simplified Lamé relations.
+ShrinkFitValues shrinkFitValues(const ShrinkFitInputs& in);
+// The smallest whole number of µm strictly above 8·Ra.
+int sMinLowOf(int raTenths);
+
+// ---- Adhesive joint ------------------------------------------------------------
+
+struct AdhesiveInputs {
+  int d = 30;            // shaft diameter, mm (1..500)
+  int length = 45;       // bonded length L, mm (1..1000)
+  int raTenths = 12;     // roughness Ra, tenths of a µm (1..80)
+  int clearance = 45;    // diametral clearance j, µm; negative: interference
+  int fHundredths = 20;  // friction coefficient f, hundredths (5..30)
+  int tau = 25;          // shear strength of the adhesive, MPa (20..30)
+  int eThousands = 210;  // modulus of elasticity, thousands of MPa (50..250)
+  int f1Tenths = 10;     // material factor f1, tenths (3..10)
+};
+
+struct AdhesiveValues {
+  double f2 = 0;          // clearance factor used for A and C
+  double f3 = 0;          // roughness factor
+  double fc = 0;          // global factor used for A and C
+  double pressure = 0;    // contact pressure of an interference, MPa (0 for a clearance)
+  double axialForce = 0;  // transmissible axial force A, N
+  double torque = 0;      // transmissible torque C, N·m
+};
+AdhesiveValues adhesiveValues(const AdhesiveInputs& in);
+
+struct AdhesiveFactorValues {
+  double f2 = 0;  // clearance factor as shown: 1.1 - 0.00206 |j|
+  double f3 = 0;  // roughness factor 0.9 + 0.01 raTenths
+  double fc = 0;  // f1 · f2 · f3 with the shown f2
+};
+AdhesiveFactorValues adhesiveFactorValues(int clearance, int raTenths, int f1Tenths);
+
+// Round(eThousands / 0.65), MPa.
+int pressureLimitOf(int eThousands);
+// -Round(2 d pressureLimit / eThousands), µm: the lowest diametral clearance.
+int interferenceLimitOf(int d, int pressureLimit, int eThousands);
+
+// ---- Spin-button steps ----------------------------------------------------------
+
+enum class SpinInput {
+  shrinkD,       // shaft diameter of the shrink fit
+  shrinkBigD,    // hub diameter (bounds from the shaft diameter)
+  shrinkLength,  // fitted length
+  shrinkRa,      // roughness, 0.2..0.8 µm
+  shrinkSMin,    // smallest interference (bounds sMinLow and sMaxWhole)
+  modulus,       // E, both screens
+  friction,      // f, both screens
+  rpe,           // practical tensile strength
+  adhesiveD,     // shaft diameter of the bonded joint
+  adhesiveRa,    // roughness, 0.1..8.0 µm
+  adhesiveLength,
+  tau,
+  clearance,  // diametral clearance (bounds interferenceLimit)
+  f1,         // material factor
+};
+
+// What some wrap rules depend on.
+struct StepBounds {
+  int d = 30;                   // current shaft diameter, mm
+  int sMinLow = 4;              // µm
+  int sMaxWhole = 116;          // µm
+  int interferenceLimit = -92;  // µm
+};
+
+// One step up or down of an input, with its wrap rule.
+int stepInput(SpinInput which, int value, bool up, const StepBounds& bounds);
+// The speed-up value s of an input (delays become 80 - s ms after six steps);
+// -1 for the inputs that always step at 80 ms and count no steps.
+int speedUpOf(SpinInput which);
+
+// ---- Input texts ------------------------------------------------------------------
+
+std::string integerText(int value);         // 45, -3
+std::string modulusText(int eThousands);    // 210000
+std::string frictionText(int fHundredths);  // 0.05, 0.10
+std::string shrinkRaText(int raTenths);     // 0.4
+std::string adhesiveRaText(int raTenths);   // 0.5, 1.2, 8.0
+std::string f1Text(int f1Tenths);           // 1, 0.3
+std::string interferenceText(int microns);  // -10
+
+// ---- Clearance chart --------------------------------------------------------------
+
+// Pixels per millimetre of a chart of largest size chartMax: 500 / chartMax.
+int pixelsPerMm(int chartMax);
+
+// The value scale of a plot from the extremes of the clearances, µm.
+struct PlotScale {
+  double s = 0;       // pixels per µm (0 for a pair with all clearances zero)
+  int z = 280;        // y of the zero line
+  bool flat = false;  // all clearances zero: everything on the zero line
+};
+PlotScale plotScaleOf(double minV, double maxV);
+// z - nearest(v s).
+int plotY(const PlotScale& scale, double v);
+// The values of the marks on the value axis, µm, as the chart numbers them.
+std::vector<int> valueMarks(const PlotScale& scale, double maxV);
+// First millimetre whose jumps are labelled for a chart of largest size chartMax.
+int firstLabelledMm(int chartMax);
+
+// The grade boxes of a letter with count positions: at most 20 are drawn; the
+// middle one (halves upward) is chosen; clicks count up to the last drawn box.
+struct GradeRow {
+  int shown = 0;      // boxes drawn, 0..20
+  int middle = 0;     // grade chosen on opening the letter, 1..shown (0 when none)
+  int zoneRight = 0;  // a click counts with 125 < x < zoneRight
+};
+inline constexpr int maxGradeBoxes = 20;
+GradeRow gradeRowOf(int count);
+// The text of a grade box and its x offset from 23 j: 4 or more characters
+// show characters 2 to 4 at +106, 3 characters the name at +104, 2 at +109; a
+// single character shows nothing.
+struct GradeLabel {
+  std::string text;
+  int xOffset = 0;
+};
+GradeLabel gradeLabelOf(const std::string& name);
+
+}  // namespace fw

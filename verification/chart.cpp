@@ -1,0 +1,287 @@
+// "Vue d'ensemble": pick a bore and a shaft by letter and grade and a largest
+// nominal size, and see how the clearances of the pair vary with the size.
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "verification/screen_kit.h"
+#include "verification/verification.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+ChartState chart;
+
+using kit::fillBar;
+using kit::stroke;
+using kit::text;
+
+namespace {
+
+// Geometry of one picker row (bore or shaft).
+struct RowPlace {
+  int letterTop;              // top of the letter boxes
+  int letterTextY;            // y of the letters
+  int resetProbeY;            // y of the pixel that tells a highlighted letter
+  int gradeTop;               // top of the grade boxes
+  int gradeTextY;             // y of the grade texts and of the message
+  int clearTop, clearBottom;  // rows cleared with the grade row
+  char firstLetter;           // 'A' or 'a'
+};
+constexpr RowPlace borePlace{315, 320, 320, 346, 350, 345, 367, 'A'};
+constexpr RowPlace shaftPlace{399, 404, 410, 430, 435, 430, 452, 'a'};
+
+// The choices of one row while the chart is open.
+struct PickerRow {
+  const RowPlace* place = nullptr;
+  const PositionList* list = nullptr;
+  int letter = 0;                   // 1..26, the letter last clicked
+  int count = 0;                    // positions of that letter (0: none)
+  std::vector<std::string> grades;  // the grade list in force (of the last letter with positions)
+  int chosen = 0;                   // 1..grades shown, 0 when no list is in force
+};
+
+PickerRow boreRow, shaftRow;
+
+int shownGrades(const PickerRow& row) {
+  return gradeRowOf(static_cast<int>(row.grades.size())).shown;
+}
+
+void drawGradeTexts(const PickerRow& row) {
+  setColor(darkGrey);
+  const int shown = shownGrades(row);
+  for (int k = 1; k <= shown; ++k) {
+    const GradeLabel label = gradeLabelOf(row.grades[static_cast<std::size_t>(k - 1)]);
+    if (!label.text.empty()) outTextXY(23 * k + label.xOffset, row.place->gradeTextY, label.text);
+  }
+}
+
+void highlightGrade(const PickerRow& row) {
+  const int g = row.chosen;
+  fillBar(23 * g + 103, row.place->gradeTop + 1, 23 * g + 124, row.place->gradeTop + 19, lightCyan);
+  drawGradeTexts(row);
+}
+
+// Highlights letter L, lists its positions in grade boxes and chooses the
+// middle one; a letter without positions keeps the list in force.
+void chooseLetter(PickerRow& row, int letter, bool clicked) {
+  const RowPlace& p = *row.place;
+  row.letter = letter;
+  fillBar(108 + 18 * letter, p.letterTop + 1, 124 + 18 * letter, p.letterTop + 19, lightCyan);
+  setColor(darkGrey);
+  const char letterChar = static_cast<char>(p.firstLetter + letter - 1);
+  outTextXY(114 + 18 * letter, p.letterTextY, std::string(1, letterChar));
+
+  std::vector<std::string> found;
+  for (int i = 1; i <= row.list->count; ++i) {
+    const std::string& name = row.list->names[static_cast<std::size_t>(i)];
+    if (!name.empty() && name.front() == letterChar) found.push_back(name);
+  }
+  row.count = static_cast<int>(found.size());
+  const GradeRow layout = gradeRowOf(row.count);
+  setColor(darkGrey);
+  for (int k = 1; k <= layout.shown; ++k) {
+    stroke(23 * k + 102, p.gradeTop, "023,000,020,270,023,180,020,090");
+    const GradeLabel label = gradeLabelOf(found[static_cast<std::size_t>(k - 1)]);
+    if (!label.text.empty()) outTextXY(23 * k + label.xOffset, p.gradeTextY, label.text);
+  }
+  if (row.count > 0) {
+    row.grades = std::move(found);
+    row.chosen = layout.middle;
+    highlightGrade(row);
+  } else if (clicked) {
+    text(150, p.gradeTextY, lightRed, "Aucune valeur définie dans le fichier");
+    setColor(darkGrey);
+  }
+}
+
+const std::string& chosenName(const PickerRow& row) {
+  return row.grades[static_cast<std::size_t>(row.chosen - 1)];
+}
+
+// Sets the selected names from the lists in force; false when a row has none.
+bool selectNames() {
+  if (boreRow.chosen == 0 || shaftRow.chosen == 0) return false;
+  db.selectedBore = chosenName(boreRow);
+  db.selectedShaft = chosenName(shaftRow);
+  return true;
+}
+
+void replot() {
+  if (selectNames()) plotFitValues();
+}
+
+void waitForRelease() {
+  while (readButtonReleases(leftButton) + readButtonReleases(rightButton) == 0) pollInput();
+}
+
+void drawLetterRow(const RowPlace& p, const char* heading, const char* kind, const char* choice1,
+                   const char* choice2, int kindY, int choiceY) {
+  text(35, p.letterTop, blue, heading);
+  text(35, kindY, lightMagenta, kind);
+  setColor(darkGrey);
+  for (int i = 0; i < 26; ++i) {
+    stroke(125 + 18 * i, p.letterTop, "018,000,020,270,018,180,020,090");
+    outTextXY(132 + 18 * i, p.letterTextY, std::string(1, static_cast<char>(p.firstLetter + i)));
+  }
+  text(35, choiceY, blue, choice1);
+  text(35, choiceY + 10, blue, choice2);
+}
+
+void clickLetter(PickerRow& row, int x) {
+  hidePointer();
+  resetLetterRow(row.place == &borePlace);
+  chooseLetter(row, (x - 125) / 18 + 1, true);
+  waitForRelease();
+  if (row.count > 0) replot();
+  showPointer();
+}
+
+void clickGrade(PickerRow& row, int x) {
+  hidePointer();
+  const int shown = shownGrades(row);
+  const RowPlace& p = *row.place;
+  for (int i = 0; i < shown; ++i) {
+    if (getPixel(127 + 23 * i, p.gradeTextY) != lightGrey)
+      fillBar(126 + 23 * i, p.gradeTop + 1, 147 + 23 * i, p.gradeTop + 19, lightGrey);
+  }
+  row.chosen = (x - 125) / 23 + 1;
+  highlightGrade(row);
+  waitForRelease();
+  replot();
+  showPointer();
+}
+
+// A click on the grade row counts only while the last letter chosen has
+// positions, and only on the boxes drawn.
+bool onGrades(const PickerRow& row, int x, int y) {
+  if (row.count <= 0) return false;
+  const int top = row.place->gradeTop;
+  return y > top && y < top + 20 && x > 125 && x < gradeRowOf(row.count).zoneRight;
+}
+
+bool onLetters(const PickerRow& row, int x, int y) {
+  const int top = row.place->letterTop;
+  return y > top && y < top + 20 && x > 125 && x < 593;
+}
+
+// The size selector's buttons: 0..5 for 30..500 mm, -1 elsewhere.
+int sizeButtonAt(int x, int y) {
+  if (x <= 597 || x >= 620 || y <= 60 || y >= 180) return -1;
+  return (y - 60) / 20;
+}
+
+constexpr int chartSizes[] = {30, 50, 80, 120, 250, 500};
+
+}  // namespace
+
+namespace kit {
+
+void drawSizeSelector() {
+  text(567, 30, blue, "Palier de");
+  text(567, 40, blue, "zéro à ..");
+  setColor(darkGrey);
+  for (int i = 0; i < 6; ++i) stroke(597, 60 + 20 * i, "022,000,020,270,022,180,020,090");
+  stroke(587, 60, "020,270,003,000,007,225,007,135,003,000,020,090,003,000");
+  paintRegion(585, 65, lightMagenta, darkGrey, 1);
+  setColor(darkGrey);
+}
+
+}  // namespace kit
+
+void drawStepButtons() {
+  setColor(darkGrey);
+  for (int i = 0; i < 6; ++i) {
+    if (getPixel(599, 70 + 20 * i) == lightCyan)
+      fillBar(598, 61 + 20 * i, 618, 79 + 20 * i, lightGrey);
+  }
+  for (int i = 0; i < 6; ++i) {
+    if (chartSizes[i] == chart.chartMax) fillBar(598, 61 + 20 * i, 618, 79 + 20 * i, lightCyan);
+  }
+  setColor(darkGrey);
+  for (int i = 0; i < 6; ++i) outTextXY(600, 65 + 20 * i, std::to_string(chartSizes[i]));
+}
+
+void resetLetterRow(bool bore) {
+  const RowPlace& p = bore ? borePlace : shaftPlace;
+  for (int i = 0; i < 26; ++i) {
+    if (getPixel(127 + 18 * i, p.resetProbeY) != lightGrey) {
+      fillBar(126 + 18 * i, p.letterTop + 1, 142 + 18 * i, p.letterTop + 19, lightGrey);
+      setColor(darkGrey);
+      outTextXY(132 + 18 * i, p.letterTextY, std::string(1, static_cast<char>(p.firstLetter + i)));
+    }
+  }
+  fillBar(124, p.clearTop, 598, p.clearBottom, lightGrey);
+  setColor(darkGrey);
+}
+
+void overviewChart() {
+  hidePointer();
+  setColor(darkGrey);
+  chart.chartMax = 80;
+  chart.chartLeftByEsc = false;
+
+  drawFrame(592, 55, 31, 129);
+  kit::drawSizeSelector();
+
+  drawFrame(20, 304, 580, 70);
+  drawLetterRow(borePlace, "Position pour ", " l'Alésage", "  Choix de la ", "qualité Alésage", 325,
+                346);
+  drawFrame(20, 388, 580, 70);
+  drawLetterRow(shaftPlace, "Position pour ", "  l'arbre", " Choix de la ", "qualité arbre", 409,
+                430);
+
+  boreRow = PickerRow{&borePlace, &db.boreList};
+  shaftRow = PickerRow{&shaftPlace, &db.shaftList};
+  chooseLetter(boreRow, 8, false);   // H
+  chooseLetter(shaftRow, 6, false);  // f
+
+  selectNames();
+  drawStepButtons();
+  if (boreRow.chosen != 0 && shaftRow.chosen != 0) plotFitValues();
+  showPointer();
+
+  do {
+    if (!waitForClick(false)) {
+      if (input.lastKey == escKey) {
+        clearClock();
+        chart.chartLeftByEsc = true;
+      }
+      continue;
+    }
+    const int x = input.clickX, y = input.clickY;
+    readButtonReleases(leftButton);
+    readButtonReleases(rightButton);
+
+    if (const int size = sizeButtonAt(x, y); size >= 0) {
+      chart.chartMax = chartSizes[size];
+      hidePointer();
+      drawStepButtons();
+      replot();
+      waitForRelease();
+      showPointer();
+    } else if (onLetters(boreRow, x, y)) {
+      clickLetter(boreRow, x);
+    } else if (onGrades(boreRow, x, y)) {
+      clickGrade(boreRow, x);
+    } else if (onLetters(shaftRow, x, y)) {
+      clickLetter(shaftRow, x);
+    } else if (onGrades(shaftRow, x, y)) {
+      clickGrade(shaftRow, x);
+    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+      shell.nextTab = static_cast<std::int16_t>(tab);
+      input.lastKey = escKey;
+    } else if (onCloseButton(x, y)) {
+      closeButtonAction();
+      showPointer();
+    }
+  } while (input.lastKey != escKey);
+
+  input.lastKey = noKey;
+}
+
+}  // namespace fw

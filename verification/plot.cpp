@@ -1,0 +1,189 @@
+// The clearance chart's plot: the maximum, mean and minimum clearance of the
+// selected pair as staircases over the nominal sizes 1 to chartMax mm.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "tolerances/database.h"
+#include "verification/screen_kit.h"
+#include "verification/verification.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+using kit::fillBar;
+using kit::stroke;
+
+namespace {
+
+constexpr int curveCount = 3;  // minimum, mean, maximum
+constexpr std::array<int, curveCount> curveColours = {darkGrey, lightRed, darkGrey};
+constexpr std::array<int, curveCount> labelColours = {lightCyan, lightGreen, lightGrey};
+
+std::array<double, curveCount> fitAt(int sizeMm) {
+  db.nominalSize = sizeMm;
+  computeFitValues();
+  return {db.fit.minClearance, db.fit.meanClearance, db.fit.maxClearance};
+}
+
+// Pixels between |a| and |b| on the value scale, as the labels and names test it.
+int gapPixels(double a, double b, const PlotScale& scale) {
+  return roundHalfAway(std::fabs(std::fabs(a) - std::fabs(b)) * scale.s);
+}
+
+// Whether the label (at a jump) of curve c is written.
+bool labelWanted(int c, const std::array<double, curveCount>& v, const PlotScale& scale) {
+  if (c == 0) return gapPixels(v[0], v[1], scale) > 10;
+  if (c == 1) return gapPixels(v[2], v[1], scale) > 10;
+  return true;
+}
+
+// Whether the name (at the right end) of curve c is written.
+bool nameWanted(int c, const std::array<double, curveCount>& v, const PlotScale& scale) {
+  if (c == 1) return gapPixels(v[0], v[1], scale) > 10;
+  if (c == 2) return gapPixels(v[2], v[1], scale) > 10;
+  return true;
+}
+
+struct CurveName {
+  int colour, fill;
+  const char* clearance;     // for a value >= 0
+  int clearanceWidth;        // right end of the background from T f
+  const char* interference;  // for a value < 0
+  int interferenceWidth;
+};
+constexpr std::array<CurveName, curveCount> curveNames = {{
+    {darkGrey, lightGrey, "jeu mini", 23, "serrage Maxi", 47},
+    {lightRed, lightCyan, "jeu moyen", 29, "serrage moyen", 53},
+    {darkGrey, lightGreen, "jeu Maxi", 23, "serrage mini", 47},
+}};
+
+void drawAxes(const PlotScale& scale) {
+  setColor(darkGrey);
+  stroke(20, scale.z, "555,000,005,225,005,045,005,135");
+  stroke(60, 300, "260,090,005,225,005,045,005,315");
+}
+
+}  // namespace
+
+void plotFitValues() {
+  hidePointer();
+  fillBar(10, 30, 590, 300, lightGrey);
+  kit::drawSizeSelector();
+
+  loadSelectedDeviations();
+  const int sizeMax = chart.chartMax;
+  const int f = pixelsPerMm(sizeMax);
+
+  // Extremes, one millimetre past the end so that a range starting there counts.
+  std::array<double, curveCount> v = fitAt(1);
+  double minV = v[0], maxV = v[2];
+  for (int size = 2; size <= sizeMax + 1; ++size) {
+    v = fitAt(size);
+    minV = std::min(minV, v[0]);
+    maxV = std::max(maxV, v[2]);
+  }
+  const PlotScale scale = plotScaleOf(minV, maxV);
+  auto yOf = [&](double value) { return plotY(scale, value); };
+
+  setColor(darkGrey);
+  outTextXY(575, scale.z + 5, "d");
+  drawAxes(scale);
+
+  for (int mark : valueMarks(scale, maxV)) {
+    const int y = yOf(mark);
+    line(59, y, 61, y);
+    outTextXY(35, y - 5, formatReal(mark));
+  }
+
+  // Staircases and the bands strictly between them.
+  std::array<int, curveCount> previous{};
+  v = fitAt(1);
+  for (int c = 0; c < curveCount; ++c) previous[c] = yOf(v[c]);
+  for (int p = 1; p <= sizeMax; ++p) {
+    v = fitAt(p);
+    const int x0 = (p - 1) * f + 60, x1 = p * f + 60;
+    std::array<int, curveCount> y{};
+    for (int c = 0; c < curveCount; ++c) {
+      y[c] = yOf(v[c]);
+      setColor(curveColours[c]);
+      if (y[c] != previous[c]) {
+        line(x0, y[c], x0, previous[c]);
+        previous[c] = y[c];
+      }
+      line(x0, y[c], x1, y[c]);
+    }
+    if (y[0] - 1 >= y[1] + 1) fillBar(x0, y[0] - 1, x1, y[1] + 1, lightCyan);
+    if (y[1] - 1 >= y[2] + 1) fillBar(x0, y[1] - 1, x1, y[2] + 1, lightGreen);
+  }
+
+  drawAxes(scale);
+  if (scale.z - 110 > 40) {
+    setTextStyle(smallFont, verticalDir, 0);
+    outTextXY(12, scale.z - 110, toCp437("Valeurs en µ"));
+    setTextStyle(smallFont, horizontalDir, 0);
+  }
+
+  // Size marks: numbered every 50 mm, or every 10 mm up to 120 mm.
+  setColor(darkGrey);
+  for (int t = 1; t <= roundHalfAway(sizeMax / 10.0); ++t) {
+    const int x = 10 * t * f + 60;
+    line(x, scale.z - 1, x, scale.z + 1);
+    if ((10 * t) % 50 == 0 || f > 3) {
+      outTextXY(10 * t * f + 50, scale.z + 5, formatReal(10 * t));
+      line(x, scale.z - 1, x, scale.z + 4);
+    }
+  }
+
+  // Values at the jumps, then the names at the right end.
+  v = fitAt(1);
+  for (int c = 0; c < curveCount; ++c) previous[c] = yOf(v[c]);
+  bool labelling = false;
+  for (int p = 1; p <= sizeMax; ++p) {
+    v = fitAt(p);
+    if (p >= firstLabelledMm(sizeMax)) labelling = true;
+    const int x0 = (p - 1) * f + 60;
+    for (int c = 0; c < curveCount; ++c) {
+      const int y = yOf(v[c]);
+      if (y == previous[c]) continue;
+      setColor(curveColours[c]);
+      line(x0, y, x0, previous[c]);
+      previous[c] = y;
+      const std::string label = formatReal(v[c]);
+      if (labelling && labelWanted(c, v, scale)) {
+        fillBar(p * f + 63, y - 10, p * f + 65 + 6 * static_cast<int>(label.size()), y - 2,
+                labelColours[c]);
+        setColor(curveColours[c]);
+        outTextXY(p * f + 65, y - 12, label);
+      }
+    }
+    if (p == sizeMax) {
+      const int right = sizeMax * f;
+      setFillStyle(1, lightGrey);
+      setColor(darkGrey);
+      line(right + 60, previous[0], right + 60, previous[2]);
+      for (int c = 0; c < curveCount; ++c) {
+        if (!nameWanted(c, v, scale)) continue;
+        const CurveName& name = curveNames[c];
+        const bool clearance = v[c] >= 0;
+        const int width = clearance ? name.clearanceWidth : name.interferenceWidth;
+        fillBar(right - 30, previous[c] + 2, right + width, previous[c] + 12, name.fill);
+        setColor(name.colour);
+        outTextXY(right - 25, previous[c], clearance ? name.clearance : name.interference);
+      }
+    }
+  }
+
+  // The pair's names in the yellow box.
+  fillBar(77, 37, 165, 65, lightGrey);
+  fillBar(83, 43, 159, 59, yellow);
+  const std::string pair = db.selectedBore + " " + db.selectedShaft;
+  drawFrame(80, 40, 80, 20);
+  setColor(darkGrey);
+  outTextXY(80 + roundHalfAway((80 - 7 * static_cast<int>(pair.size())) / 2.0), 45, pair);
+}
+
+}  // namespace fw

@@ -1,0 +1,150 @@
+// Drawing shorthands and the polling loop of the calculator screens.
+#include "verification/screen_kit.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "widgets/widgets.h"
+
+namespace fw::kit {
+
+SpinRepeat spinRepeat;
+
+void fillBar(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+void text(int x, int y, int colour, std::string_view utf8) {
+  setColor(colour);
+  outTextXY(x, y, toCp437(utf8));
+}
+
+void stroke(int x, int y, std::string_view path) {
+  moveTo(x, y);
+  drawStrokePath(path);
+}
+
+void resultText(double value, int decimals, int y, bool withMinus) {
+  resultFormat.resultDecimals = decimals;
+  const std::string shown = fitResultText(formatReal(value));
+  const int x = resultTextX(static_cast<int>(shown.size()));
+  setColor(darkGrey);
+  outTextXY(x, y, withMinus ? "-" + shown : shown);
+}
+
+namespace {
+
+constexpr int leftColumnX = 195;
+constexpr int rightColumnX = 595;
+constexpr int leftRows[] = {94, 154, 214, 274, 334};  // codes 1..10
+constexpr int rightRows[] = {34, 94, 154};            // codes 19..24
+
+}  // namespace
+
+int spinCodeAt(int x, int y) {
+  for (int i = 0; i < 5; ++i) {
+    const int cell = spinCellAt(leftColumnX, leftRows[i], x, y);
+    if (cell != 0) return 2 * i + (cell > 0 ? 1 : 2);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int cell = spinCellAt(rightColumnX, rightRows[i], x, y);
+    if (cell != 0) return 19 + 2 * i + (cell > 0 ? 0 : 1);
+  }
+  return 0;
+}
+
+int spinButtonX(int code) {
+  return code >= 19 ? rightColumnX : leftColumnX;
+}
+
+int spinButtonY(int code) {
+  return code >= 19 ? rightRows[(code - 19) / 2] : leftRows[(code - 1) / 2];
+}
+
+void animateStep(int code, SpinInput which) {
+  const int speedUp = speedUpOf(which);
+  const int delay = 80 - (speedUp >= 0 ? spinRepeat.speedUp : 0);
+  hidePointer();
+  animateSpinStepDelay(spinButtonX(code), spinButtonY(code), spinUp(code), delay);
+  if (speedUp < 0) return;  // fixed 80 ms steps, not counted
+  spinRepeat.stepCount += 1;
+  spinRepeat.speedUp = spinRepeat.stepCount > 5 ? speedUp : 0;
+}
+
+void runCalculatorLoop(const CalculatorHooks& hooks) {
+  spinRepeat = {};
+  // A step whose button release has not been seen yet. The release usually
+  // falls within the step's animation; when it falls between two steps, the
+  // wait sees the button up and recalculates then, so the results never stay
+  // behind the inputs.
+  int pendingCode = 0;
+  auto settle = [&] {
+    spinRepeat = {};
+    const int code = pendingCode;
+    pendingCode = 0;
+    hooks.released(code);
+  };
+
+  do {
+    input.function = 3;
+    input.buttons = 0;
+    input.clickX = 0;
+    input.clickY = 0;
+    readButtonReleases(leftButton);
+    input.lastKey = noKey;
+    do {
+      pollInput();
+      if (pendingCode != 0 && input.lastKey == noKey && (input.buttons & 1) == 0) {
+        hidePointer();
+        settle();
+        showPointer();
+      }
+    } while (input.buttons == 0);
+    const int x = input.clickX;
+    const int y = input.clickY;
+    if (input.lastKey != noKey) {
+      input.buttons = 0;  // a key never acts as a click
+      if (input.lastKey == escKey) {
+        clearClock();
+        shell.nextTab = verificationTab;
+      }
+    }
+    if (input.buttons != 1) continue;
+
+    if (const int code = spinCodeAt(x, y); code != 0) {
+      if (pendingCode != 0 && pendingCode != code) settle();
+      if (hooks.step(code)) {
+        if (readButtonReleases(leftButton) > 0) {
+          pendingCode = code;
+          settle();
+        } else {
+          pendingCode = code;
+        }
+      }
+      showPointer();
+    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+      shell.nextTab = static_cast<std::int16_t>(tab);
+      input.lastKey = escKey;
+    } else if (onCloseButton(x, y)) {
+      hidePointer();
+      putImage(604, 6, closeButtonPressedImage());
+      delayMs(80);
+      putImage(604, 6, closeButtonImage());
+      shell.nextTab = verificationTab;
+      input.lastKey = escKey;
+    }
+  } while (input.lastKey != escKey);
+
+  hidePointer();
+  fillBar(10, 30, 627, 374, lightGrey);
+  showPointer();
+  setColor(darkGrey);
+}
+
+}  // namespace fw::kit

@@ -1,0 +1,58 @@
+// Drawing shorthands and the polling loop the two calculator screens share.
+// Internal to the verification module.
+#pragma once
+
+#include <string_view>
+
+#include "verification/calculations.h"
+
+namespace fw::kit {
+
+// Solid bar in one colour.
+void fillBar(int x1, int y1, int x2, int y2, int colour);
+// Text (UTF-8 source, drawn as code page 437) in one colour at (x, y).
+void text(int x, int y, int colour, std::string_view utf8);
+// A stroke path from (x, y) in the current colour.
+void stroke(int x, int y, std::string_view path);
+// Writes a result through formatReal and fitResultText with the given decimals,
+// centred in an 80-pixel result field, dark grey; withMinus puts "-" in front.
+void resultText(double value, int decimals, int y, bool withMinus = false);
+
+// The chart's size selector: its heading, the six boxes and the filled arrow
+// (the frame around them is drawn once by the chart).
+void drawSizeSelector();
+
+// The spin buttons of the calculators, by zone code: 1..10 in the left column
+// (x 195, rows 94, 154, 214, 274, 334), 19..24 in the right one (x 595, rows 34,
+// 94, 154); odd codes are the upper cell (up), even codes the lower one.
+int spinCodeAt(int x, int y);
+int spinButtonX(int code);
+int spinButtonY(int code);
+inline bool spinUp(int code) {
+  return code % 2 == 1;
+}
+
+// The press-and-hold state of the spin buttons; reset on each release.
+struct SpinRepeat {
+  int stepCount = 0;  // steps since the last release
+  int speedUp = 0;    // s, ms taken off each of the two 80 ms waits
+};
+extern SpinRepeat spinRepeat;
+// One step's animation of the button of code: the pressed cell for 80 - s ms,
+// the normal image for 80 - s ms; then counts the step and sets s (inputs
+// without a speed-up neither count nor speed up). The pointer stays hidden.
+void animateStep(int code, SpinInput which);
+
+// The screen-specific part of a calculator loop.
+struct CalculatorHooks {
+  // Runs the step of a spin code; false when that code does nothing now.
+  bool (*step)(int code);
+  // The recalculation after the button has been released over a step of code.
+  void (*released)(int code);
+};
+// The calculators' polling loop: spin steps, recalculation at the release, the
+// tab bar, the close button and Esc (both back to the menu, next tab 4). Ends
+// with input.lastKey at Esc and the workspace painted light grey.
+void runCalculatorLoop(const CalculatorHooks& hooks);
+
+}  // namespace fw::kit
