@@ -274,7 +274,7 @@ void floodFill(int x, int y, int borderColour) {
   const auto fill = static_cast<std::uint8_t>(graphics.fillColour);
   // Scan-line fill with an explicit stack of seeds and a visited map, so a
   // fill colour already present inside the region cannot loop.
-  std::vector<bool> visited(static_cast<std::size_t>(screenWidth) * screenHeight, false);
+  std::vector<std::uint8_t> visited(static_cast<std::size_t>(screenWidth) * screenHeight, 0);
   std::vector<std::pair<int, int>> seeds;
   seeds.emplace_back(x, y);
   auto fillable = [&](int px, int py) {
@@ -291,7 +291,7 @@ void floodFill(int x, int y, int borderColour) {
     while (right < screenWidth - 1 && fillable(right + 1, sy)) ++right;
     for (int px = left; px <= right; ++px) {
       const std::size_t index = static_cast<std::size_t>(sy) * screenWidth + px;
-      visited[index] = true;
+      visited[index] = 1;
       graphics.pixels[index] = fill;
     }
     for (int ny : {sy - 1, sy + 1}) {
