@@ -41,9 +41,13 @@ RgbImage surfaceToRgb() {
   image.rgb.resize(static_cast<std::size_t>(screenWidth) * screenHeight * 3);
   std::array<std::array<std::uint8_t, 3>, 16> colours;
   for (int i = 0; i < 16; ++i) colours[i] = paletteRgb(i);
-  for (std::size_t i = 0; i < graphics.pixels.size(); ++i) {
-    const auto& colour = colours[graphics.pixels[i] & 0x0F];
-    std::memcpy(&image.rgb[i * 3], colour.data(), 3);
+  std::uint8_t* out = image.rgb.data();
+  for (const std::uint8_t index : graphics.pixels) {
+    const auto& colour = colours[index & 0x0F];
+    out[0] = colour[0];
+    out[1] = colour[1];
+    out[2] = colour[2];
+    out += 3;
   }
   return image;
 }
