@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tolerances/records.h"
+
 namespace fw {
 
 inline constexpr int sizeRangeCount = 13;
@@ -21,7 +23,7 @@ struct DeviationTable {
 // Sorted names of one kind of position; names are code page 437, at most 6 chars.
 struct PositionList {
   std::array<std::string, maxPositions + 1> names;  // entries 1..count (0 unused)
-  std::int16_t count = 0;                            // 0..200
+  std::int16_t count = 0;                           // 0..200
 };
 
 // Clearances of the last computeFitValues, µm; negative values are interference.
@@ -33,8 +35,8 @@ struct FitValues {
 
 // The shared database state; one instance, owned by this module.
 struct ToleranceState {
-  PositionList boreList;   // first character codes 65..95
-  PositionList shaftList;  // first character codes 97..122
+  PositionList boreList;       // first character codes 65..95
+  PositionList shaftList;      // first character codes 97..122
   std::int16_t freeCount = 0;  // records on the free list of "norme.dat"
   std::int16_t freeHead = 0;   // first record of the free list (meaningless when freeCount 0)
   std::string selectedBore;    // bore to load, empty = none, at most 6 chars
@@ -44,24 +46,70 @@ struct ToleranceState {
   DeviationTable shaftTable;   // last shaft loaded or edited
   std::int16_t sizeRange = 0;  // 1..13 after the first computeFitValues, 0 before
   std::int16_t foundIndexPosition = 0;  // index position findPosition examined last
-  FitValues fit;               // result of the last computeFitValues
+  FitValues fit;                        // result of the last computeFitValues
 };
 extern ToleranceState db;
 
+// The screen's part of a store or a delete, set by the editor; each is called
+// where the writing routines stand in the drawing steps. Null = nothing drawn.
+struct DatabaseHooks {
+  void (*hidePointer)() = nullptr;        // first step of a store; before the icon of a delete
+  void (*beforeWrite)() = nullptr;        // draws the writing icon at (560,35)
+  void (*afterWrite)() = nullptr;         // covers the icon with bar (560,35)-(592,68), showPointer
+  void (*positionNotStored)() = nullptr;  // delete of an unknown name: the message, 1000 ms
+};
+extern DatabaseHooks databaseHooks;
+
+// Opens "norme.dat" then "norme.ind" in the working directory, reads the free
+// list header and builds the position lists. A missing file ends the run
+// with "Runtime error 2", a "norme.dat" without its header record with 100.
 void loadDatabase();
+// Rebuilds both lists from "norme.ind" (first 200 names of each kind in file
+// order; damaged entries skipped) and sorts them.
 void reloadPositionLists();
+// Sorts both lists by first character, then gradeValue, keeping index order
+// among equals.
 void sortPositionLists();
+// Writes the free list header as record 0 and closes both files.
 void closeDatabase();
+// The number written by the characters below code 58 from the second one on; 0 if none.
 int gradeValue(const std::string& name);
 
 // Record number of the index entry with exactly that name (first 6 chars), or -1.
+// Sets foundIndexPosition to the entry examined last (kept on an empty index).
 std::int16_t findPosition(const std::string& name);
+// Reads the tables of selectedBore and selectedShaft; an empty name, or one
+// that is not in the index, leaves its table as it was.
 void loadSelectedDeviations();
+// Sets sizeRange from nominalSize and fit from the two tables. A size of 0 or
+// below has no range: sizeRange 0 and all fit values 0.
 void computeFitValues();
 // Size range 1..13 of a nominal size in mm (0 for sizes of 0 and below).
 int sizeRangeOf(double nominalSizeMm);
 
+// Writes the table of selectedBore (boreTable) or else selectedShaft
+// (shaftTable), replacing a stored table of that name in its own record.
 void storePosition();
+// Removes a position; an unknown name calls positionNotStored and changes nothing.
 void deletePosition(const std::string& name);
+
+// Direct access to the files, for scans over the whole index. Every call reads
+// the files as they are now; errors end the run as every other file error.
+// Number of entries of "norme.ind".
+std::int16_t indexEntryCount();
+// Entry at a position 0..indexEntryCount()-1 (error 100 outside).
+IndexEntry readIndexEntry(int position);
+// Number of records of "norme.dat", header included (at most 32767).
+std::int16_t recordCount();
+// Record n, 0..recordCount()-1 (error 100 outside); tables are in records 1 on.
+ToleranceRecord readRecord(int record);
+// The two deviations of one size range 1..13 of record n, µm, decoded without the rest.
+struct RangeDeviations {
+  double upper = 0;  // ES / es, µm
+  double lower = 0;  // EI / ei, µm
+};
+RangeDeviations readRangeDeviations(int record, int range);
+// The deviations of a record as a table.
+DeviationTable deviationsOf(const ToleranceRecord& record);
 
 }  // namespace fw

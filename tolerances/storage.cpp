@@ -1,0 +1,172 @@
+#include "tolerances/storage.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace fw::storage {
+
+StorageControl storageControl;
+
+namespace {
+
+constexpr std::size_t mapGrainBytes = 64 * 1024;  // maps grow in steps of this size
+
+void unmap(RecordFile& file) {
+  if (file.map != nullptr) ::munmap(const_cast<std::uint8_t*>(file.map), file.mapBytes);
+  file.map = nullptr;
+  file.mapBytes = 0;
+}
+
+// Maps at least the current size of the file (nothing for an empty file).
+void ensureMapped(RecordFile& file) {
+  if (file.sizeBytes <= file.mapBytes && (file.map != nullptr || file.sizeBytes == 0)) return;
+  unmap(file);
+  if (file.sizeBytes == 0) return;
+  const std::size_t length = (file.sizeBytes / mapGrainBytes + 1) * mapGrainBytes;
+  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file.fd, 0);
+  if (map == MAP_FAILED) fail(errno, file, "mapping", std::strerror(errno));
+  file.map = static_cast<const std::uint8_t*>(map);
+  file.mapBytes = length;
+}
+
+void countWrite() {
+  if (storageControl.writesLeft < 0) return;
+  if (storageControl.writesLeft > 0) --storageControl.writesLeft;
+  if (storageControl.writesLeft == 0) std::_Exit(cutExitCode);
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t done = ::pwrite(fd, bytes, count, offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+    offset += done;
+  }
+  return true;
+}
+
+void syncDirectory(const RecordFile& file) {
+  if (storageControl.skipSync) return;
+  const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) fail(writeError, file, "flush of the folder", std::strerror(errno));
+  const int result = ::fsync(dir);
+  const int error = errno;
+  ::close(dir);
+  // Some file systems cannot flush a folder; the rename itself has happened.
+  if (result != 0 && error != EINVAL && error != EROFS)
+    fail(writeError, file, "flush of the folder", std::strerror(error));
+}
+
+}  // namespace
+
+void fail(int errorNumber, const RecordFile& file, const std::string& operation,
+          const std::string& detail) {
+  if (storageControl.onFatal != nullptr) storageControl.onFatal(errorNumber);
+  std::fflush(stdout);
+  std::printf("Runtime error %d\n", errorNumber);
+  std::fflush(stdout);
+  std::fprintf(stderr, "fitwright: \"%s\": %s failed: %s\n", file.name, operation.c_str(),
+               detail.c_str());
+  std::exit(errorNumber);
+}
+
+void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes) {
+  closeRecordFile(file);
+  file.name = name;
+  file.recordBytes = recordBytes;
+  const int fd = ::open(name, O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    fail(error, file, "opening for reading and writing",
+         error == ENOENT ? "no such file in the data folder" : std::strerror(error));
+  }
+  file.fd = fd;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(errno, file, "reading the size", std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) fail(EISDIR, file, "opening", "not a regular file");
+  file.sizeBytes = static_cast<std::size_t>(info.st_size);
+  ensureMapped(file);
+}
+
+void closeRecordFile(RecordFile& file) {
+  unmap(file);
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  file.sizeBytes = 0;
+}
+
+void refreshSize(RecordFile& file) {
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) fail(errno, file, "reading the size", std::strerror(errno));
+  file.sizeBytes = static_cast<std::size_t>(info.st_size);
+  ensureMapped(file);
+}
+
+const std::uint8_t* recordAt(const RecordFile& file, std::int32_t n) {
+  if (n < 0 || n >= recordCountOf(file))
+    fail(shortReadError, file, "read of record " + std::to_string(n),
+         "the file holds " + std::to_string(recordCountOf(file)) + " whole records");
+  return file.map + static_cast<std::size_t>(n) * file.recordBytes;
+}
+
+void writeRecord(RecordFile& file, std::int32_t n, const std::uint8_t* bytes) {
+  if (n < 0 || n > recordCountOf(file))
+    fail(writeError, file, "write of record " + std::to_string(n), "outside the file");
+  const off_t offset = static_cast<off_t>(n) * static_cast<off_t>(file.recordBytes);
+  if (!writeAll(file.fd, bytes, file.recordBytes, offset))
+    fail(writeError, file, "write of record " + std::to_string(n), std::strerror(errno));
+  const std::size_t end = static_cast<std::size_t>(offset) + file.recordBytes;
+  if (end > file.sizeBytes) file.sizeBytes = end;
+  ensureMapped(file);
+  countWrite();
+}
+
+void syncData(RecordFile& file) {
+  if (storageControl.skipSync) return;
+  if (::fdatasync(file.fd) != 0) fail(writeError, file, "flush", std::strerror(errno));
+}
+
+void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) {
+  const std::string target = file.name;
+  const std::string partial = target + ".new";
+  struct stat info {};
+  const mode_t mode = ::fstat(file.fd, &info) == 0 ? (info.st_mode & 07777) : 0644;
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fail(writeError, file, "creation of " + partial, std::strerror(errno));
+  const bool written = writeAll(fd, content.data(), content.size(), 0);
+  const int error = errno;
+  if (!written) {
+    ::close(fd);
+    ::unlink(partial.c_str());
+    fail(writeError, file, "write of " + partial, std::strerror(error));
+  }
+  countWrite();
+  if (::fchmod(fd, mode) != 0 || (!storageControl.skipSync && ::fsync(fd) != 0)) {
+    const int flushError = errno;
+    ::close(fd);
+    ::unlink(partial.c_str());
+    fail(writeError, file, "flush of " + partial, std::strerror(flushError));
+  }
+  ::close(fd);
+  if (::rename(partial.c_str(), target.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(partial.c_str());
+    fail(writeError, file, "replacement by " + partial, std::strerror(renameError));
+  }
+  countWrite();
+  syncDirectory(file);
+  const char* name = file.name;
+  const std::size_t recordBytes = file.recordBytes;
+  openRecordFile(file, name, recordBytes);
+}
+
+}  // namespace fw::storage

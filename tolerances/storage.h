@@ -1,0 +1,66 @@
+// The file layer under the database: one open file of fixed-size records,
+// read through a shared memory map (so every read sees the latest write at no
+// system-call cost) and written one record at a time with pwrite. Every
+// failure ends the program with its I/O error number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fw::storage {
+
+inline constexpr int shortReadError = 100;  // a read found fewer bytes than a record
+inline constexpr int writeError = 101;      // a write, flush or replacement failed
+inline constexpr int cutExitCode = 77;      // exit code of a run cut short by writesLeft
+
+// Controls for tests and fuzzing; the program leaves them at their defaults.
+struct StorageControl {
+  // Called with the error number before the program would end; it may throw
+  // to take the run back. When it returns, the program ends as usual.
+  void (*onFatal)(int errorNumber) = nullptr;
+  // Writes still allowed before the run is cut short (std::_Exit(cutExitCode),
+  // as a kill would); negative = unlimited.
+  int writesLeft = -1;
+  // Skips fsync and fdatasync (tests of logic only; never in the program).
+  bool skipSync = false;
+};
+extern StorageControl storageControl;
+
+// One file of records in the working directory.
+struct RecordFile {
+  const char* name = "";              // file name, for the error messages
+  std::size_t recordBytes = 1;        // bytes of one record
+  int fd = -1;                        // open descriptor, -1 when closed
+  const std::uint8_t* map = nullptr;  // shared read-only map of the file, or null
+  std::size_t mapBytes = 0;           // length of the map
+  std::size_t sizeBytes = 0;          // file size as last seen
+};
+
+// Ends the run: "Runtime error N" on stdout, the file and operation on stderr.
+[[noreturn]] void fail(int errorNumber, const RecordFile& file, const std::string& operation,
+                       const std::string& detail);
+
+// Opens an existing file for reading and writing (error 2 when missing).
+void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes);
+void closeRecordFile(RecordFile& file);
+// Re-reads the size of the file, for changes made outside this layer.
+void refreshSize(RecordFile& file);
+// Number of whole records.
+inline std::int32_t recordCountOf(const RecordFile& file) {
+  return static_cast<std::int32_t>(file.sizeBytes / file.recordBytes);
+}
+// The bytes of record n inside the map; error 100 when n is not a whole record
+// of the file. Valid until the next write or replacement of the file.
+const std::uint8_t* recordAt(const RecordFile& file, std::int32_t n);
+// Writes record n (at most one past the last); error 101 on failure.
+void writeRecord(RecordFile& file, std::int32_t n, const std::uint8_t* bytes);
+// Flushes the file's data to the disk.
+void syncData(RecordFile& file);
+// Replaces the whole file atomically: the content goes to NAME.new, is
+// flushed and renamed over NAME, and the directory is flushed; the file is
+// then reopened. A run cut short at any point leaves the old or the new file.
+void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content);
+
+}  // namespace fw::storage
