@@ -20,6 +20,30 @@ namespace {
 
 enum class EntryKind { none, bore, shaft };
 
+// The screen's part of a store or a delete, called by the database code.
+void showWritingIcon() { putImage(560, 35, writingIcon()); }
+void coverWritingIcon() {
+  setFillStyle(1, lightGrey);
+  bar(560, 35, 592, 68);
+  showPointer();
+}
+void showNotStored() {
+  static const std::string notStored = "Cette position n'est pas mémorisée ."_cp;
+  hidePointer();
+  setColor(lightRed);
+  outTextXY(400, 200, notStored);
+  delayMs(1000);
+  setColor(lightGrey);
+  outTextXY(400, 200, notStored);
+  showPointer();
+}
+void installWriteHooks() {
+  databaseHooks.hidePointer = hidePointer;
+  databaseHooks.beforeWrite = showWritingIcon;
+  databaseHooks.afterWrite = coverWritingIcon;
+  databaseHooks.positionNotStored = showNotStored;
+}
+
 DeviationTable& tableOf(EntryKind kind) {
   return kind == EntryKind::bore ? db.boreTable : db.shaftTable;
 }
@@ -204,6 +228,7 @@ void entryLoop(EntryKind kind) {
 }  // namespace
 
 void keyboardEntry() {
+  installWriteHooks();
   shell.nextTab = 0;
   db.selectedBore.clear();
   db.selectedShaft.clear();
