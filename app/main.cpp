@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -181,6 +183,40 @@ void enterDataDir(const std::string& dir) {
   }
 }
 
+std::string readScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) usageError(path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) usageError(path + ": read error");
+  return text.str();
+}
+
+// The headless backend. Shots named by a relative path are taken relative to
+// the folder the program was started in, also when --data-dir moves it.
+std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
+  fw::ParsedScript script = fw::parseScript(readScript(*options.headlessScript));
+  if (!script.error.empty()) usageError(*options.headlessScript + ": " + script.error);
+  std::error_code ec;
+  const fs::path startFolder = fs::current_path(ec);
+  for (fw::ScriptEvent& event : script.events)
+    if (event.kind == fw::ScriptEvent::Kind::shot && fs::path(event.path).is_relative() && !ec)
+      event.path = (startFolder / event.path).string();
+
+  std::int64_t startMs = fw::HeadlessOptions{}.startMs;
+  if (options.startTime) {
+    const std::optional<std::int64_t> start = fw::parseStartTime(*options.startTime);
+    if (!start) usageError("--start takes a time HH:MM:SS");
+    startMs = *start;
+  }
+  std::FILE* trace = nullptr;
+  if (options.tracePath) {
+    trace = std::fopen(options.tracePath->c_str(), "ab");
+    if (trace == nullptr) usageError(*options.tracePath + ": " + std::strerror(errno));
+  }
+  return std::make_unique<fw::HeadlessBackend>(std::move(script), startMs, trace);
+}
+
 // Held for the whole run: std::exit, the program's only way out, destroys it.
 std::unique_ptr<fw::Backend> activeBackend;
 
@@ -189,24 +225,14 @@ std::unique_ptr<fw::Backend> activeBackend;
 int main(int argc, char** argv) {
   const Options options = parseOptions(argc, argv);
   if (options.help) {
+    const std::string_view script = fw::headlessUsage();
     std::fwrite(usageText.data(), 1, usageText.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fwrite(script.data(), 1, script.size(), stdout);
     return 0;
   }
 
-  if (options.headlessScript) {
-    fw::HeadlessOptions headless;
-    headless.scriptPath = *options.headlessScript;
-    if (options.tracePath) headless.tracePath = *options.tracePath;
-    if (options.startTime) {
-      const std::optional<std::int64_t> start = fw::parseStartTime(*options.startTime);
-      if (!start) usageError("--start takes a time HH:MM:SS");
-      headless.startMs = *start;
-    }
-    fw::HeadlessResult made = fw::makeHeadlessBackend(headless);
-    if (!made.backend) usageError(made.error);
-    activeBackend = std::move(made.backend);
-  }
-
+  if (options.headlessScript) activeBackend = makeScriptedBackend(options);
   if (options.dataDir) enterDataDir(*options.dataDir);
 
   if (!activeBackend) {

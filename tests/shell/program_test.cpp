@@ -359,10 +359,13 @@ TEST(DataFolder, NewFolderIsCreatedAndSeeded) {
   fs::remove_all(dir.parent_path().parent_path());
   HeadlessRunOptions options;
   options.executable = FITWRIGHT_EXE;
-  options.script = "wait 100\n" + expectSelected(1);
+  options.script = "wait 100\n" + expectSelected(1) + "shot here.png\n";
   options.arguments = {"--data-dir", dir.string(), "abc"};
   const HeadlessRun r = runHeadless(options);
   EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
+  ASSERT_EQ(r.shots.size(), 1u);
+  EXPECT_TRUE(fs::exists(r.shots[0])) << "a relative shot goes to the folder of the start";
+  EXPECT_FALSE(fs::exists(dir / "here.png"));
   for (const char* name : {"norme.ind", "norme.dat"}) {
     ASSERT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(contents(dir / name), contents(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name)) << name;
