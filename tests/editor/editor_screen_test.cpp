@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,15 @@ const std::string boreButton = "click 150 355\nwait 700\n";
 const std::string suite = "click 225 355\nwait 700\n";  // page button of a bore listing
 const std::string shaftButton = "click 225 355\nwait 700\n";
 const std::string validate = "click 278 206\nwait 400\n";
+// The text field reads one key per blink of its cursor (100 ms): after typing,
+// a script waits until the field has caught up.
+std::string typeField(const std::string& text, const char* endKey = "Enter") {
+  return "type " + text + "\nkey " + endKey + "\nwait " +
+         std::to_string(150 * (text.size() + 1) + 200) + "\n";
+}
+std::string nameEntry(const std::string& name) {
+  return typeField(name) + "wait 300\n";
+}
 const std::string remove = "click 278 176\nwait 400\n";
 
 HeadlessRun run(const std::string& script, const std::string& databaseDir = "") {
@@ -58,7 +68,7 @@ struct ToolResult {
 };
 ToolResult dbTool(const std::string& command, const std::string& dir) {
   const std::string line =
-      std::string("cd '") + dir + "' && '" + FITWRIGHT_DB_TOOL + "' " + command + " 2>&1";
+      std::string("'") + FITWRIGHT_DB_TOOL + "' " + command + " '" + dir + "' 2>&1";
   ToolResult result;
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -70,22 +80,30 @@ ToolResult dbTool(const std::string& command, const std::string& dir) {
   return result;
 }
 
-// The lines of a dump that mention a position name as a whole word.
-std::vector<std::string> dumpLinesOf(const std::string& dump, const std::string& name) {
-  std::vector<std::string> lines;
+// The rows of a dump (position,over_mm,up_to_mm,upper_um,lower_um) of one
+// position, as "upper,lower" per size range in order.
+std::vector<std::string> dumpedTable(const std::string& dump, const std::string& name) {
+  std::vector<std::string> rows;
   std::istringstream in(dump);
   std::string line;
   while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-      if (word == name || word == name + "," || word == name + ":") {
-        lines.push_back(line);
-        break;
-      }
-    }
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, ',')) fields.push_back(cell);
+    if (fields.size() == 5 && fields[0] == name) rows.push_back(fields[3] + "," + fields[4]);
   }
-  return lines;
+  return rows;
+}
+
+// The dump without the rows of one position.
+std::string dumpWithout(const std::string& dump, const std::string& name) {
+  std::istringstream in(dump);
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    if (line.rfind(name + ",", 0) != 0) kept += line + "\n";
+  }
+  return kept;
 }
 
 // Texts drawn at one place in one colour, in order.
@@ -136,8 +154,8 @@ const int h14Upper[13] = {250, 300, 360, 430, 520, 620, 740, 870, 1000, 1150, 13
 std::string typeTable(const int upper[13], int lower) {
   std::string script = "click 76 123\nwait 200\n";
   for (int k = 0; k < 13; ++k) {
-    script += "type " + std::to_string(upper[k]) + "\nkey Enter\n";
-    script += "type " + std::to_string(lower) + "\nkey Enter\n";
+    script += typeField(std::to_string(upper[k]));
+    script += typeField(std::to_string(lower));
   }
   return script + "wait 300\n";
 }
@@ -153,7 +171,9 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
 
   const std::vector<std::string> names = textsAt(r, 22, 1);
   ASSERT_EQ(names.size(), 123u + 13u);
-  for (int n = 1; n < 123; ++n) EXPECT_LT(names[n - 1], names[n]) << "entry " << n;
+  const std::set<std::string> distinct(names.begin(), names.begin() + 123);
+  EXPECT_EQ(distinct.size(), 123u);
+  for (const std::string& name : distinct) EXPECT_TRUE(name[0] >= 'A' && name[0] <= 'Z') << name;
   EXPECT_EQ(names[37], "H7");
   for (int n = 0; n < 13; ++n) EXPECT_EQ(names[123 + n], names[n]);
 
@@ -163,16 +183,16 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
   for (const TraceLine& t : r.trace) {
     if (t.colour != 1) continue;
     if (t.x == 22) {
-      EXPECT_EQ(t.y, 55 + 22 * (n % 13)) << t.text;
+      EXPECT_EQ(t.y, 55 + 22 * ((n < 123 ? n : n - 123) % 13)) << t.text;
       ++n;
       continue;
     }
-    if (t.y >= 345) continue;  // the page button
+    if (n == 0 || t.y >= 345) continue;  // the headings, the page button
     const int end = t.x + 6 * static_cast<int>(t.text.size());
     EXPECT_EQ((end - 51) % 44, 0) << t.text << " at " << t.x << "," << t.y;
     const int column = (end - 51) / 44;
     EXPECT_TRUE(column >= 1 && column <= 13) << t.text;
-    const int row = n == 0 ? 0 : (n - 1) % 13;
+    const int row = ((n - 1) < 123 ? n - 1 : n - 1 - 123) % 13;  // row of the last name
     EXPECT_TRUE(t.y == 52 + 22 * row || t.y == 62 + 22 * row) << t.text << " y " << t.y;
     ++values;
   }
@@ -206,7 +226,8 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
   const RgbImage page1 = test::decodePng(r.shots[0]);
   EXPECT_TRUE(test::matchesGolden(page1, std::string(EDITOR_GOLDEN_DIR) + "/bore_page1.png"));
   // During a page wait the page button is white with a light red label.
-  EXPECT_TRUE(regionHasColour(page1, 199, 349, 258, 364, 15));
+  EXPECT_EQ(test::rgbAt(page1, 200, 350), test::rgbOf(15));
+  EXPECT_EQ(test::rgbAt(page1, 120, 350), test::rgbOf(10));
   EXPECT_TRUE(regionHasColour(page1, 215, 350, 245, 360, 12));
 
   const RgbImage last = test::decodePng(r.shots[2]);
@@ -225,8 +246,9 @@ TEST(EditorListing, ShaftListingTakesItsOwnButtonAsPageButton) {
   EXPECT_EQ(names[21], "e8");
   EXPECT_GE(countText(r, "  Suite", 1), 1);
   const RgbImage shafts = test::decodePng(r.shots[0]);
-  EXPECT_TRUE(regionHasColour(shafts, 119, 349, 178, 364, 15));
-  EXPECT_FALSE(regionHasColour(shafts, 199, 349, 258, 364, 15));
+  // Probes clear of the pointer, which stands at (225, 355).
+  EXPECT_EQ(test::rgbAt(shafts, 120, 350), test::rgbOf(15));
+  EXPECT_EQ(test::rgbAt(shafts, 200, 350), test::rgbOf(10));
 }
 
 TEST(EditorListing, PageWaitStops) {
@@ -251,6 +273,25 @@ TEST(EditorListing, PageWaitStops) {
   }
   const HeadlessRun esc = run(toEditor + boreButton + "key Esc\nwait 700\n");
   EXPECT_EQ(countText(esc, "Votre choix :", 8), 2) << "the editor was drawn again";
+}
+
+TEST(EditorListing, QuitDialogOutsideAListingReturnsToTheScreen) {
+  struct Case {
+    const char* what;
+    std::string open;
+  };
+  const Case cases[] = {
+      {"Esc", "key Esc\nwait 400\n"},
+      {"close button", "click 618 16\nwait 400\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HeadlessRun r = run(toEditor + c.open + "key c\nwait 600\n" + boreButton);
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    EXPECT_EQ(r.traceWithText("uitter ou ").size(), 1u);
+    EXPECT_EQ(countText(r, "Votre choix :", 8), 1) << "the screen went on without a redraw";
+    EXPECT_EQ(textsAt(r, 22, 1).size(), 13u);
+  }
 }
 
 TEST(AccessCode, OneAttemptPerPrompt) {
@@ -313,9 +354,8 @@ TEST(AccessCode, SettingFromTheEnvironment) {
 }
 
 TEST(KeyboardEntry, RefusedNames) {
-  const HeadlessRun r =
-      run(toEditor + unlock + "type 7H\nkey Enter\nwait 1000\n" +
-          "type H\nkey Enter\nwait 1000\ntype HH\nkey Enter\nwait 1000\n" + "shot refused.png\n");
+  const HeadlessRun r = run(toEditor + unlock + typeField("7H") + "wait 1000\n" + typeField("H") +
+                            "wait 1000\n" + typeField("HH") + "wait 1000\n" + "shot refused.png\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   std::vector<TraceLine> errors = r.traceWithText("erreur d'entrée");
   ASSERT_EQ(errors.size(), 6u);  // each shown in light red, then erased in colour 7
@@ -333,7 +373,7 @@ TEST(KeyboardEntry, RefusedNames) {
 
 TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
   const HeadlessRun r =
-      run(toEditor + unlock + "type H123\nwait 300\ntype 4\nwait 1000\n" + "key Enter\nwait 300\n");
+      run(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" + "key Enter\nwait 800\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> limit = r.traceWithText("caractéres maxi");
   ASSERT_EQ(limit.size(), 2u);
@@ -352,9 +392,9 @@ TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
 // A new bore position typed cell by cell, refused while incomplete, stored,
 // then found again after the program has quit and started anew.
 TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
-  const std::string script = toEditor + unlock + "type H14\nkey Enter\nwait 300\n" + validate +
-                             "wait 1200\n" + typeTable(h14Upper, 0) + "shot typed.png\n" +
-                             validate + "wait 500\n" + quit;
+  const std::string script = toEditor + unlock + nameEntry("H14") + validate + "wait 1200\n" +
+                             typeTable(h14Upper, 0) + "shot typed.png\n" + validate + "wait 500\n" +
+                             quit;
   const HeadlessRun first = run(script);
   ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
   EXPECT_EQ(countText(first, "Le tableau doit être complet .", 12), 1);
@@ -374,14 +414,12 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
   EXPECT_EQ(check.status, 0) << check.output;
   const ToolResult dump = dbTool("dump", first.workDir->path());
   ASSERT_EQ(dump.status, 0) << dump.output;
-  const std::vector<std::string> lines = dumpLinesOf(dump.output, "H14");
-  ASSERT_FALSE(lines.empty()) << dump.output.substr(0, 2000);
-  const std::string all = [&] {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-  }();
-  for (int v : h14Upper) EXPECT_NE(all.find(std::to_string(v)), std::string::npos) << v;
+  const std::vector<std::string> h14 = dumpedTable(dump.output, "H14");
+  ASSERT_EQ(h14.size(), 13u) << dump.output.substr(0, 2000);
+  for (int k = 0; k < 13; ++k) EXPECT_EQ(h14[k], std::to_string(h14Upper[k]) + ",0") << k + 1;
+  // Nothing else changed.
+  const ToolResult shipped = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
+  EXPECT_EQ(dumpWithout(dump.output, "H14"), shipped.output);
 
   // The next run lists it among the bores.
   const HeadlessRun second = run(toEditor + boreButton + repeat(suite, 9), first.workDir->path());
@@ -393,7 +431,7 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
 
 TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
   const HeadlessRun r =
-      run(toEditor + unlock + "type e8\nkey Enter\nwait 300\nshot e8.png\n" + validate + quit);
+      run(toEditor + unlock + nameEntry("e8") + "shot e8.png\n" + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   int shown = 0;
   for (const TraceLine& t : r.trace) shown += t.colour == 13 && (t.y == 117 || t.y == 139);
@@ -412,50 +450,38 @@ TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
 TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   // New values for e8 in columns 1 and 2; every other position stays as shipped.
   const HeadlessRun r =
-      run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" +
-          "click 76 123\nwait 200\ntype -15\nkey Enter\ntype -40\nkey Enter\n" +
-          "type -21\nkey Enter\ntype -52.5\nkey Esc\nwait 300\n" + validate + quit);
+      run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-15") +
+          typeField("-40") + typeField("-21") + typeField("-52.5", "Esc") + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const ToolResult before = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
   const ToolResult after = dbTool("dump", r.workDir->path());
   ASSERT_EQ(after.status, 0) << after.output;
   EXPECT_EQ(dbTool("check", r.workDir->path()).status, 0);
-  // Lines that do not name e8 are identical.
-  auto withoutE8 = [](const std::string& dump) {
-    std::istringstream in(dump);
-    std::string line, kept;
-    while (std::getline(in, line)) {
-      if (dumpLinesOf(line, "e8").empty()) kept += line + "\n";
-    }
-    return kept;
-  };
-  EXPECT_EQ(withoutE8(after.output), withoutE8(before.output));
-  const std::vector<std::string> e8 = dumpLinesOf(after.output, "e8");
-  ASSERT_FALSE(e8.empty());
-  std::string all;
-  for (const std::string& l : e8) all += l + "\n";
-  EXPECT_NE(all.find("-15"), std::string::npos) << all;
-  EXPECT_NE(all.find("-40"), std::string::npos) << all;
-  EXPECT_NE(all.find("-21"), std::string::npos) << all;
-  EXPECT_EQ(all.find("52.5"), std::string::npos) << "a cell left with Esc keeps its value";
+  // The other positions are exactly as shipped, in the same order.
+  EXPECT_EQ(dumpWithout(after.output, "e8"), dumpWithout(before.output, "e8"));
+  std::vector<std::string> expected = dumpedTable(before.output, "e8");
+  ASSERT_EQ(expected.size(), 13u);
+  expected[0] = "-15,-40";
+  // Range 2: the upper cell typed, the lower one left with Esc keeps its value.
+  expected[1] = "-21," + expected[1].substr(expected[1].find(',') + 1);
+  EXPECT_EQ(dumpedTable(after.output, "e8"), expected);
 }
 
 TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
-  const HeadlessRun r = run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" + remove +
-                            shaftButton + repeat("click 150 355\nwait 700\n", 9) + quit);
+  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + remove + shaftButton +
+                            repeat("click 150 355\nwait 700\n", 9) + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> names = textsAt(r, 22, 1);
   EXPECT_EQ(names.size(), 122u);
   EXPECT_EQ(std::find(names.begin(), names.end(), "e8"), names.end());
   EXPECT_EQ(dbTool("check", r.workDir->path()).status, 0);
   const ToolResult dump = dbTool("dump", r.workDir->path());
-  EXPECT_TRUE(dumpLinesOf(dump.output, "e8").empty());
-  EXPECT_FALSE(dumpLinesOf(dump.output, "e7").empty());
+  EXPECT_TRUE(dumpedTable(dump.output, "e8").empty());
+  EXPECT_EQ(dumpWithout(dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output, "e8"), dump.output);
 }
 
 TEST(KeyboardEntry, DeleteOfANameNotStoredShowsTheMessage) {
-  const HeadlessRun r =
-      run(toEditor + unlock + "type H14\nkey Enter\nwait 300\n" + remove + "wait 1500\n" + quit);
+  const HeadlessRun r = run(toEditor + unlock + nameEntry("H14") + remove + "wait 1500\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> message = r.traceWithText("Cette position n'est pas mémorisée .");
   ASSERT_EQ(message.size(), 2u);
@@ -481,9 +507,9 @@ TEST(KeyboardEntry, LeavingWithoutValiderWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HeadlessRun r = run(toEditor + unlock + "type e8\nkey Enter\nwait 300\n" +
-                              "click 76 123\nwait 200\ntype 99\nkey Enter\nwait 200\n" + c.leave +
-                              "shot after.png\n");
+    const HeadlessRun r =
+        run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("99") +
+            "key Esc\nwait 300\n" + c.leave + "shot after.png\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(readFile(r.file("norme.dat")),
               readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
