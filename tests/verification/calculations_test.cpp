@@ -1,0 +1,383 @@
+// The numbers of the verification tools: formulas, shown texts, wrap rules and
+// the chart's scale.
+#include "verification/calculations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "widgets/widgets.h"
+
+namespace fw {
+namespace {
+
+// The text a calculator shows for a value with that many decimals.
+std::string shown(double value, int decimals) {
+  resultFormat.resultDecimals = decimals;
+  return fitResultText(formatReal(value));
+}
+
+// ---- Result texts -----------------------------------------------------------
+
+struct TrimCase {
+  const char* input;
+  int decimals;
+  const char* expected;
+};
+
+class FitResultTextTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(FitResultTextTest, CutsToTheDecimalsWanted) {
+  const TrimCase& c = GetParam();
+  resultFormat.resultDecimals = c.decimals;
+  EXPECT_EQ(fitResultText(c.input), c.expected);
+  EXPECT_EQ(resultFormat.resultText, c.expected);
+  EXPECT_FALSE(resultFormat.useResultDecimals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FitResultTextTest,
+                         ::testing::Values(TrimCase{"21.1555555556", 2, "21.15"},
+                                           TrimCase{"21.1555555556", 0, "21"},
+                                           TrimCase{"115.7", 0, "115"}, TrimCase{"1.02", 3, "1.02"},
+                                           TrimCase{"175", 3, "175"}, TrimCase{"175", 0, "175"},
+                                           TrimCase{" 8972.388618", 2, "8972.38"},
+                                           TrimCase{"", 2, ""}, TrimCase{"134.58586", 3, "134.585"},
+                                           // 16 characters: read back and formatted again.
+                                           TrimCase{"-0.0123456789012", 3, "-0.012"},
+                                           TrimCase{"-0.0123456789012", 5, "-0.01234"},
+                                           // A cut down to zero never reads "-0".
+                                           TrimCase{"-0.5", 0, "0"}, TrimCase{"-0.004", 2, "0.00"},
+                                           TrimCase{"-0.0000123456789", 0, "0"},
+                                           TrimCase{"0.75", 0, "0"}, TrimCase{"-2.75", 0, "-2"}));
+
+TEST(FitResultText, AcceptsTheSharedBufferAsInput) {
+  formatReal(3.14159);
+  resultFormat.resultDecimals = 2;
+  EXPECT_EQ(fitResultText(resultFormat.resultText), "3.14");
+}
+
+TEST(ResultPlacement, CentresInTheResultFieldAndTheFactorFields) {
+  struct Case {
+    int n, resultX;
+  };
+  for (const Case c : {Case{1, 356}, Case{3, 350}, Case{5, 344}, Case{7, 338}, Case{8, 332},
+                       Case{12, 320}, Case{13, 320}, Case{16, 320}})
+    EXPECT_EQ(resultTextX(c.n), c.resultX) << "n = " << c.n;
+  struct FactorCase {
+    int n, x;
+  };
+  for (const FactorCase c :
+       {FactorCase{1, 277}, FactorCase{2, 277}, FactorCase{3, 271}, FactorCase{4, 271},
+        FactorCase{5, 268}, FactorCase{6, 259}, FactorCase{7, 267}, FactorCase{9, 267}})
+    EXPECT_EQ(factorTextX(265, c.n), c.x) << "n = " << c.n;
+}
+
+// ---- Shrink fit -------------------------------------------------------------
+
+struct ShrinkCase {
+  const char* name;
+  ShrinkFitInputs in;
+  const char* pressure;  // shown with 2 decimals
+  const char* force;     // 2 decimals
+  const char* torque;    // 3 decimals
+  const char* sMax;      // 0 decimals, shown after a "-"
+  int sMaxWhole;
+};
+
+class ShrinkFitTest : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrinkFitTest, ShowsTheFiguresOfTheLameRelations) {
+  const ShrinkCase& c = GetParam();
+  const ShrinkFitValues v = shrinkFitValues(c.in);
+  EXPECT_EQ(shown(v.pressure, 2), c.pressure);
+  EXPECT_EQ(shown(v.axialForce, 2), c.force);
+  EXPECT_EQ(shown(v.torque, 3), c.torque);
+  EXPECT_EQ(shown(v.sMax, 0), c.sMax);
+  EXPECT_EQ(v.sMaxWhole, c.sMaxWhole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShrinkFitTest,
+    ::testing::Values(
+        // d 30, D 90, L 45, Ra 0.4, sMin 10, f 0.10, Rpe 350, E 210000: K = 1.25.
+        ShrinkCase{"opening",
+                   {30, 90, 45, 4, 10, 10, 350, 210},
+                   "21.15",
+                   "8972.38",
+                   "134.585",
+                   "115",
+                   116},
+        // sMax rounds below sMinLow: the down wrap gives 3 µm, below 8 Ra.
+        // The torque text has 16 characters and is formatted again.
+        ShrinkCase{
+            "negativePressure", {1, 3, 2, 4, 3, 10, 31, 249}, "-22.13", "-13.90", "-0.006", "3", 3},
+        ShrinkCase{"largeShaft",
+                   {100, 300, 150, 8, 50, 15, 350, 210},
+                   "40.69",
+                   "287644.22",
+                   "14382.211",
+                   "381",
+                   381}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ShrinkFit, SmallestAdmissibleInterferenceLiesStrictlyAbove8Ra) {
+  struct Case {
+    int raTenths, sMinLow;
+  };
+  for (const Case c : {Case{2, 2}, Case{4, 4}, Case{5, 5}, Case{6, 5}, Case{8, 7}})
+    EXPECT_EQ(sMinLowOf(c.raTenths), c.sMinLow) << "Ra tenths " << c.raTenths;
+}
+
+// ---- Adhesive joint ---------------------------------------------------------
+
+struct AdhesiveCase {
+  const char* name;
+  AdhesiveInputs in;
+  const char* f2;  // shown factors, 3 decimals
+  const char* f3;
+  const char* fc;
+  const char* pressure;  // 2 decimals; "" for a clearance
+  const char* force;     // 1 decimal
+  const char* torque;    // 3 decimals
+};
+
+class AdhesiveTest : public ::testing::TestWithParam<AdhesiveCase> {};
+
+TEST_P(AdhesiveTest, ShowsFactorsForceAndTorque) {
+  const AdhesiveCase& c = GetParam();
+  const AdhesiveFactorValues factors =
+      adhesiveFactorValues(c.in.clearance, c.in.raTenths, c.in.f1Tenths);
+  EXPECT_EQ(shown(factors.f2, 3), c.f2);
+  EXPECT_EQ(shown(factors.f3, 3), c.f3);
+  EXPECT_EQ(shown(factors.fc, 3), c.fc);
+  const AdhesiveValues v = adhesiveValues(c.in);
+  if (c.in.clearance < 0) {
+    EXPECT_EQ(shown(v.pressure, 2), c.pressure);
+  }
+  EXPECT_EQ(shown(v.axialForce, 1), c.force);
+  EXPECT_EQ(shown(v.torque, 3), c.torque);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdhesiveTest,
+    ::testing::Values(AdhesiveCase{"opening",
+                                   {30, 45, 12, 45, 20, 25, 210, 10},
+                                   "1.007",
+                                   "1.02",
+                                   "1.027",
+                                   "",
+                                   "108938.8",
+                                   "1634.082"},
+                      // The interference adds P f; f2 shown and f2 used differ.
+                      AdhesiveCase{"interference50",
+                                   {30, 45, 12, -50, 20, 25, 210, 10},
+                                   "0.997",
+                                   "1.02",
+                                   "1.016",
+                                   "175",
+                                   "267242.2",
+                                   "4008.634"},
+                      AdhesiveCase{"materialFactor",
+                                   {30, 45, 12, 45, 20, 25, 210, 3},
+                                   "1.007",
+                                   "1.02",
+                                   "0.308",
+                                   "",
+                                   "32681.6",
+                                   "490.224"},
+                      // |j| E = 46250 does not fit 16 bits: P = 46250 / 120.
+                      AdhesiveCase{"largeProduct",
+                                   {60, 90, 10, -185, 10, 20, 250, 10},
+                                   "0.718",
+                                   "1",
+                                   "0.718",
+                                   "385.41",
+                                   "1025182.1",
+                                   "30755.463"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Adhesive, UsedFactorOfAnInterferenceIsNearlyOne) {
+  const AdhesiveValues v = adhesiveValues({30, 45, 12, -50, 20, 25, 210, 10});
+  EXPECT_NEAR(v.f2, 1.0985, 1e-12);
+  EXPECT_NEAR(v.fc, 1.12047, 1e-12);
+  EXPECT_DOUBLE_EQ(v.pressure, 175.0);
+}
+
+TEST(Adhesive, InterferenceLimits) {
+  struct Case {
+    int d, eThousands, pressureLimit, interferenceLimit;
+  };
+  for (const Case c : {Case{30, 210, 323, -92}, Case{60, 210, 323, -185}, Case{1, 50, 77, -3},
+                       // 2 d pressureLimit = 385000: formed in full.
+                       Case{500, 250, 385, -1540}}) {
+    EXPECT_EQ(pressureLimitOf(c.eThousands), c.pressureLimit) << "E " << c.eThousands;
+    EXPECT_EQ(interferenceLimitOf(c.d, c.pressureLimit, c.eThousands), c.interferenceLimit)
+        << "d " << c.d;
+  }
+}
+
+// ---- Spin-button steps ------------------------------------------------------
+
+struct StepCase {
+  const char* name;
+  SpinInput input;
+  int value;
+  bool up;
+  StepBounds bounds;
+  int expected;
+};
+
+class StepInputTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepInputTest, AppliesTheWrapRule) {
+  const StepCase& c = GetParam();
+  EXPECT_EQ(stepInput(c.input, c.value, c.up, c.bounds), c.expected);
+}
+
+constexpr StepBounds opening{30, 4, 116, -92};
+constexpr StepBounds d31{31, 4, 116, -92};
+constexpr StepBounds tinyShaft{1, 4, 3, -92};
+
+INSTANTIATE_TEST_SUITE_P(
+    WrapRules, StepInputTest,
+    ::testing::Values(
+        StepCase{"dUpPast500", SpinInput::shrinkD, 500, true, opening, 1},
+        StepCase{"dDownFrom2", SpinInput::shrinkD, 2, false, opening, 500},
+        StepCase{"dPlain", SpinInput::shrinkD, 30, true, opening, 31},
+        StepCase{"hubDownToLowest", SpinInput::shrinkBigD, 46, false, opening, 3000},
+        StepCase{"hubUpFrom2999", SpinInput::shrinkBigD, 2999, true, opening, 45},
+        StepCase{"hubUpFrom2999d31", SpinInput::shrinkBigD, 2999, true, d31, 47},
+        StepCase{"lengthUpTo1000", SpinInput::shrinkLength, 999, true, opening, 1},
+        StepCase{"lengthDownTo1", SpinInput::shrinkLength, 2, false, opening, 1000},
+        StepCase{"raUpPast8", SpinInput::shrinkRa, 8, true, opening, 2},
+        StepCase{"raDownBelow2", SpinInput::shrinkRa, 2, false, opening, 8},
+        StepCase{"sMinUpToLimit", SpinInput::shrinkSMin, 115, true, opening, 4},
+        StepCase{"sMinDownBelowLow", SpinInput::shrinkSMin, 4, false, opening, 116},
+        StepCase{"sMinDownToTooSmallLimit", SpinInput::shrinkSMin, 4, false, tinyShaft, 3},
+        StepCase{"eUpTo250", SpinInput::modulus, 249, true, opening, 50},
+        StepCase{"eDownTo50", SpinInput::modulus, 51, false, opening, 250},
+        StepCase{"fUpPast30", SpinInput::friction, 30, true, opening, 5},
+        StepCase{"fDownBelow5", SpinInput::friction, 5, false, opening, 30},
+        StepCase{"rpeUpTo500", SpinInput::rpe, 499, true, opening, 30},
+        StepCase{"rpeDownTo30", SpinInput::rpe, 31, false, opening, 500},
+        StepCase{"adhesiveRaUpPast80", SpinInput::adhesiveRa, 80, true, opening, 1},
+        StepCase{"adhesiveRaDownBelow1", SpinInput::adhesiveRa, 1, false, opening, 80},
+        StepCase{"adhesiveLengthDownFrom2", SpinInput::adhesiveLength, 2, false, opening, 1000},
+        StepCase{"adhesiveLengthUp", SpinInput::adhesiveLength, 999, true, opening, 1},
+        StepCase{"tauUpPast30", SpinInput::tau, 30, true, opening, 20},
+        StepCase{"tauDownBelow20", SpinInput::tau, 20, false, opening, 30},
+        StepCase{"clearanceUpFrom149", SpinInput::clearance, 149, true, opening, -92},
+        StepCase{"clearanceDownFromLimit", SpinInput::clearance, -92, false, opening, 150},
+        StepCase{"clearanceThroughZero", SpinInput::clearance, 0, false, opening, -1},
+        StepCase{"f1UpPast10", SpinInput::f1, 10, true, opening, 3},
+        StepCase{"f1DownBelow3", SpinInput::f1, 3, false, opening, 10}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StepInput, SpeedUpValues) {
+  EXPECT_EQ(speedUpOf(SpinInput::modulus), 75);
+  EXPECT_EQ(speedUpOf(SpinInput::shrinkRa), -1);
+  EXPECT_EQ(speedUpOf(SpinInput::tau), -1);
+  EXPECT_EQ(speedUpOf(SpinInput::adhesiveRa), 70);
+  EXPECT_EQ(speedUpOf(SpinInput::clearance), 70);
+}
+
+TEST(InputTexts, ShowTheStoredIntegersInTheirUnits) {
+  EXPECT_EQ(frictionText(5), "0.05");
+  EXPECT_EQ(frictionText(10), "0.10");
+  EXPECT_EQ(frictionText(30), "0.30");
+  EXPECT_EQ(modulusText(50), "50000");
+  EXPECT_EQ(modulusText(250), "250000");
+  EXPECT_EQ(shrinkRaText(4), "0.4");
+  EXPECT_EQ(adhesiveRaText(5), "0.5");
+  EXPECT_EQ(adhesiveRaText(12), "1.2");
+  EXPECT_EQ(adhesiveRaText(80), "8.0");
+  EXPECT_EQ(f1Text(10), "1");
+  EXPECT_EQ(f1Text(3), "0.3");
+  EXPECT_EQ(interferenceText(10), "-10");
+  EXPECT_EQ(integerText(-92), "-92");
+}
+
+// ---- Clearance chart --------------------------------------------------------
+
+TEST(PlotScale, FollowsTheSignsOfTheExtremes) {
+  const PlotScale positive = plotScaleOf(5, 44);
+  EXPECT_DOUBLE_EQ(positive.s, 5.0);
+  EXPECT_EQ(positive.z, 280);
+  EXPECT_EQ(plotY(positive, 44), 60);
+
+  const PlotScale mixed = plotScaleOf(-20, 90);
+  EXPECT_DOUBLE_EQ(mixed.s, 2.0);
+  EXPECT_EQ(mixed.z, 240);
+  EXPECT_EQ(plotY(mixed, 90), 60);
+  EXPECT_EQ(plotY(mixed, -20), 280);
+
+  const PlotScale negative = plotScaleOf(-110, -10);
+  EXPECT_EQ(negative.z, 60);
+  EXPECT_EQ(plotY(negative, -110), 280);
+}
+
+TEST(PlotScale, AllZeroClearancesLieOnAFlatZeroLine) {
+  const PlotScale flat = plotScaleOf(0, 0);
+  EXPECT_TRUE(flat.flat);
+  EXPECT_EQ(flat.s, 0.0);
+  EXPECT_EQ(plotY(flat, 0), flat.z);
+  EXPECT_TRUE(valueMarks(flat, 0).empty());
+}
+
+TEST(PlotScale, ValueMarks) {
+  // 10 µm worth 22 pixels: every ten.
+  EXPECT_EQ(valueMarks(plotScaleOf(0, 100), 100),
+            (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+  // 10 µm worth 4.4 pixels: multiples of 100 at least 15 pixels apart.
+  EXPECT_EQ(valueMarks(plotScaleOf(0, 500), 500), (std::vector<int>{100, 200, 300, 400, 500}));
+  // 10 µm worth 1.1 pixels: 100 µm is 11 pixels, so every other hundred.
+  EXPECT_EQ(valueMarks(plotScaleOf(0, 2000), 2000),
+            (std::vector<int>{200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}));
+  // The nearest ten above a small maximum would be written in the tab bar.
+  EXPECT_EQ(valueMarks(plotScaleOf(0, 25), 25), (std::vector<int>{10, 20}));
+}
+
+TEST(PlotScale, PixelsPerMillimetreAndFirstLabels) {
+  struct Case {
+    int chartMax, f, firstLabel;
+  };
+  for (const Case c : {Case{30, 16, 1}, Case{50, 10, 10}, Case{80, 6, 18}, Case{120, 4, 30},
+                       Case{250, 2, 50}, Case{500, 1, 120}}) {
+    EXPECT_EQ(pixelsPerMm(c.chartMax), c.f);
+    EXPECT_EQ(firstLabelledMm(c.chartMax), c.firstLabel);
+  }
+}
+
+TEST(GradeRow, ChoosesTheMiddleOfTheDrawnBoxes) {
+  struct Case {
+    int count, shown, middle, zoneRight;
+  };
+  for (const Case c :
+       {Case{0, 0, 0, 125}, Case{1, 1, 1, 148}, Case{2, 2, 1, 171}, Case{3, 3, 2, 194},
+        Case{4, 4, 2, 217}, Case{5, 5, 3, 240}, Case{9, 9, 5, 332}, Case{20, 20, 10, 585},
+        // More positions than boxes: highlight and zone stay on the boxes.
+        Case{27, 20, 10, 585}}) {
+    const GradeRow row = gradeRowOf(c.count);
+    EXPECT_EQ(row.shown, c.shown) << "count " << c.count;
+    EXPECT_EQ(row.middle, c.middle) << "count " << c.count;
+    EXPECT_EQ(row.zoneRight, c.zoneRight) << "count " << c.count;
+  }
+}
+
+TEST(GradeRow, BoxTexts) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int offset;
+  };
+  for (const Case c : {Case{"ZA10", "A10", 106}, Case{"H7", "H7", 109}, Case{"H10", "H10", 104},
+                       Case{"JS11", "S11", 106}, Case{"H", "", 0}}) {
+    const GradeLabel label = gradeLabelOf(c.name);
+    EXPECT_EQ(label.text, c.text) << c.name;
+    EXPECT_EQ(label.xOffset, c.offset) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace fw

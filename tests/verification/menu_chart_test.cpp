@@ -1,0 +1,183 @@
+// Headless runs of the verification menu and the clearance chart.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/verification/verification_runs.h"
+
+namespace fw::test {
+namespace {
+
+const std::string chartMarker = "Palier de";
+const std::string shrinkMarker = "Relation entre le serrage minimum et le couple C";
+const std::string adhesiveMarker = "Couple transmissible d'une liaison par collage";
+const std::string menuMarker = "   Vue d'ensemble";
+
+// ---- Menu ---------------------------------------------------------------------
+
+struct MenuClick {
+  int x, y;
+  const char* opens;  // marker of the screen opened, "" for none
+};
+
+class MenuButtonBounds : public ::testing::TestWithParam<MenuClick> {};
+
+TEST_P(MenuButtonBounds, OnlyTheInteriorOfAButtonOpensItsScreen) {
+  const MenuClick c = GetParam();
+  const HeadlessRun run = runScript(openVerifier() + "click " + std::to_string(c.x) + " " +
+                                    std::to_string(c.y) + "\nwait 300\n");
+  ASSERT_GE(countContaining(run, menuMarker), 1);
+  const std::string opened = c.opens;
+  for (const std::string& marker : {chartMarker, shrinkMarker, adhesiveMarker}) {
+    EXPECT_EQ(countContaining(run, marker) > 0, marker == opened)
+        << "click at " << c.x << ", " << c.y << ": " << marker;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, MenuButtonBounds,
+                         ::testing::Values(MenuClick{34, 66, chartMarker.c_str()},
+                                           MenuClick{158, 81, chartMarker.c_str()},
+                                           MenuClick{33, 70, ""}, MenuClick{159, 70, ""},
+                                           MenuClick{100, 65, ""}, MenuClick{100, 82, ""},
+                                           MenuClick{100, 117, shrinkMarker.c_str()},
+                                           MenuClick{100, 132, shrinkMarker.c_str()},
+                                           MenuClick{100, 116, ""}, MenuClick{100, 133, ""},
+                                           MenuClick{100, 177, adhesiveMarker.c_str()},
+                                           MenuClick{100, 192, adhesiveMarker.c_str()},
+                                           MenuClick{100, 176, ""}, MenuClick{100, 193, ""}));
+
+struct Leaving {
+  const char* name;
+  std::string open;
+  const char* action;
+};
+
+class LeavingASubScreen : public ::testing::TestWithParam<Leaving> {};
+
+TEST_P(LeavingASubScreen, ComesBackToTheMenu) {
+  const Leaving& c = GetParam();
+  const HeadlessRun run = runScript(c.open + c.action + "\nwait 300\nshot back.png\n");
+  // Drawn again (while a tab click is held, the menu reopens at each poll).
+  EXPECT_GE(countContaining(run, menuMarker, subScreenOpenMs), 1) << "the menu is drawn again";
+  // The menu's buttons are back, the sub-screen's workspace is cleared.
+  const RgbImage shot = decodePng(run.shots.at(0));
+  EXPECT_EQ(colourAt(shot, 35, 67), lightCyan);
+  EXPECT_EQ(colourAt(shot, 35, 118), lightCyan);
+  EXPECT_EQ(colourAt(shot, 35, 178), lightCyan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingASubScreen,
+    ::testing::Values(Leaving{"chartEsc", openChart(), "key Esc"},
+                      Leaving{"shrinkFitEsc", openShrinkFit(), "key Esc"},
+                      Leaving{"shrinkFitClose", openShrinkFit(), "click 620 15"},
+                      Leaving{"adhesiveEsc", openAdhesive(), "key Esc"},
+                      Leaving{"adhesiveClose", openAdhesive(), "click 620 15"},
+                      Leaving{"shrinkFitVerifierTab", openShrinkFit(), "click 370 15"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// ---- Chart ----------------------------------------------------------------------
+
+// The grade names drawn in a grade row (text y 350 for the bore, 435 for the
+// shaft), by box, from the trace.
+std::vector<std::string> gradeRow(const HeadlessRun& run, int y) {
+  std::map<int, std::string> byBox;
+  for (const TraceLine& line : run.trace) {
+    if (line.y != y || line.colour != darkGrey || line.x < 125) continue;
+    byBox[(line.x - 104) / 23] = line.text;
+  }
+  std::vector<std::string> names;
+  for (const auto& [box, name] : byBox) names.push_back(name);
+  return names;
+}
+
+TEST(Chart, OpensWithHAndFTheirMiddleGradesAnd80Millimetres) {
+  const HeadlessRun run = runScript(openChart() + "shot chart.png\n");
+  const std::vector<std::string> bores = gradeRow(run, 350);
+  const std::vector<std::string> shafts = gradeRow(run, 435);
+  ASSERT_FALSE(bores.empty());
+  ASSERT_FALSE(shafts.empty());
+  for (const std::string& name : bores) EXPECT_EQ(name.front(), 'H') << name;
+  for (const std::string& name : shafts) EXPECT_EQ(name.front(), 'f') << name;
+  const int g = (static_cast<int>(bores.size()) + 1) / 2;
+  const int k = (static_cast<int>(shafts.size()) + 1) / 2;
+
+  // The plotted pair, centred in the yellow box.
+  const std::string pair = bores[g - 1] + " " + shafts[k - 1];
+  const std::vector<TraceLine> box = linesAt(
+      run, 80 + static_cast<int>(std::lround((80 - 7.0 * static_cast<int>(pair.size())) / 2)), 45);
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(box.back().text, pair);
+
+  const RgbImage shot = decodePng(run.shots.at(0));
+  struct Probe {
+    int x, y, colour;
+    const char* what;
+  };
+  for (const Probe p :
+       {Probe{253, 317, lightCyan, "letter H"}, Probe{235, 317, lightGrey, "letter G"},
+        Probe{217, 401, lightCyan, "letter f"}, Probe{199, 401, lightGrey, "letter e"},
+        Probe{23 * g + 104, 348, lightCyan, "middle bore grade"},
+        Probe{23 * k + 104, 432, lightCyan, "middle shaft grade"},
+        Probe{599, 110, lightCyan, "80 mm"}, Probe{599, 70, lightGrey, "30 mm"},
+        Probe{599, 170, lightGrey, "500 mm"}, Probe{90, 50, yellow, "pair box"}})
+    EXPECT_EQ(colourAt(shot, p.x, p.y), p.colour) << p.what;
+  if (g != 1) {
+    EXPECT_EQ(colourAt(shot, 23 + 104, 348), lightGrey);
+  }
+
+  // All clearances: zero line at 280, sizes numbered every 10 mm up to 80.
+  EXPECT_EQ(countContaining(run, "jeu mini"), 1);
+  EXPECT_EQ(textsAt(run, "10", 110, 285).size(), 1u);
+  EXPECT_EQ(textsAt(run, "80", 530, 285).size(), 1u);
+  EXPECT_TRUE(matchesGolden(run.shots.at(0), goldenPath("chart_default.png")));
+}
+
+TEST(Chart, ReplotsUpTo250Millimetres) {
+  const HeadlessRun run = runScript(openChart() + "click 608 150\nwait 300\nshot chart250.png\n");
+  // Once at 80 mm, once at 250 mm: numbered every 50 mm then.
+  EXPECT_EQ(countContaining(run, "jeu mini"), 2);
+  EXPECT_EQ(textsAt(run, "250", 550, 285).size(), 1u);
+  EXPECT_EQ(textsAt(run, "50", 150, 285).size(), 1u);
+  EXPECT_TRUE(textsAt(run, "10", 70, 285).empty());
+  const RgbImage shot = decodePng(run.shots.at(0));
+  EXPECT_EQ(colourAt(shot, 599, 150), lightCyan);
+  EXPECT_EQ(colourAt(shot, 599, 110), lightGrey);
+}
+
+TEST(Chart, ALetterWithoutPositionsKeepsThePlot) {
+  // "I" begins no position; then a click on the (cleared) grade row.
+  const HeadlessRun run =
+      runScript(openChart() +
+                "move 300 460\nwait 50\nshot before.png\nclick 278 325\nwait 300\n"
+                "click 153 356\nwait 300\nmove 300 460\nwait 50\nshot after.png\n");
+  const std::vector<TraceLine> message =
+      textsAt(run, "Aucune valeur définie dans le fichier", 150, 350);
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0].colour, lightRed);
+  EXPECT_EQ(countContaining(run, "jeu mini"), 1) << "no second plot";
+
+  const RgbImage before = decodePng(run.shots.at(0));
+  const RgbImage after = decodePng(run.shots.at(1));
+  long differing = 0;
+  for (int y = 30; y <= 300; ++y)
+    for (int x = 10; x <= 589; ++x) differing += rgbAt(before, x, y) != rgbAt(after, x, y);
+  EXPECT_EQ(differing, 0) << "the plot area changed";
+  EXPECT_EQ(colourAt(after, 271, 317), lightCyan) << "letter I highlighted";
+  EXPECT_EQ(colourAt(after, 253, 317), lightGrey) << "letter H no longer highlighted";
+}
+
+TEST(Chart, ATabClickOpensThatTab) {
+  const HeadlessRun run = runScript(openChart() + "click 160 15\nwait 300\nshot tab2.png\n");
+  const RgbImage shot = decodePng(run.shots.at(0));
+  EXPECT_EQ(colourAt(shot, 160, 26), lightGrey) << "CHERCHER joined to the workspace";
+  EXPECT_NE(colourAt(shot, 370, 26), lightGrey) << "VERIFIER no longer selected";
+  EXPECT_NE(colourAt(shot, 253, 317), lightCyan) << "the chart is gone";
+  EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
+}
+
+}  // namespace
+}  // namespace fw::test
