@@ -146,14 +146,17 @@ TEST_F(WindowTest, RealClickOnTheSearchTabSelectsIt) {
   ASSERT_TRUE(becomes(id, 90, 21, cream)) << "the first tab did not open";
   EXPECT_EQ(windowPixel(id, 200, 21), white);
 
+  // Keys go to the focused window through the X test extension, as typed. A
+  // first key stops the banner of the first tab.
+  x("xdotool windowfocus --sync " + id);
+  x("xdotool key x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x("xdotool mousemove --window " + id + " 170 12");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x("xdotool click 1");
   EXPECT_TRUE(becomes(id, 200, 21, cream)) << "CHERCHER was not selected";
   EXPECT_EQ(windowPixel(id, 90, 21), white);
 
-  // Keys go to the focused window through the X test extension, as typed.
-  x("xdotool windowfocus --sync " + id);
   x("xdotool key Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x("xdotool key q");
