@@ -15,9 +15,11 @@ namespace {
 constexpr int smallFontId = 2;
 constexpr int smallCellWidth = 6;    // grid columns of a small-font cell
 constexpr int smallCellHeight = 10;  // grid rows of a small-font cell
-constexpr int smallBaseSize = 4;     // size at which one grid unit is one pixel
-constexpr int bitmapCell = 8;        // pixels of a bitmap glyph at size 1
-constexpr int maxSize = 64;          // larger sizes are drawn at this size
+constexpr int smallBlockWidth = 5;   // columns of the full block (219), its advance too
+constexpr unsigned char fullBlockCode = 219;
+constexpr int smallBaseSize = 4;  // size at which one grid unit is one pixel
+constexpr int bitmapCell = 8;     // pixels of a bitmap glyph at size 1
+constexpr int maxSize = 64;       // larger sizes are drawn at this size
 
 // The effective size: font 2 treats 0 (and any non-positive size) as 4, font 0 as 1.
 int smallScale(int size) {
@@ -78,8 +80,8 @@ void drawLine(const Placer& placer, int cellX, int x0, int y0, int x1, int y1) {
 void drawSmallGlyph(const Placer& placer, int cellX, unsigned char code, int scale) {
   const char* strokes = smallGlyphStrokes(code);
   if (strokes == nullptr) return;
-  if (strokes[0] == '#') {  // the full block
-    const int width = smallCellWidth * scale / smallBaseSize;
+  if (strokes[0] == '#') {  // the full block, as wide as its own advance
+    const int width = smallBlockWidth * scale / smallBaseSize;
     const int height = smallCellHeight * scale / smallBaseSize;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) placer.put(cellX + x, y);
@@ -126,12 +128,21 @@ int advance(int font, int size) {
   return bitmapCell * bitmapScale(size);
 }
 
+// The small font's full block is narrower than the other glyphs: a run of 13
+// of them (the clock's eraser) covers the 9-character clock and stops short
+// of the close button beside it.
+int glyphAdvance(int font, unsigned char code, int size) {
+  if (font == smallFontId && code == fullBlockCode) {
+    return smallBlockWidth * smallScale(size) / smallBaseSize;
+  }
+  return advance(font, size);
+}
+
 }  // namespace
 
 int drawText(int x, int y, std::string_view cp437Text, int font, int direction, int size,
              PlotFn plot, void* context) {
   const Placer placer{x, y, direction == 1, plot, context};
-  const int step = advance(font, size);
   int cellX = 0;
   for (const char c : cp437Text) {
     const auto code = static_cast<unsigned char>(c);
@@ -142,13 +153,15 @@ int drawText(int x, int y, std::string_view cp437Text, int font, int direction, 
         drawBitmapGlyph(placer, cellX, code, bitmapScale(size));
       }
     }
-    cellX += step;
+    cellX += glyphAdvance(font, code, size);
   }
   return cellX;
 }
 
 int textWidth(std::string_view cp437Text, int font, int size) {
-  return static_cast<int>(cp437Text.size()) * advance(font, size);
+  int width = 0;
+  for (const char c : cp437Text) width += glyphAdvance(font, static_cast<unsigned char>(c), size);
+  return width;
 }
 
 int textHeight(int font, int size) {

@@ -2,14 +2,16 @@
 // the 8 x 8 bitmap font. The glyph data is our own.
 //
 // Font 2 at size 4 (and size 0, which means the same) draws every character on a
-// 6 x 10 cell: a fixed advance of 6 pixels, capitals and digits 7 pixels high in
+// 6 x 10 cell: an advance of 6 pixels (5 for "█"), capitals and digits 7 pixels high in
 // rows 1..7 below the text's top, small letters' x-height rows 3..7, descenders to
 // row 9, accents in rows 0..2. Size s scales the strokes and the advance by s / 4.
 // Direction 1 turns the text 90 degrees counter-clockwise: it reads upwards from
 // the given point and occupies the columns to its right.
 //
 // Below size 4 the grid no longer fits its cell and strokes are kept inside it.
-// "─" (196) and "█" (219) fill the whole cell width, so runs of them join.
+// "─" (196) and "█" (219) fill the whole width of their advance, so runs of them
+// join. "█" advances 5: thirteen of them, the clock's eraser, cover the clock's
+// nine characters and stop before the close button at x 604.
 //
 // Font 0 draws 8 x 8 glyphs, scaled by the size (1 = 8 x 8, 0 means 1); its
 // glyphs leave column 7 blank, except "█". Any font number other than 2 draws
