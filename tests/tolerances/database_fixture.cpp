@@ -1,0 +1,78 @@
+#include "tests/tolerances/database_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tolerances/storage.h"
+
+namespace fw::test {
+
+PositionTable flatTable(const std::string& name, double upperUm, double lowerUm) {
+  PositionTable table;
+  table.name = name;
+  for (int r = 1; r <= sizeRangeCount; ++r) {
+    table.table.upper[static_cast<std::size_t>(r)] = upperUm;
+    table.table.lower[static_cast<std::size_t>(r)] = lowerUm;
+  }
+  return table;
+}
+
+double upperOf(const DeviationTable& table, int range) {
+  return table.upper[static_cast<std::size_t>(range)];
+}
+
+void DatabaseTest::SetUp() {
+  previousDir = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "fw-tolerances-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  dir = pattern;
+  std::filesystem::current_path(dir);
+  db = ToleranceState{};
+  databaseHooks = DatabaseHooks{};
+  storage::storageControl = storage::StorageControl{};
+}
+
+void DatabaseTest::TearDown() {
+  closeDatabase();
+  db = ToleranceState{};
+  databaseHooks = DatabaseHooks{};
+  storage::storageControl = storage::StorageControl{};
+  std::filesystem::current_path(previousDir);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+void DatabaseTest::writeFiles(const DatabaseImage& image) {
+  std::string error;
+  ASSERT_TRUE(writeImage(dir.string(), image, error)) << error;
+}
+
+void DatabaseTest::loadTables(const std::vector<PositionTable>& tables) {
+  writeFiles(buildImage(tables));
+  loadDatabase();
+}
+
+DatabaseImage DatabaseTest::readFiles() const {
+  DatabaseImage image;
+  std::string error;
+  EXPECT_TRUE(readImage(dir.string(), image, error)) << error;
+  return image;
+}
+
+void DatabaseTest::patchFile(const std::string& name, std::size_t offset,
+                             const std::vector<std::uint8_t>& bytes) {
+  std::fstream file(dir / name, std::ios::binary | std::ios::in | std::ios::out);
+  ASSERT_TRUE(file);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file);
+}
+
+std::vector<std::string> namesOf(const PositionList& list) {
+  return {list.names.begin() + 1, list.names.begin() + 1 + list.count};
+}
+
+}  // namespace fw::test
