@@ -33,6 +33,9 @@ bool accessCodeMatches(std::string_view typed);
 
 // A position name the keyboard entry accepts: a letter first, a digit last.
 bool isAcceptedPositionName(std::string_view name);
+// True for a cell text that is a decimal number: [-] digits [. digits], or
+// [-] . digits; at least one digit.
+bool isDeviationNumber(std::string_view text);
 // The deviation of a cell text in µm: a decimal number with an optional minus
 // sign; 0 for anything else ("-", "1-2", "1.2.3", empty).
 double parseDeviationText(std::string_view text);

@@ -35,22 +35,27 @@ bool isAcceptedPositionName(std::string_view name) {
   return letter && last >= '0' && last <= '9';
 }
 
-double parseDeviationText(std::string_view text) {
-  // Accepted: [-] digits [. digits] or [-] . digits; at least one digit.
+bool isDeviationNumber(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') ++i;
   int digits = 0;
   int points = 0;
-  for (std::size_t j = i; j < text.size(); ++j) {
-    if (text[j] >= '0' && text[j] <= '9') {
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
       ++digits;
-    } else if (text[j] == '.') {
+    } else if (text[i] == '.') {
       ++points;
     } else {
-      return 0;
+      return false;
     }
   }
-  if (digits == 0 || points > 1) return 0;
+  return digits > 0 && points <= 1;
+}
+
+double parseDeviationText(std::string_view text) {
+  if (!isDeviationNumber(text)) return 0;
+  std::size_t i = 0;
+  if (text[i] == '-') ++i;
   // from_chars takes neither a lone trailing point nor a leading one on every
   // library, so the text is completed first ("1." -> "1.0", "-.5" -> "-0.5").
   std::string number(text.substr(0, i));

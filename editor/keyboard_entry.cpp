@@ -21,7 +21,9 @@ namespace {
 enum class EntryKind { none, bore, shaft };
 
 // The screen's part of a store or a delete, called by the database code.
-void showWritingIcon() { putImage(560, 35, writingIcon()); }
+void showWritingIcon() {
+  putImage(560, 35, writingIcon());
+}
 void coverWritingIcon() {
   setFillStyle(1, lightGrey);
   bar(560, 35, 592, 68);
@@ -162,6 +164,14 @@ bool editCell(DeviationTable& table, bool upperRow) {
   if (textEntry.entryCancelled) return false;
   const double value = parseDeviationText(textEntry.enteredText);
   (upperRow ? table.upper : table.lower)[column + 1] = value;
+  if (!isDeviationNumber(textEntry.enteredText)) {
+    // A text such as "-" or "1-2" counts as 0: the cell shows what is kept.
+    const int y = upperRow ? 112 : 134;
+    setFillStyle(1, lightGrey);
+    bar(44 * column + 55, y + 1, 44 * column + 97, y + 21);
+    setColor(blue);
+    outTextXY(deviationTextX(column + 1, "0"), y + 5, "0");
+  }
   return true;
 }
 

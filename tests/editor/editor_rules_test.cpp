@@ -28,14 +28,18 @@ TEST(PositionName, AcceptsLetterFirstDigitLast) {
 TEST(DeviationText, ReadsDecimalNumbersAndGivesZeroForTheRest) {
   struct Case {
     const char* text;
+    bool number;
     double value;
   };
   const Case cases[] = {
-      {"25", 25},    {"-12", -12}, {"12.5", 12.5}, {"-0.01", -0.01}, {"0", 0},         {".5", 0.5},
-      {"-.5", -0.5}, {"3.", 3},    {"-", 0},       {"1-2", 0},       {"1.2.3", 0},     {"", 0},
-      {".", 0},      {"-.", 0},    {"--1", 0},     {"99999", 99999}, {"-1234", -1234},
+      {"25", true, 25},       {"-12", true, -12},     {"12.5", true, 12.5}, {"-0.01", true, -0.01},
+      {"0", true, 0},         {".5", true, 0.5},      {"-.5", true, -0.5},  {"3.", true, 3},
+      {"99999", true, 99999}, {"-1234", true, -1234}, {"-", false, 0},      {"1-2", false, 0},
+      {"1.2.3", false, 0},    {"", false, 0},         {".", false, 0},      {"-.", false, 0},
+      {"--1", false, 0},      {"1e5", false, 0},      {"+5", false, 0},
   };
   for (const Case& c : cases) {
+    EXPECT_EQ(isDeviationNumber(c.text), c.number) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(parseDeviationText(c.text), c.value) << '"' << c.text << '"';
   }
 }

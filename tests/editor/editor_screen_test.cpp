@@ -329,6 +329,17 @@ TEST(AccessCode, OneAttemptPerPrompt) {
   }
 }
 
+TEST(AccessCode, ListingStoppedAfterARefusedPromptReturnsToTheEditor) {
+  // Esc during a page wait, after a refused code: the editor comes back, not
+  // the prompt.
+  const HeadlessRun r = run(toEditor + "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" +
+                            boreButton + "key Esc\nwait 700\ntype kiwa\nkey Enter\nwait 700\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(countText(r, "Code d'accés : ", 8), 1);
+  EXPECT_TRUE(r.traceWithText("Entrer au clavier", false).empty());
+  EXPECT_EQ(countText(r, "Votre choix :", 8), 3);
+}
+
 TEST(AccessCode, AskedOnlyOnceInARun) {
   const HeadlessRun r = run(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
@@ -451,7 +462,7 @@ TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   // New values for e8 in columns 1 and 2; every other position stays as shipped.
   const HeadlessRun r =
       run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-15") +
-          typeField("-40") + typeField("-21") + typeField("-52.5", "Esc") + validate + quit);
+          typeField("-40") + typeField("1-2") + typeField("-52.5", "Esc") + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const ToolResult before = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
   const ToolResult after = dbTool("dump", r.workDir->path());
@@ -462,9 +473,18 @@ TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   std::vector<std::string> expected = dumpedTable(before.output, "e8");
   ASSERT_EQ(expected.size(), 13u);
   expected[0] = "-15,-40";
-  // Range 2: the upper cell typed, the lower one left with Esc keeps its value.
-  expected[1] = "-21," + expected[1].substr(expected[1].find(',') + 1);
+  // Range 2: the upper cell typed as "1-2", not a number, holds 0; the lower
+  // one, left with Esc, keeps its value.
+  expected[1] = "0," + expected[1].substr(expected[1].find(',') + 1);
   EXPECT_EQ(dumpedTable(after.output, "e8"), expected);
+  // The cell shows the 0 it holds in place of the text typed.
+  const std::vector<TraceLine> typed = r.traceWithText("1-2");
+  ASSERT_FALSE(typed.empty());
+  bool zeroShown = false;
+  for (const TraceLine& t : r.traceWithText("0")) {
+    zeroShown |= t.ms >= typed.back().ms && t.x == 44 + 53 + 36 && t.y == 117 && t.colour == 1;
+  }
+  EXPECT_TRUE(zeroShown);
 }
 
 TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
