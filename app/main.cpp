@@ -138,8 +138,15 @@ std::optional<fs::path> shippedDatabase() {
     if (holds(override)) return fs::path(override);
     return std::nullopt;
   }
-  for (const char* dir : {FITWRIGHT_BUILD_DATA_DIR, FITWRIGHT_INSTALLED_DATA_DIR})
-    if (holds(dir)) return fs::path(dir);
+  if (holds(FITWRIGHT_BUILD_DATA_DIR)) return fs::path(FITWRIGHT_BUILD_DATA_DIR);
+  // An installed copy moved as a whole keeps its data beside the program.
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path besideProgram =
+        program.parent_path().parent_path() / FITWRIGHT_RELATIVE_DATA_DIR;
+    if (holds(besideProgram)) return besideProgram;
+  }
+  if (holds(FITWRIGHT_INSTALLED_DATA_DIR)) return fs::path(FITWRIGHT_INSTALLED_DATA_DIR);
   return std::nullopt;
 }
 

@@ -102,7 +102,14 @@ void quitDialog() {
       input.x = regs.cx;
       input.y = regs.dx;
       if (keyPressed()) {
-        choice = static_cast<char>(std::toupper(readKey() & 0xFF));
+        const int code = readKey();
+        // An extended key is 0 and its scan code; neither half is a choice
+        // (PgDn's code is that of "Q", F9's that of "C").
+        if (code == 0) {
+          (void)readKey();
+          continue;
+        }
+        choice = static_cast<char>(std::toupper(code & 0xFF));
         input.buttons = 1;
       }
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,19 @@ class ProbeBackend final : public Backend {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A routine that ends the program (the quit dialog's "Q") must not pass
+    // for a test that returned: it fails the run instead.
+    static const bool guarded = [] {
+      std::atexit([] {
+        if (insideTest()) {
+          std::fputs("the program ended inside a test\n", stderr);
+          std::_Exit(1);
+        }
+      });
+      return true;
+    }();
+    (void)guarded;
+    insideTest() = true;
     setBackend(nullptr);
     resetPointerDriver(true);
     pointerLayer = {};
@@ -61,6 +76,7 @@ class ShellTest : public ::testing::Test {
     startGraphics();
   }
   void TearDown() override {
+    insideTest() = false;
     setBackend(nullptr);
     probe.reset();
     headless.reset();
@@ -103,6 +119,11 @@ class ShellTest : public ::testing::Test {
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) count += getPixel(x, y) == colour;
     return count;
+  }
+
+  static bool& insideTest() {
+    static bool inside = false;
+    return inside;
   }
 
   std::unique_ptr<HeadlessBackend> headless;

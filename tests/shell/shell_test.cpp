@@ -317,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ContinueCase{"SmallC", "wait 300\nkey c\nwait 500\n"},
                       ContinueCase{"CapitalC", "wait 300\nkey C\nwait 500\n"},
                       ContinueCase{"OtherKeysFirst", "wait 300\nkey x\nwait 50\nkey C\nwait 500\n"},
+                      ContinueCase{"ExtendedKeysAreNoChoice",
+                                   "wait 300\nkey PgDn\nwait 50\nkey c\nwait 500\n"},
                       ContinueCase{"GreenSquare", "wait 300\nclick 206 206\nwait 500\n"},
                       ContinueCase{"LetterC", "wait 300\nclick 325 225\nwait 500\n"},
                       ContinueCase{"ClickElsewhereFirst",
