@@ -1,0 +1,174 @@
+// The "CALCULER" screen: a nominal size, a bore and a shaft chosen with spin
+// buttons, and the fit values with the zone diagram of the committed choice.
+#include <string>
+
+#include "fits/fits.h"
+#include "fits/fits_common.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+namespace {
+
+using fitsdetail::defaultIndex;
+using fitsdetail::listEntry;
+using fitsdetail::stepIndex;
+using fitsdetail::stepSize;
+
+constexpr int spinX = 195;  // left of the three spin buttons
+constexpr int sizeSpinY = 63;
+constexpr int boreSpinY = 114;
+constexpr int shaftSpinY = 174;
+
+// The screen's own state; every entry starts from the defaults.
+struct CalculationInputs {
+  int sizeMm = 30;     // size shown, 1..500
+  int boreIndex = 0;   // 1..bore count (0 with an empty list)
+  int shaftIndex = 0;  // 1..shaft count (0 with an empty list)
+  SpinStepper stepper;
+};
+CalculationInputs calc;
+
+void fillWhite(int x1, int y1, int x2, int y2) {
+  setFillStyle(1, white);
+  bar(x1, y1, x2, y2);
+}
+
+void writeSize() {
+  setColor(darkGrey);
+  outTextXY(150, 68, std::to_string(calc.sizeMm));
+}
+void writeBore() {
+  setColor(darkGrey);
+  outTextXY(160, 118, listEntry(db.boreList, calc.boreIndex));
+}
+void writeShaft() {
+  setColor(darkGrey);
+  outTextXY(160, 178, listEntry(db.shaftList, calc.shaftIndex));
+}
+
+void commitSelection() {
+  db.selectedBore = listEntry(db.boreList, calc.boreIndex);
+  db.nominalSize = calc.sizeMm;
+  db.selectedShaft = listEntry(db.shaftList, calc.shaftIndex);
+}
+
+enum class Chooser { size, bore, shaft };
+
+// One step of a spin button; the choice is committed (and the panel
+// recomputed) only once the left button has been released.
+void spinStep(Chooser chooser, bool up) {
+  hidePointer();
+  const int y0 = chooser == Chooser::size   ? sizeSpinY
+                 : chooser == Chooser::bore ? boreSpinY
+                                            : shaftSpinY;
+  animateSpinStep(calc.stepper, spinX, y0, up);
+  switch (chooser) {
+    case Chooser::size:
+      fillWhite(135, 65, 185, 78);
+      calc.sizeMm = stepSize(calc.sizeMm, up);
+      writeSize();
+      break;
+    case Chooser::bore:
+      fillWhite(153, 116, 187, 130);
+      calc.boreIndex = stepIndex(db.boreList, calc.boreIndex, up);
+      writeBore();
+      break;
+    case Chooser::shaft:
+      fillWhite(153, 176, 187, 190);
+      calc.shaftIndex = stepIndex(db.shaftList, calc.shaftIndex, up);
+      writeShaft();
+      break;
+  }
+  if (readButtonReleases(leftButton) >= 1) {
+    calc.stepper = SpinStepper{};
+    commitSelection();
+    showFitValues();
+  }
+  showPointer();
+}
+
+void drawScreen() {
+  drawFitPanel();
+  drawFrame(240, 50, 145, 155);
+  drawFrame(17, 54, 195, 35);
+  drawFrame(17, 105, 195, 35);
+  drawFrame(17, 165, 195, 35);
+  setColor(darkGrey);
+  outTextXY(35, 65, "Cote nominale"_cp);
+  drawField(130, 62, 60, 20, 1);
+  outTextXY(35, 115, "Position et qualité"_cp);
+  outTextXY(35, 125, "  Pour l'Alesage"_cp);
+  drawField(150, 113, 40, 20, 1);
+  outTextXY(35, 175, "Position et qualité"_cp);
+  outTextXY(35, 185, "  Pour l'arbre"_cp);
+  drawField(150, 173, 40, 20, 1);
+  putImage(spinX, sizeSpinY, spinButtonImage());
+  putImage(spinX, boreSpinY, spinButtonImage());
+  putImage(spinX, shaftSpinY, spinButtonImage());
+  writeBore();
+  writeShaft();
+  writeSize();
+}
+
+void runBannerOnce() {
+  if (fitsState.bannerShown) return;
+  fitsState.bannerShown = true;
+  hidePointer();
+  runBanner(50, 500, 450, 2, lightMagenta,
+            toCp437("Cet utilitaire permet de choisir un ajustement , de calculer un frettage "
+                    "et dispose d'un module simplifié de vérification d'un collage . . ."));
+  fillWhite(50, 225, 635, 477);
+  showPointer();
+}
+
+}  // namespace
+
+void calculationScreen() {
+  hidePointer();
+  calc = CalculationInputs{};
+  calc.boreIndex = defaultIndex(db.boreList, 38);
+  calc.shaftIndex = defaultIndex(db.shaftList, 22);
+  commitSelection();
+  drawScreen();
+  showPointer();
+  runBannerOnce();
+
+  int nextTab = 0;
+  while (nextTab == 0) {
+    readButtonReleases(leftButton);  // counts releases from this pass on
+    clearIdleTimer();
+    if (!waitForClick()) continue;
+    const int x = input.clickX;
+    const int y = input.clickY;
+    if (const int cell = spinCellAt(spinX, sizeSpinY, x, y); cell != 0) {
+      spinStep(Chooser::size, cell > 0);
+    } else if (const int boreCell = spinCellAt(spinX, boreSpinY, x, y); boreCell != 0) {
+      spinStep(Chooser::bore, boreCell > 0);
+    } else if (const int shaftCell = spinCellAt(spinX, shaftSpinY, x, y); shaftCell != 0) {
+      spinStep(Chooser::shaft, shaftCell > 0);
+    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+      nextTab = tab;
+    } else if (onCloseButton(x, y)) {
+      closeButtonAction();
+      showPointer();
+    }
+  }
+
+  hidePointer();
+  fillWhite(135, 65, 185, 78);
+  fillWhite(153, 116, 187, 130);
+  fillWhite(153, 176, 187, 190);
+  showPointer();
+  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  input.lastKey = noKey;
+}
+
+}  // namespace fw

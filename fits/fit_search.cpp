@@ -1,0 +1,434 @@
+// The fit search: scans the index for bore/shaft pairs that meet the target
+// of the CHERCHER screen, lists up to 30 of them and lets the user pick one.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "fits/fits.h"
+#include "fits/fits_common.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+SearchState search;
+ResultList resultList;
+
+int gradeOf(const std::string& name) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t n = name.size();
+  if (n == 0 || !isDigit(name[n - 1])) return 0;
+  if (n >= 2 && isDigit(name[n - 2])) return (name[n - 2] - '0') * 10 + (name[n - 1] - '0');
+  return name[n - 1] - '0';
+}
+
+bool fitAccepted(const SearchState& target, const FitValues& fit, int boreGrade, int shaftGrade,
+                 double& shownValue) {
+  const double w = target.wantedValue;
+  const double t = target.admittedTolerance;
+  bool inBand = false;
+  switch (target.searchMode) {
+    case SearchMode::mean:
+      shownValue = fit.meanClearance;
+      inBand = w - t <= shownValue && shownValue <= w + t;
+      break;
+    case SearchMode::mini:
+      if (w >= 0) {
+        shownValue = fit.minClearance;
+        inBand = w <= shownValue && shownValue <= w + t;
+      } else {  // the smallest interference
+        shownValue = fit.maxClearance;
+        inBand = w - t <= shownValue && shownValue <= w;
+      }
+      break;
+    case SearchMode::maxi:
+      if (w >= 0) {
+        shownValue = fit.maxClearance;
+        inBand = w - t <= shownValue && shownValue <= w;
+      } else {  // the largest interference
+        shownValue = fit.minClearance;
+        inBand = w <= shownValue && shownValue <= w + t;
+      }
+      break;
+  }
+  return inBand && std::abs(boreGrade - shaftGrade) <= target.maxGradeGap;
+}
+
+namespace {
+
+constexpr int counterX = 260;
+constexpr int counterY = 357;
+
+const std::string& possibleText() {
+  static const std::string text = toCp437("      ajustements possibles");
+  return text;
+}
+
+void fillArea(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+// One scan over the data files; the counter text is kept between two
+// acceptances so that the old number can be erased.
+struct Scan {
+  bool interactive = false;
+  int range = 1;
+  std::string counterText;
+};
+
+bool isShaftName(std::string_view name) {
+  return !name.empty() && name[0] >= 'a' && name[0] <= 'z';
+}
+bool isBoreName(std::string_view name) {
+  const auto c = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+  return c >= 65 && c <= 95;
+}
+
+// An index entry that can be read: a well-formed name and a table record
+// inside "norme.dat" (reading outside would end the run).
+bool readableEntry(const IndexEntry& entry, int records) {
+  return entry.name.wellFormed() && entry.record >= 1 && entry.record < records;
+}
+
+void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, double value) {
+  if (scan.interactive && resultList.counter >= 2) {
+    setColor(lightGrey);
+    outTextXY(counterX, counterY, scan.counterText);
+  }
+  ++resultList.counter;
+  if (scan.interactive && resultList.counter >= 2) {
+    setColor(lightRed);
+    scan.counterText = std::to_string(resultList.counter);
+    outTextXY(counterX, counterY, scan.counterText);
+    outTextXY(counterX, counterY, possibleText());
+  }
+  if (resultList.counter <= maxListedFits) {
+    ResultEntry& entry = resultList.entries[static_cast<std::size_t>(resultList.counter)];
+    std::string text = bore + " " + shaft + " ( " + formatReal(value) + "µ"_cp + " )";
+    if (text.size() > static_cast<std::size_t>(resultTextLength)) text.resize(resultTextLength);
+    entry.text = std::move(text);
+    entry.boreName = resultList.kind == SearchKind::shaftFixed ? std::string() : bore;
+    entry.shaftName = resultList.kind == SearchKind::boreFixed ? std::string() : shaft;
+  }
+}
+
+// Tests the fixed position (deviations fixedUpper / fixedLower) against every
+// index entry of the other kind, in file order.
+void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore, double fixedUpper,
+                 double fixedLower) {
+  const int fixedGrade = gradeOf(fixedName);
+  const int entries = indexEntryCount();  // the index is read afresh for every scan
+  const int records = recordCount();
+  for (int position = 0; position < entries; ++position) {
+    const IndexEntry entry = readIndexEntry(position);
+    const std::string_view name = entry.name.view();
+    if (fixedIsBore ? !isShaftName(name) : !isBoreName(name)) continue;
+    if (!readableEntry(entry, records)) continue;
+    const RangeDeviations other = readRangeDeviations(entry.record, scan.range);
+    const double upperBore = fixedIsBore ? fixedUpper : other.upper;
+    const double lowerBore = fixedIsBore ? fixedLower : other.lower;
+    const double upperShaft = fixedIsBore ? other.upper : fixedUpper;
+    const double lowerShaft = fixedIsBore ? other.lower : fixedLower;
+    FitValues& fit = db.fit;
+    fit.maxClearance = upperBore - lowerShaft;
+    fit.minClearance = lowerBore - upperShaft;
+    fit.meanClearance = (fit.maxClearance + fit.minClearance) / 2;
+    const std::string otherName(name);
+    const int otherGrade = gradeOf(otherName);
+    double shown = 0;
+    if (fitAccepted(search, fit, fixedIsBore ? fixedGrade : otherGrade,
+                    fixedIsBore ? otherGrade : fixedGrade, shown)) {
+      if (fixedIsBore)
+        acceptPair(scan, fixedName, otherName, shown);
+      else
+        acceptPair(scan, otherName, fixedName, shown);
+    }
+  }
+}
+
+// The deviations of a named position for the range; false when it is not in
+// the index.
+bool fixedDeviations(const std::string& name, int range, RangeDeviations& out) {
+  const std::int16_t record = findPosition(name);
+  if (record < 1 || record >= recordCount()) return false;
+  out = readRangeDeviations(record, range);
+  return true;
+}
+
+// The key a free search looks at between two bores; Esc stops it.
+bool escapeRequested() {
+  if (!keyPressed()) return false;
+  const int key = readKey();
+  if (key == 0) readKey();  // the second code of an extended key
+  input.lastKey = key;
+  return key == escKey;
+}
+
+}  // namespace
+
+void scanFits(bool interactive) {
+  resultList.counter = 0;
+  resultList.aborted = false;
+  for (ResultEntry& entry : resultList.entries) entry = ResultEntry{};
+  Scan scan;
+  scan.interactive = interactive;
+  const int range = sizeRangeOf(db.nominalSize);
+  scan.range = range < 1 ? 1 : range;
+
+  if (!db.selectedBore.empty()) {
+    resultList.kind = SearchKind::boreFixed;
+    RangeDeviations bore;
+    if (fixedDeviations(db.selectedBore, scan.range, bore))
+      scanAgainst(scan, db.selectedBore, true, bore.upper, bore.lower);
+  } else if (!db.selectedShaft.empty()) {
+    resultList.kind = SearchKind::shaftFixed;
+    RangeDeviations shaft;
+    if (fixedDeviations(db.selectedShaft, scan.range, shaft))
+      scanAgainst(scan, db.selectedShaft, false, shaft.upper, shaft.lower);
+  } else {
+    resultList.kind = SearchKind::free;
+    if (interactive) input.lastKey = noKey;
+    for (int k = 1; k <= db.boreList.count; ++k) {
+      if (interactive && escapeRequested()) {
+        resultList.aborted = true;
+        return;
+      }
+      db.selectedBore = db.boreList.names[static_cast<std::size_t>(k)];
+      RangeDeviations bore;
+      if (fixedDeviations(db.selectedBore, scan.range, bore))
+        scanAgainst(scan, db.selectedBore, true, bore.upper, bore.lower);
+    }
+    // The kind of the entries stays free although selectedBore now names the
+    // last bore tried.
+  }
+}
+
+const Image& searchBusyPicture() {
+  // An hourglass in a dark frame: glass outline, sand running from the top
+  // bulb into the bottom one.
+  static const Image picture = [] {
+    Image image;
+    image.width = 36;
+    image.height = 33;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), lightGrey);
+    const auto set = [&](int x, int y, int colour) {
+      if (x >= 0 && x < image.width && y >= 0 && y < image.height)
+        image.pixels[static_cast<std::size_t>(y * image.width + x)] =
+            static_cast<std::uint8_t>(colour);
+    };
+    for (int x = 0; x < 36; ++x) {
+      set(x, 0, darkGrey);
+      set(x, 32, darkGrey);
+    }
+    for (int y = 0; y < 33; ++y) {
+      set(0, y, darkGrey);
+      set(35, y, darkGrey);
+    }
+    // Wooden caps.
+    for (int x = 7; x <= 28; ++x)
+      for (int y = 3; y <= 5; ++y) {
+        set(x, y, brown);
+        set(x, y + 24, brown);
+      }
+    // Glass: half width shrinks from 9 at the caps to 1 at the waist (y 16).
+    for (int y = 6; y <= 26; ++y) {
+      const int d = y <= 16 ? 16 - y : y - 16;
+      const int half = 1 + (d * 8) / 10;
+      const int left = 18 - half;
+      const int right = 17 + half;
+      for (int x = left + 1; x < right; ++x) {
+        const bool topSand = y >= 10 && y < 16;
+        const bool bottomSand = y >= 21;
+        const bool stream = (x == 17 || x == 18) && y >= 16 && y < 21;
+        set(x, y, topSand || bottomSand || stream ? yellow : white);
+      }
+      set(left, y, darkGrey);
+      set(right, y, darkGrey);
+    }
+    return image;
+  }();
+  return picture;
+}
+
+namespace {
+
+void showEntry(int index) {
+  const ResultEntry& entry = resultList.entries[static_cast<std::size_t>(index)];
+  switch (resultList.kind) {
+    case SearchKind::boreFixed:
+      db.selectedShaft = entry.shaftName;
+      break;
+    case SearchKind::shaftFixed:
+      db.selectedBore = entry.boreName;
+      break;
+    case SearchKind::free:
+      db.selectedBore = entry.boreName;
+      db.selectedShaft = entry.shaftName;
+      break;
+  }
+  loadSelectedDeviations();
+  computeFitValues();
+  showResultFitValues();
+}
+
+// Waits for the release of the left button, looking every 20 ms.
+void waitForRelease() {
+  while (readButtonReleases(leftButton) == 0) delayMs(20);
+}
+
+// The list entry under a click, 1..30, or 0 outside the list.
+int listIndexAt(int x, int y) {
+  if (x < 286 || x > 584 || y < 247 || y > 345) return 0;
+  const int row = (y - 246) / 10;
+  const int column = x <= 385 ? 0 : x <= 485 ? 1 : 2;
+  return 10 * column + row + 1;
+}
+
+const char* const instructionTexts[3] = {"Sélectionner l'un des ajustements", "         ou",
+                                         "      ( Echap )"};
+constexpr int instructionX[3] = {20, 25, 25};
+constexpr int instructionY[3] = {310, 325, 345};
+
+void selectionLoop() {
+  hidePointer();
+  fillArea(152, 336, 189, 353, lightGreen);
+  fillArea(195, 343, 231, 376, lightGrey);
+  drawFrame(17, 325, 195, 35);
+  setColor(lightGrey);
+  outTextXY(35, 335, "Lancer la recherche"_cp);
+  setColor(lightRed);
+  for (int i = 0; i < 3; ++i)
+    outTextXY(instructionX[i], instructionY[i], toCp437(instructionTexts[i]));
+  setColor(darkGrey);
+  outTextXY(25, 335, "Quitter la procédure"_cp);
+  showPointer();
+
+  bool done = false;
+  while (!done) {
+    input.function = 3;
+    input.buttons = 0;
+    input.x = 0;
+    input.y = 0;
+    input.lastKey = noKey;
+    do {
+      pollInput();
+    } while (input.buttons == 0);
+    const int x = input.x;
+    const int y = input.y;
+    int buttons = input.buttons;
+    if (input.lastKey != noKey) {
+      // Esc acts as a click where the pointer stands, then ends the selection.
+      buttons = input.lastKey == escKey ? 1 : 0;
+      if (input.lastKey == escKey) done = true;
+    }
+    if (buttons != 1) continue;
+    if (onCloseButton(x, y)) {
+      hidePointer();
+      putImage(604, 6, closeButtonPressedImage());
+      delayMs(80);
+      putImage(604, 6, closeButtonImage());
+      done = true;
+      setPointerPosition(x, y);
+      showPointer();
+    } else if (x >= 153 && x <= 188 && y >= 337 && y <= 352) {
+      waitForRelease();
+      done = true;
+      setPointerPosition(x, 353);
+    } else if (tabAt(x, y, 25) == searchTab) {
+      search.restartRequested = true;
+      done = true;
+    } else if (const int index = listIndexAt(x, y); index != 0 && index <= resultList.counter) {
+      hidePointer();
+      fillArea(388, 31, 625, 230, lightGrey);
+      showEntry(index);
+      showPointer();
+    }
+  }
+
+  input.lastKey = noKey;
+  hidePointer();
+  setColor(lightGrey);
+  for (int i = 0; i < 3; ++i)
+    outTextXY(instructionX[i], instructionY[i], toCp437(instructionTexts[i]));
+  outTextXY(25, 335, "Quitter la procédure"_cp);
+  setColor(darkGrey);
+  outTextXY(35, 335, "Lancer la recherche"_cp);
+  fillArea(152, 336, 189, 353, lightGreen);
+}
+
+void showResults() {
+  setColor(lightGrey);
+  outTextXY(counterX, counterY, possibleText());
+  fillArea(230, 211, 625, 370, lightGrey);
+  fillArea(388, 31, 625, 230, lightGrey);
+  putImage(195, 343, searchBusyPicture());
+  setColor(darkGrey);
+
+  const int counter = resultList.counter;
+  if (counter == 0) {
+    setColor(lightRed);
+    outTextXY(250, 215, " Aucun ajustement trouvé ."_cp);
+    fillArea(195, 343, 231, 376, lightGrey);
+    setColor(darkGrey);
+    return;
+  }
+  if (counter == 1) {
+    fillArea(195, 343, 231, 376, lightGrey);
+    outTextXY(250, 215, " Ajustement possible"_cp);
+    drawField(280, 243, 110, 20, 1);
+    setColor(darkGrey);
+    outTextXY(290, 248, resultList.entries[1].text);
+  } else {
+    if (counter > maxListedFits) {
+      setColor(lightRed);
+      outTextXY(counterX, counterY,
+                std::to_string(counter) + " ajustements possibles ! Réduiser la tolérance ."_cp);
+      setColor(darkGrey);
+      outTextXY(250, 215, "30 ajustements affichés"_cp);
+      resultList.counter = maxListedFits;
+    } else {
+      outTextXY(250, 215, " Ajustements possibles"_cp);
+    }
+    const int listed = resultList.counter;
+    drawField(280, 243, listed <= 10 ? 110 : listed <= 20 ? 220 : 330, 105, 1);
+    setColor(darkGrey);
+    for (int j = 1; j <= listed; ++j)
+      outTextXY(290 + 100 * ((j - 1) / 10), 245 + 10 * ((j - 1) % 10),
+                resultList.entries[static_cast<std::size_t>(j)].text);
+  }
+  showEntry(1);
+}
+
+}  // namespace
+
+void searchFits() {
+  hidePointer();
+  search.restartRequested = false;
+  fillArea(250, 355, 625, 370, lightGrey);
+  fillArea(388, 31, 625, 230, lightGrey);
+  fillArea(230, 211, 625, 371, lightGrey);
+  fillArea(317, 45, 374, 62, white);
+  fillArea(317, 96, 374, 113, white);
+  fillArea(317, 156, 374, 173, lightCyan);
+  setColor(darkGrey);
+  putImage(195, 343, searchBusyPicture());
+
+  scanFits(true);
+
+  if (!resultList.aborted) {
+    showResults();
+    if (resultList.counter >= 2) selectionLoop();
+  }
+  setFillStyle(1, lightGrey);
+  if (resultList.aborted) bar(195, 343, 600, 376);
+}
+
+}  // namespace fw

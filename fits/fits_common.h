@@ -1,0 +1,35 @@
+// Helpers shared by the two screens of this module (not part of its interface).
+#pragma once
+
+#include <string>
+
+#include "tolerances/database.h"
+
+namespace fw::fitsdetail {
+
+// Entry `index` of a position list, or empty outside 1..count.
+inline std::string listEntry(const PositionList& list, int index) {
+  if (index < 1 || index > list.count) return {};
+  return list.names[static_cast<std::size_t>(index)];
+}
+
+// A default index kept inside the list: the last entry when the list is
+// shorter, 0 (no entry) when it is empty.
+inline int defaultIndex(const PositionList& list, int wanted) {
+  return wanted <= list.count ? wanted : list.count;
+}
+
+// The next or previous index with wrap-around; an empty list stays at 0.
+inline int stepIndex(const PositionList& list, int index, bool up) {
+  if (list.count <= 0) return 0;
+  if (up) return index + 1 > list.count ? 1 : index + 1;
+  return index - 1 < 1 ? list.count : index - 1;
+}
+
+// A nominal size in whole mm stepped within 1..500, cyclic.
+inline int stepSize(int size, bool up) {
+  if (up) return size + 1 > 500 ? 1 : size + 1;
+  return size - 1 < 1 ? 500 : size - 1;
+}
+
+}  // namespace fw::fitsdetail

@@ -1,0 +1,164 @@
+// The tolerance-zone diagram: the zero line, the bore and shaft zones at one
+// common scale with their names and deviations, and the assembly sketch.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "fits/fits.h"
+#include "platform/graphics.h"
+#include "tolerances/database.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+FitsState fitsState;
+
+void resetAssemblyPicture() {
+  fitsState.assemblyPictureKind = AssemblyPicture::none;
+}
+
+ZoneGeometry zoneGeometry(double upperBore, double lowerBore, double upperShaft,
+                          double lowerShaft) {
+  ZoneGeometry g;
+  g.low = std::min({0.0, lowerBore, lowerShaft});
+  g.high = std::max({0.0, upperBore, upperShaft});
+  g.zoneScale = std::max(std::fabs(g.low), std::fabs(g.high));
+  // All four deviations zero: no scale; the zones stay zero-height lines on
+  // the zero line instead of dividing by zero.
+  if (!(g.zoneScale > 0)) {
+    g.zoneScale = 0;
+    return g;
+  }
+  const auto pixels = [&](double microns) {
+    return static_cast<int>(std::round(30.0 * microns / g.zoneScale));  // halves away from zero
+  };
+  g.boreHeight = pixels(std::fabs(upperBore - lowerBore));
+  g.shaftHeight = pixels(std::fabs(upperShaft - lowerShaft));
+  g.pES = pixels(upperBore);
+  g.pEI = pixels(lowerBore);
+  g.pes = pixels(upperShaft);
+  g.pei = pixels(lowerShaft);
+  return g;
+}
+
+namespace {
+
+void fillBar(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
+
+void clearDiagramArea() {
+  setColor(darkGrey);
+  fillBar(431, 40, 560, 124, lightGrey);
+  fillBar(431, 126, 560, 220, lightGrey);
+  fillBar(390, 124, 410, 126, lightGrey);
+  fillBar(390, 40, 429, 124, lightGrey);
+  fillBar(390, 126, 429, 220, lightGrey);
+  fillBar(520, 124, 560, 126, lightGrey);
+}
+
+void drawAxes() {
+  setColor(darkGrey);
+  line(410, 125, 520, 125);
+  line(430, 50, 430, 200);
+}
+
+void drawClearanceSketch() {
+  ellipse(560, 150, 0, 360, 12, 25);
+  line(560, 125, 589, 125);
+  line(560, 175, 580, 175);
+  ellipse(580, 147, 270, 125, 13, 28);
+  ellipse(580, 147, 233, 140, 18, 35);
+  line(580, 112, 600, 112);
+  line(580, 182, 600, 182);
+  ellipse(600, 147, 270, 90, 18, 35);
+  line(614, 125, 613, 125);
+  line(610, 175, 613, 175);
+}
+
+void drawInterferenceSketch() {
+  ellipse(560, 150, 0, 360, 12, 25);
+  line(560, 125, 580, 125);
+  line(560, 175, 580, 175);
+  ellipse(580, 150, 270, 90, 12, 25);
+  ellipse(580, 150, 228, 134, 18, 35);
+  line(580, 115, 600, 115);
+  line(580, 185, 600, 185);
+  ellipse(600, 150, 270, 90, 18, 35);
+}
+
+void drawSketchTail(bool clearance) {
+  ellipse(613, 150, 270, 90, 12, 25);
+  line(560, 148, 560, 152);
+  line(558, 148, 562, 152);
+  paintRegion(555, 150, lightCyan, darkGrey, 1);
+  paintRegion(590, 150, lightGreen, darkGrey, 1);
+  paintRegion(623, 150, lightGreen, darkGrey, 1);
+  paintRegion(600, 150, lightMagenta, darkGrey, 1);
+  paintRegion(595, 150, lightCyan, darkGrey, 1);
+  // The visible gap between shaft and bore.
+  if (clearance) paintRegion(580, 123, cyan, darkGrey, 1);
+}
+
+}  // namespace
+
+void drawToleranceZones() {
+  clearDiagramArea();
+
+  const double mean = db.fit.meanClearance;
+  AssemblyPicture& kind = fitsState.assemblyPictureKind;
+  if ((mean > 0 && kind == AssemblyPicture::interference) ||
+      (mean <= 0 && kind == AssemblyPicture::clearance))
+    kind = AssemblyPicture::none;
+  if (kind == AssemblyPicture::none) fillBar(560, 50, 625, 220, lightGrey);
+
+  drawAxes();
+
+  // Without a pair (an empty position list) there is nothing to draw beyond
+  // the axes.
+  if (db.selectedBore.empty() || db.selectedShaft.empty()) {
+    kind = AssemblyPicture::none;
+    fillBar(560, 50, 625, 220, lightGrey);
+    setColor(darkGrey);
+    return;
+  }
+
+  const auto r = static_cast<std::size_t>(std::clamp<int>(db.sizeRange, 0, sizeRangeCount));
+  const double upperBore = r == 0 ? 0 : db.boreTable.upper[r];
+  const double lowerBore = r == 0 ? 0 : db.boreTable.lower[r];
+  const double upperShaft = r == 0 ? 0 : db.shaftTable.upper[r];
+  const double lowerShaft = r == 0 ? 0 : db.shaftTable.lower[r];
+  const ZoneGeometry g = zoneGeometry(upperBore, lowerBore, upperShaft, lowerShaft);
+
+  // Bore zone.
+  setColor(blue);
+  fillBar(430, 125 - g.pEI, 470, 125 - g.pES, lightMagenta);
+  rectangle(430, 125 - g.pEI, 470, 125 - g.pES);
+
+  const int nameLength = static_cast<int>(db.selectedBore.size());
+  fillBar(439, 111 - g.pES, 439 + 6 * nameLength, 121 - g.pES, lightGrey);
+  outTextXY(440, 110 - g.pES, db.selectedBore);
+  outTextXY(395, 120 - g.pEI, formatReal(lowerBore));
+  outTextXY(395, g.boreHeight > 10 ? 120 - g.pES : 110 - g.pES, formatReal(upperBore));
+
+  // Shaft zone.
+  fillBar(475, 125 - g.pei, 515, 125 - g.pes, lightGreen);
+  rectangle(475, 125 - g.pei, 515, 125 - g.pes);
+  outTextXY(490, std::abs(g.pei) >= std::abs(g.pes) ? 140 - g.pei : 140 - g.pes, db.selectedShaft);
+  outTextXY(525, 120 - g.pei, formatReal(lowerShaft));
+  outTextXY(525, g.shaftHeight > 10 ? 120 - g.pes : 110 - g.pes, formatReal(upperShaft));
+
+  // Assembly sketch.
+  setColor(darkGrey);
+  const bool clearance = mean > 0;
+  kind = clearance ? AssemblyPicture::clearance : AssemblyPicture::interference;
+  if (clearance)
+    drawClearanceSketch();
+  else
+    drawInterferenceSketch();
+  drawSketchTail(clearance);
+  setColor(darkGrey);
+}
+
+}  // namespace fw

@@ -1,0 +1,88 @@
+// The fit search over the whole shipped database, without its drawing: a free
+// search tries every bore against every shaft, reading the index once per bore
+// and one deviation pair per shaft, as the CHERCHER tab does.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fits/fits.h"
+#include "tolerances/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Opens a copy of the shipped database in a scratch folder once per process.
+void openShippedDatabase() {
+  static bool opened = false;
+  if (opened) return;
+  opened = true;
+  const fs::path dir = fs::temp_directory_path() / ("bench_fits." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (const char* name : {"norme.ind", "norme.dat"})
+    fs::copy_file(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name, dir / name,
+                  fs::copy_options::overwrite_existing);
+  if (chdir(dir.c_str()) != 0) {
+    std::perror("bench_fits: chdir");
+    std::exit(1);
+  }
+  fw::loadDatabase();
+}
+
+void setTarget(fw::SearchMode mode, double wanted, double tolerance, int gradeGap) {
+  fw::search.searchMode = mode;
+  fw::search.wantedValue = wanted;
+  fw::search.admittedTolerance = tolerance;
+  fw::search.maxGradeGap = gradeGap;
+  fw::db.nominalSize = 30.0;
+}
+
+// Free search for the screen's defaults: mean clearance 50 ± 25 µm, grade gap 1.
+void BM_FreeSearchDefaults(benchmark::State& state) {
+  openShippedDatabase();
+  setTarget(fw::SearchMode::mean, 50, 25, 1);
+  for (auto _ : state) {
+    fw::db.selectedBore.clear();
+    fw::db.selectedShaft.clear();
+    fw::scanFits(false);
+    benchmark::DoNotOptimize(fw::resultList.counter);
+  }
+  state.counters["found"] = fw::resultList.counter;
+}
+BENCHMARK(BM_FreeSearchDefaults)->Unit(benchmark::kMillisecond);
+
+// Free search that accepts a large share of the pairs (every grade gap, a wide band).
+void BM_FreeSearchWide(benchmark::State& state) {
+  openShippedDatabase();
+  setTarget(fw::SearchMode::maxi, 200, 300, 4);
+  for (auto _ : state) {
+    fw::db.selectedBore.clear();
+    fw::db.selectedShaft.clear();
+    fw::scanFits(false);
+    benchmark::DoNotOptimize(fw::resultList.counter);
+  }
+  state.counters["found"] = fw::resultList.counter;
+}
+BENCHMARK(BM_FreeSearchWide)->Unit(benchmark::kMillisecond);
+
+// Search with the bore H7 fixed: one pass over the index.
+void BM_BoreFixedSearch(benchmark::State& state) {
+  openShippedDatabase();
+  setTarget(fw::SearchMode::mean, 50, 25, 1);
+  for (auto _ : state) {
+    fw::db.selectedBore = "H7";
+    fw::db.selectedShaft.clear();
+    fw::scanFits(false);
+    benchmark::DoNotOptimize(fw::resultList.counter);
+  }
+  state.counters["found"] = fw::resultList.counter;
+}
+BENCHMARK(BM_BoreFixedSearch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
