@@ -107,8 +107,8 @@ TEST(AdhesiveScreen, OpensWithAClearanceAndTheFactorNote) {
   }
   // No E and f inputs, no pressure and no limit while j >= 0.
   EXPECT_TRUE(linesAt(run, 545, 39).empty());
-  EXPECT_EQ(countContaining(run, "maxi"), 0);
-  EXPECT_EQ(countContaining(run, "Pression"), 0);
+  EXPECT_EQ(countContaining(run, "maxi", verifierOpenMs), 0);
+  EXPECT_EQ(countContaining(run, "Pression", verifierOpenMs), 0);
   EXPECT_TRUE(matchesGolden(run.shots.at(0), goldenPath("adhesive_opening.png")));
 }
 
@@ -188,6 +188,34 @@ TEST(AdhesiveScreen, EAndFButtonsDoNothingWithAClearance) {
   EXPECT_TRUE(linesAt(run, 545, 39).empty());
   EXPECT_TRUE(linesAt(run, 560, 99).empty());
 }
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// A release may fall in the wait between two steps instead of in a step's
+// animation; the results must follow the inputs either way.
+class ReleaseBetweenSteps : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReleaseBetweenSteps, RecalculatesOnceWithTheShownInput) {
+  const int heldMs = GetParam();
+  const HeadlessRun run = runScript(openShrinkFit() + "move 600 39\ndown\nwait " +
+                                    std::to_string(heldMs) + "\nup\nwait 300\n");
+  const std::string modulus = lastTextIn(run, 545, 545, 39, darkGrey);
+  ASSERT_FALSE(modulus.empty());
+  std::vector<TraceLine> pressures;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 98 && line.x >= 320 && line.x <= 400 && line.ms > subScreenOpenMs)
+      pressures.push_back(line);
+  ASSERT_EQ(pressures.size(), 1u) << "held " << heldMs << " ms";
+  ShrinkFitInputs in;
+  in.eThousands = std::stoi(modulus) / 1000;
+  EXPECT_EQ(pressures[0].text, shown(shrinkFitValues(in).pressure, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldFor, ReleaseBetweenSteps, ::testing::Values(161, 162, 163, 164, 165));
 
 }  // namespace
 }  // namespace fw::test

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,7 +132,7 @@ TEST(Chart, OpensWithHAndFTheirMiddleGradesAnd80Millimetres) {
   }
 
   // All clearances: zero line at 280, sizes numbered every 10 mm up to 80.
-  EXPECT_EQ(countContaining(run, "jeu mini"), 1);
+  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 1);
   EXPECT_EQ(textsAt(run, "10", 110, 285).size(), 1u);
   EXPECT_EQ(textsAt(run, "80", 530, 285).size(), 1u);
   EXPECT_TRUE(matchesGolden(run.shots.at(0), goldenPath("chart_default.png")));
@@ -139,7 +141,7 @@ TEST(Chart, OpensWithHAndFTheirMiddleGradesAnd80Millimetres) {
 TEST(Chart, ReplotsUpTo250Millimetres) {
   const HeadlessRun run = runScript(openChart() + "click 608 150\nwait 300\nshot chart250.png\n");
   // Once at 80 mm, once at 250 mm: numbered every 50 mm then.
-  EXPECT_EQ(countContaining(run, "jeu mini"), 2);
+  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 2);
   EXPECT_EQ(textsAt(run, "250", 550, 285).size(), 1u);
   EXPECT_EQ(textsAt(run, "50", 150, 285).size(), 1u);
   EXPECT_TRUE(textsAt(run, "10", 70, 285).empty());
@@ -158,7 +160,7 @@ TEST(Chart, ALetterWithoutPositionsKeepsThePlot) {
       textsAt(run, "Aucune valeur définie dans le fichier", 150, 350);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].colour, lightRed);
-  EXPECT_EQ(countContaining(run, "jeu mini"), 1) << "no second plot";
+  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 1) << "no second plot";
 
   const RgbImage before = decodePng(run.shots.at(0));
   const RgbImage after = decodePng(run.shots.at(1));
@@ -177,6 +179,45 @@ TEST(Chart, ATabClickOpensThatTab) {
   EXPECT_NE(colourAt(shot, 370, 26), lightGrey) << "VERIFIER no longer selected";
   EXPECT_NE(colourAt(shot, 253, 317), lightCyan) << "the chart is gone";
   EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
+}
+
+// A pair whose clearances are all zero: the plot has no scale of its own.
+TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
+  WorkDir data;
+  {
+    std::ofstream csv(data.path() + "/limits.csv");
+    csv << "position,over_mm,up_to_mm,upper_um,lower_um\n";
+    const int limits[] = {0, 3, 6, 10, 18, 30, 50, 80, 120, 180, 250, 315, 400, 500};
+    for (const char* name : {"H7", "f7"})
+      for (int r = 0; r < 13; ++r)
+        csv << name << "," << limits[r] << "," << limits[r + 1] << ",0,0\n";
+  }
+  const std::string build = std::string(FITWRIGHT_DB_EXE) + " build " + data.path() +
+                            "/limits.csv " + data.path() + " > /dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+
+  HeadlessRunOptions options;
+  options.executable = FITWRIGHT_EXE;
+  options.databaseDir = data.path();
+  options.script = openChart() + "move 300 460\nwait 50\nshot flat.png\n";
+  const HeadlessRun run = runHeadless(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(linesAt(run, 103, 45).back().text, "H7 f7");
+  // The minimum's name only: the others would sit on it.
+  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 1);
+  EXPECT_EQ(countContaining(run, "jeu moyen", verifierOpenMs), 0);
+  EXPECT_EQ(countContaining(run, "jeu Maxi", verifierOpenMs), 0);
+  const RgbImage shot = decodePng(run.shots.at(0));
+  int zeroLine = 0, bands = 0;
+  for (int x = 61; x <= 540; ++x) {
+    zeroLine += colourAt(shot, x, 280) == darkGrey;
+    for (int y = 40; y <= 299; ++y) {
+      const int c = colourAt(shot, x, y);
+      bands += c == lightCyan || c == lightGreen;
+    }
+  }
+  EXPECT_EQ(zeroLine, 540 - 61 + 1) << "the zero line runs the whole plot";
+  EXPECT_EQ(bands, 0) << "no band between curves that coincide";
 }
 
 }  // namespace
