@@ -181,27 +181,39 @@ TEST(Chart, ATabClickOpensThatTab) {
   EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
 }
 
-// A pair whose clearances are all zero: the plot has no scale of its own.
-TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
-  WorkDir data;
+// A database of its own, built from limit rows "name,upper,lower" that hold
+// over the whole size span; the run opens the chart on it.
+HeadlessRun runChartOn(const WorkDir& data, const std::vector<std::string>& rows,
+                       const std::string& actions) {
   {
     std::ofstream csv(data.path() + "/limits.csv");
     csv << "position,over_mm,up_to_mm,upper_um,lower_um\n";
     const int limits[] = {0, 3, 6, 10, 18, 30, 50, 80, 120, 180, 250, 315, 400, 500};
-    for (const char* name : {"H7", "f7"})
+    for (const std::string& row : rows) {
+      const std::size_t comma = row.find(',');
       for (int r = 0; r < 13; ++r)
-        csv << name << "," << limits[r] << "," << limits[r + 1] << ",0,0\n";
+        csv << row.substr(0, comma) << "," << limits[r] << "," << limits[r + 1] << row.substr(comma)
+            << "\n";
+    }
   }
-  const std::string build = std::string(FITWRIGHT_DB_EXE) + " build " + data.path() +
+  const std::string build = std::string(FITWRIGHT_DB_EXE) + " build --all " + data.path() +
                             "/limits.csv " + data.path() + " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
-
+  EXPECT_EQ(std::system(build.c_str()), 0);
   HeadlessRunOptions options;
   options.executable = FITWRIGHT_EXE;
   options.databaseDir = data.path();
-  options.script = openChart() + "move 300 460\nwait 50\nshot flat.png\n";
-  const HeadlessRun run = runHeadless(options);
-  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  options.script = openChart() + actions;
+  HeadlessRun run = runHeadless(options);
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  return run;
+}
+
+// A pair whose clearances are all zero: the plot has no scale of its own.
+TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
+  WorkDir data;
+  const HeadlessRun run =
+      runChartOn(data, {"H7,0,0", "f7,0,0"}, "move 300 460\nwait 50\nshot flat.png\n");
+  ASSERT_FALSE(run.shots.empty());
   EXPECT_EQ(linesAt(run, 103, 45).back().text, "H7 f7");
   // The minimum's name only: the others would sit on it.
   EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 1);
@@ -218,6 +230,29 @@ TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
   }
   EXPECT_EQ(zeroLine, 540 - 61 + 1) << "the zero line runs the whole plot";
   EXPECT_EQ(bands, 0) << "no band between curves that coincide";
+}
+
+// More positions of one letter than grade boxes: the middle of the 20 boxes
+// drawn is chosen, and clicks count only on drawn boxes.
+TEST(Chart, ALetterWithMoreThanTwentyPositions) {
+  WorkDir data;
+  std::vector<std::string> rows;
+  for (int grade = 1; grade <= 25; ++grade) rows.push_back("H" + std::to_string(grade) + ",20,0");
+  rows.push_back("f7,-10,-20");
+  // Past the last box (where a 21st would be), then on the 20th box.
+  const HeadlessRun run = runChartOn(data, rows,
+                                     "click 590 356\nwait 300\nmove 300 460\nwait 50\n"
+                                     "shot past.png\nclick 580 356\nwait 300\n");
+  ASSERT_EQ(run.shots.size(), 1u);
+  const std::vector<TraceLine> pairs = linesAt(run, 99, 45);
+  ASSERT_FALSE(pairs.empty());
+  EXPECT_EQ(pairs.front().text, "H10 f7");
+  EXPECT_EQ(pairs.back().text, "H20 f7");
+  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 2) << "one replot, for H20";
+  const RgbImage past = decodePng(run.shots.at(0));
+  EXPECT_EQ(colourAt(past, 23 * 10 + 104, 348), lightCyan);
+  for (int x = 586; x <= 607; ++x)
+    ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the frame at x " << x;
 }
 
 }  // namespace
