@@ -252,10 +252,15 @@ TEST(Program, SaverStartsAfter299SecondsAndOnePixelRestoresTheScreen) {
 
 // ---- Settings tab -------------------------------------------------------------
 
+// The delays written in the settings field, from the first visit of the tab on
+// (the first tab writes its size at the same place).
 std::vector<std::string> delaysShown(const HeadlessRun& r) {
+  const auto entered = r.traceWithText("Economiseur");
+  if (entered.empty()) return {};
   std::vector<std::string> texts;
   for (const TraceLine& line : r.trace)
-    if (line.x == 150 && line.y == 68 && line.colour == 8) texts.push_back(line.text);
+    if (line.ms >= entered.front().ms && line.x == 150 && line.y == 68 && line.colour == 8)
+      texts.push_back(line.text);
   return texts;
 }
 
@@ -281,8 +286,8 @@ TEST(Program, ShortDelayStartsTheSaverAfterElevenSecondChanges) {
   const HeadlessRun r = run(script, {}, "08:59:50");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> shown = delaysShown(r);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "10");
+  ASSERT_GE(shown.size(), 11u);
+  EXPECT_EQ(shown[10], "10") << "298, 299, 2, 3, ..., 10";
   EXPECT_LT(blackShare(decodePng(r.shots[0])), 0.01) << "at 09:00:10.8";
   EXPECT_GT(blackShare(decodePng(r.shots[1])), 0.95) << "at 09:00:11.2";
 }
@@ -405,6 +410,27 @@ TEST(DataFolder, ExistingDatabaseIsUsedAsItIs) {
   EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(contents(dir / "norme.dat"), kept);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// ---- Golden pictures ----------------------------------------------------------
+
+TEST(ProgramGolden, SettingsTabWithTheCredits) {
+  const HeadlessRun r = run(preamble + pressTab(5) + "click 200 68\nwait 300\n" +
+                            "click 100 130\nwait 300\nshot settings.png\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_TRUE(matchesGolden(r.shots[0], FITWRIGHT_SHELL_GOLDEN_DIR "/settings.png"));
+}
+
+TEST(ProgramGolden, QuitDialogOverTheSettingsTab) {
+  const HeadlessRun r = run(preamble + pressTab(5) + "key Esc\nwait 300\nshot dialog.png\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_TRUE(matchesGolden(r.shots[0], FITWRIGHT_SHELL_GOLDEN_DIR "/quit_dialog.png"));
 }
 
 }  // namespace
