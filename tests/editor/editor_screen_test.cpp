@@ -432,9 +432,16 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
   const ToolResult shipped = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
   EXPECT_EQ(dumpWithout(dump.output, "H14"), shipped.output);
 
-  // The next run lists it among the bores.
-  const HeadlessRun second = run(toEditor + boreButton + repeat(suite, 9), first.workDir->path());
+  // The next run offers it on the CALCULER tab, seven steps above H7 (entry
+  // 38, after H8 ... H13), and lists it among the bores.
+  const HeadlessRun second =
+      run("wait 100\nclick 620 470\nwait 300\n" + repeat("click 200 119\nwait 400\n", 7) +
+              "click 260 15\nwait 300\n" + boreButton + repeat(suite, 9),
+          first.workDir->path());
   ASSERT_EQ(second.exitStatus, 0) << second.stderrText;
+  bool offered = false;
+  for (const TraceLine& t : second.traceWithText("H14")) offered |= t.x == 160 && t.y == 118;
+  EXPECT_TRUE(offered) << "H14 in the CALCULER bore chooser";
   const std::vector<std::string> names = textsAt(second, 22, 1);
   EXPECT_EQ(names.size(), 124u);
   EXPECT_NE(std::find(names.begin(), names.end(), "H14"), names.end());
