@@ -127,7 +127,8 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-// The shipped database: the override for tests, the build tree, the installed copy.
+// The shipped database: the override for tests, the copy installed with the
+// program, the build tree, the configured installation folder.
 std::optional<fs::path> shippedDatabase() {
   std::error_code ec;
   auto holds = [&](const fs::path& dir) {
@@ -138,14 +139,14 @@ std::optional<fs::path> shippedDatabase() {
     if (holds(override)) return fs::path(override);
     return std::nullopt;
   }
-  if (holds(FITWRIGHT_BUILD_DATA_DIR)) return fs::path(FITWRIGHT_BUILD_DATA_DIR);
-  // An installed copy moved as a whole keeps its data beside the program.
+  // An installed program (also one moved as a whole) keeps its data beside it.
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     const fs::path besideProgram =
         program.parent_path().parent_path() / FITWRIGHT_RELATIVE_DATA_DIR;
     if (holds(besideProgram)) return besideProgram;
   }
+  if (holds(FITWRIGHT_BUILD_DATA_DIR)) return fs::path(FITWRIGHT_BUILD_DATA_DIR);
   if (holds(FITWRIGHT_INSTALLED_DATA_DIR)) return fs::path(FITWRIGHT_INSTALLED_DATA_DIR);
   return std::nullopt;
 }
