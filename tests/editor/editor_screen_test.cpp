@@ -26,6 +26,12 @@ using test::HeadlessRun;
 using test::HeadlessRunOptions;
 using test::TraceLine;
 
+// The runs use the default access code whatever the caller's environment holds.
+const bool codeSettingCleared = [] {
+  unsetenv("FITWRIGHT_ACCESS_CODE");
+  return true;
+}();
+
 // Opens the editor tab: a release stops the first tab's banner, then the tab.
 const std::string toEditor = "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 300\n";
 // "Modifier ou Ajouter" and the default code.
