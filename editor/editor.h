@@ -44,6 +44,9 @@ bool isUndefinedDeviation(double value);
 
 // The 32 x 33 picture shown at (560, 35) while a position is written.
 const Image& writingIcon();
+// Sets the database's hooks to the editor's drawing: the writing icon, its
+// covering bar and the message for a delete of a name not stored.
+void installDatabaseHooks();
 
 // Shared drawing of the editor's grids (both screens).
 // The 13 size-range headings, `dy` pixels below their place in the editor.

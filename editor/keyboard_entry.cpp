@@ -39,12 +39,6 @@ void showNotStored() {
   outTextXY(400, 200, notStored);
   showPointer();
 }
-void installWriteHooks() {
-  databaseHooks.hidePointer = hidePointer;
-  databaseHooks.beforeWrite = showWritingIcon;
-  databaseHooks.afterWrite = coverWritingIcon;
-  databaseHooks.positionNotStored = showNotStored;
-}
 
 DeviationTable& tableOf(EntryKind kind) {
   return kind == EntryKind::bore ? db.boreTable : db.shaftTable;
@@ -237,8 +231,15 @@ void entryLoop(EntryKind kind) {
 
 }  // namespace
 
+void installDatabaseHooks() {
+  databaseHooks.hidePointer = hidePointer;
+  databaseHooks.beforeWrite = showWritingIcon;
+  databaseHooks.afterWrite = coverWritingIcon;
+  databaseHooks.positionNotStored = showNotStored;
+}
+
 void keyboardEntry() {
-  installWriteHooks();
+  installDatabaseHooks();
   shell.nextTab = 0;
   db.selectedBore.clear();
   db.selectedShaft.clear();

@@ -9,33 +9,14 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
 #include "shell/shell.h"
+#include "tests/editor/recording_backend.h"
 
 namespace fw {
 namespace {
-
-// A virtual clock that records every text drawn.
-class RecordingBackend : public Backend {
- public:
-  void present() override {}
-  void pumpInput() override { ++now; }
-  std::int64_t nowMs() override { return now; }
-  void sleepMs(int ms) override { now += ms; }
-  void waitForInput() override { ++now; }
-  void textDrawn(int, int, int colour, int, int, int, std::string_view cp437Text) override {
-    texts.push_back({colour, std::string(cp437Text)});
-  }
-  struct Drawn {
-    int colour;
-    std::string text;
-  };
-  std::int64_t now = 9 * 3600 * 1000;
-  std::vector<Drawn> texts;
-};
 
 class AccessPrompt : public ::testing::Test {
  protected:
