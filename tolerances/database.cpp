@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace fw {
 
 ToleranceState db;
 DatabaseHooks databaseHooks;
+DatabaseFiles databaseFiles;
 
 namespace {
 
@@ -20,6 +22,25 @@ constexpr std::int32_t maxRecordNumber = 32767;  // record numbers are 16-bit si
 storage::RecordFile dataFile;   // "norme.dat"
 storage::RecordFile indexFile;  // "norme.ind"
 DataHeader header;              // record 0 as read, its bytes 4..162 carried along
+
+// Makes databaseFiles show the files as they are after an open or a write.
+void publish() {
+  databaseFiles.index = indexFile.map;
+  databaseFiles.indexEntries = std::min(storage::recordCountOf(indexFile), maxRecordNumber);
+  databaseFiles.data = dataFile.map;
+  databaseFiles.records = storage::recordCountOf(dataFile);
+}
+
+void writeData(std::int32_t n, const std::uint8_t* bytes) {
+  storage::writeRecord(dataFile, n, bytes);
+  publish();
+  storage::syncData(dataFile);
+}
+
+void replaceIndex(const std::vector<std::uint8_t>& content) {
+  storage::replaceContent(indexFile, content);
+  publish();
+}
 
 void call(void (*hook)()) {
   if (hook != nullptr) hook();
@@ -30,16 +51,17 @@ std::string_view firstSix(const std::string& name) {
 }
 
 std::int32_t entryCount() {
-  return std::min(storage::recordCountOf(indexFile), maxRecordNumber);
+  return databaseFiles.indexEntries;
 }
 
 IndexEntry entryAt(std::int32_t position) {
-  return decodeIndexEntry(storage::recordAt(indexFile, position));
+  return decodeIndexEntry(databaseFiles.index +
+                          static_cast<std::size_t>(position) * indexEntrySize);
 }
 
 // A record that can hold a table: from 1 to the last record of "norme.dat".
 bool tableRecord(std::int32_t n) {
-  return n >= 1 && n < storage::recordCountOf(dataFile);
+  return n >= 1 && n < databaseFiles.records;
 }
 
 // An entry that can be looked up: a well-formed name and a table record.
@@ -59,8 +81,7 @@ void writeHeader() {
   header.freeCount = db.freeCount;
   header.freeHead = db.freeHead;
   const RecordBytes bytes = encodeHeader(header);
-  storage::writeRecord(dataFile, 0, bytes.data());
-  storage::syncData(dataFile);
+  writeData(0, bytes.data());
 }
 
 // The index without the entry at `removed` (-1 = none) and, when `name` is
@@ -121,9 +142,8 @@ void storeNewRecord(std::string_view name, const RecordBytes& bytes, std::int32_
   if (n > maxRecordNumber)
     storage::fail(storage::writeError, dataFile, "store of " + std::string(name),
                   "the file holds the largest number of records");
-  storage::writeRecord(dataFile, n, bytes.data());
-  storage::syncData(dataFile);
-  storage::replaceContent(indexFile, rebuiltIndex(removed, name, static_cast<std::int16_t>(n)));
+  writeData(n, bytes.data());
+  replaceIndex(rebuiltIndex(removed, name, static_cast<std::int16_t>(n)));
 }
 
 }  // namespace
@@ -131,10 +151,12 @@ void storeNewRecord(std::string_view name, const RecordBytes& bytes, std::int32_
 void loadDatabase() {
   if (dataFile.fd >= 0 || indexFile.fd >= 0) closeDatabase();
   storage::openRecordFile(dataFile, "norme.dat", recordSize);
+  publish();
   header = decodeHeader(storage::recordAt(dataFile, 0));
   db.freeCount = header.freeCount;
   db.freeHead = header.freeHead;
   storage::openRecordFile(indexFile, "norme.ind", indexEntrySize);
+  publish();
   // A damaged free list is not followed: its records stay unused.
   if (db.freeCount < 0 || (db.freeCount > 0 && !tableRecord(db.freeHead))) db.freeCount = 0;
   reloadPositionLists();
@@ -143,6 +165,7 @@ void loadDatabase() {
 void reloadPositionLists() {
   storage::refreshSize(indexFile);
   storage::refreshSize(dataFile);
+  publish();
   db.boreList.count = 0;
   db.shaftList.count = 0;
   const std::int32_t count = entryCount();
@@ -185,6 +208,7 @@ void closeDatabase() {
   if (dataFile.fd >= 0) writeHeader();
   storage::closeRecordFile(dataFile);
   storage::closeRecordFile(indexFile);
+  publish();
 }
 
 int gradeValue(const std::string& name) {
@@ -209,12 +233,18 @@ std::int16_t findPosition(const std::string& name) {
   const std::string_view wanted = firstSix(name);
   const std::int32_t count = entryCount();
   if (count == 0) return -1;
-  for (std::int32_t k = 0; k < count; ++k) {
-    const IndexEntry entry = entryAt(k);
-    if (entry.name.view() == wanted && usableEntry(entry)) {
-      db.foundIndexPosition = static_cast<std::int16_t>(k);
-      return entry.record;
-    }
+  const std::size_t length = wanted.size();
+  const std::uint8_t* entry = databaseFiles.index;
+  for (std::int32_t k = 0; k < count; ++k, entry += indexEntrySize) {
+    // The length byte rules out many entries before the characters are compared.
+    if (entry[0] != length) continue;
+    std::size_t i = 0;
+    while (i < length && entry[1 + i] == static_cast<std::uint8_t>(wanted[i])) ++i;
+    if (i < length) continue;
+    const IndexEntry found = decodeIndexEntry(entry);
+    if (!tableRecord(found.record)) continue;
+    db.foundIndexPosition = static_cast<std::int16_t>(k);
+    return found.record;
   }
   db.foundIndexPosition = static_cast<std::int16_t>(count - 1);
   return -1;
@@ -273,8 +303,7 @@ void storePosition() {
     call(databaseHooks.beforeWrite);
     const bool shared = referenced(existing, position);
     if (!shared) {
-      storage::writeRecord(dataFile, existing, bytes.data());
-      storage::syncData(dataFile);
+      writeData(existing, bytes.data());
     }
     call(databaseHooks.afterWrite);
     call(databaseHooks.beforeWrite);
@@ -300,14 +329,13 @@ void deletePosition(const std::string& name) {
   call(databaseHooks.hidePointer);
   call(databaseHooks.beforeWrite);
   // The entry goes first: a record on the free list must never be indexed.
-  storage::replaceContent(indexFile, rebuiltIndex(position, {}, 0));
+  replaceIndex(rebuiltIndex(position, {}, 0));
   if (!referenced(n, -1) && db.freeCount < 32767) {
     RecordBytes bytes{};
     std::memcpy(bytes.data(), storage::recordAt(dataFile, n), recordSize);
     const Real48 link = toReal48(db.freeHead);
     std::memcpy(bytes.data() + upperOffset, link.bytes.data(), real48Size);
-    storage::writeRecord(dataFile, n, bytes.data());
-    storage::syncData(dataFile);
+    writeData(n, bytes.data());
     db.freeCount = static_cast<std::int16_t>(db.freeCount + 1);
     db.freeHead = n;
   }
@@ -316,27 +344,14 @@ void deletePosition(const std::string& name) {
   call(databaseHooks.afterWrite);
 }
 
-std::int16_t indexEntryCount() {
-  return static_cast<std::int16_t>(entryCount());
-}
-
-IndexEntry readIndexEntry(int position) {
-  return entryAt(position);
-}
-
-std::int16_t recordCount() {
-  return static_cast<std::int16_t>(std::min(storage::recordCountOf(dataFile), maxRecordNumber));
+void failedRead(bool fromIndex, int position) {
+  storage::recordAt(fromIndex ? indexFile : dataFile, position);  // ends the run
+  std::abort();
 }
 
 ToleranceRecord readRecord(int record) {
-  return decodeRecord(storage::recordAt(dataFile, record));
-}
-
-RangeDeviations readRangeDeviations(int record, int range) {
-  const std::uint8_t* bytes = storage::recordAt(dataFile, record);
-  const int r = std::clamp(range, 1, sizeRangeCount) - 1;
-  return {decodeReal48(bytes + upperOffset + real48Size * r),
-          decodeReal48(bytes + lowerOffset + real48Size * r)};
+  if (record < 0 || record >= databaseFiles.records) failedRead(false, record);
+  return decodeRecord(databaseFiles.data + static_cast<std::size_t>(record) * recordSize);
 }
 
 DeviationTable deviationsOf(const ToleranceRecord& record) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tolerances/records.h"
 
@@ -94,13 +95,53 @@ void storePosition();
 void deletePosition(const std::string& name);
 
 // Direct access to the files, for scans over the whole index. Every call reads
-// the files as they are now; errors end the run as every other file error.
+// the files as they are now (through a shared map, so at memory speed);
+// errors end the run as every other file error.
+
+// The two files as mapped now. Owned by this module and kept current after
+// every open, write and replacement; read-only elsewhere, and only through
+// the routines below.
+struct DatabaseFiles {
+  const std::uint8_t* index = nullptr;  // "norme.ind": indexEntries entries of 9 bytes
+  std::int32_t indexEntries = 0;        // whole entries of "norme.ind", 0..32767
+  const std::uint8_t* data = nullptr;   // "norme.dat": records records of 163 bytes
+  std::int32_t records = 0;             // whole records of "norme.dat", header included
+};
+extern DatabaseFiles databaseFiles;
+
+// The error ending of a read outside a file (error 100).
+[[noreturn]] void failedRead(bool indexFile, int position);
+
 // Number of entries of "norme.ind".
-std::int16_t indexEntryCount();
+inline std::int16_t indexEntryCount() {
+  return static_cast<std::int16_t>(databaseFiles.indexEntries);
+}
 // Entry at a position 0..indexEntryCount()-1 (error 100 outside).
-IndexEntry readIndexEntry(int position);
+inline IndexEntry readIndexEntry(int position) {
+  if (position < 0 || position >= databaseFiles.indexEntries) [[unlikely]]
+    failedRead(true, position);
+  return decodeIndexEntry(databaseFiles.index +
+                          static_cast<std::size_t>(position) * indexEntrySize);
+}
+// An entry read in place: the name points into the map of "norme.ind" and
+// stays valid until the next store or delete. The cheapest read for scans.
+struct IndexEntryView {
+  std::string_view name;    // at most 6 characters (a damaged length shows 6)
+  std::int16_t record = 0;  // record number in "norme.dat", as stored
+};
+inline IndexEntryView viewIndexEntry(int position) {
+  if (position < 0 || position >= databaseFiles.indexEntries) [[unlikely]]
+    failedRead(true, position);
+  const std::uint8_t* bytes =
+      databaseFiles.index + static_cast<std::size_t>(position) * indexEntrySize;
+  return {std::string_view(reinterpret_cast<const char*>(bytes + 1),
+                           bytes[0] > maxNameLength ? maxNameLength : bytes[0]),
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[7] | (bytes[8] << 8)))};
+}
 // Number of records of "norme.dat", header included (at most 32767).
-std::int16_t recordCount();
+inline std::int16_t recordCount() {
+  return static_cast<std::int16_t>(databaseFiles.records < 32767 ? databaseFiles.records : 32767);
+}
 // Record n, 0..recordCount()-1 (error 100 outside); tables are in records 1 on.
 ToleranceRecord readRecord(int record);
 // The two deviations of one size range 1..13 of record n, µm, decoded without the rest.
@@ -108,7 +149,14 @@ struct RangeDeviations {
   double upper = 0;  // ES / es, µm
   double lower = 0;  // EI / ei, µm
 };
-RangeDeviations readRangeDeviations(int record, int range);
+inline RangeDeviations readRangeDeviations(int record, int range) {
+  if (record < 0 || record >= databaseFiles.records) [[unlikely]]
+    failedRead(false, record);
+  const int r = (range < 1 ? 1 : range > sizeRangeCount ? sizeRangeCount : range) - 1;
+  const std::uint8_t* bytes = databaseFiles.data + static_cast<std::size_t>(record) * recordSize;
+  return {decodeReal48(bytes + upperOffset + real48Size * r),
+          decodeReal48(bytes + lowerOffset + real48Size * r)};
+}
 // The deviations of a record as a table.
 DeviationTable deviationsOf(const ToleranceRecord& record);
 

@@ -1,6 +1,5 @@
 #include "tolerances/records.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -33,20 +32,6 @@ StoredName getName(const std::uint8_t* in) {
 }
 
 }  // namespace
-
-double decodeReal48(const std::uint8_t* bytes) {
-  const unsigned exponent = bytes[0];
-  if (exponent == 0) return 0.0;
-  std::uint64_t raw = 0;
-  for (int i = 5; i >= 1; --i) raw = (raw << 8) | bytes[i];
-  const std::uint64_t sign = (raw >> 39) & 1;
-  const std::uint64_t fraction = raw & fractionMask;
-  // Every Real48 exponent (2^-128 .. 2^126) is a normal double exponent and
-  // 39 fraction bits fit into 52: the value is built exactly from its bits.
-  const std::uint64_t bits =
-      (sign << 63) | (std::uint64_t{exponent - 129 + 1023} << 52) | (fraction << (52 - 39));
-  return std::bit_cast<double>(bits);
-}
 
 double toDouble(const Real48& value) {
   return decodeReal48(value.bytes.data());
@@ -99,13 +84,6 @@ IndexBytes encodeIndexEntry(const IndexEntry& entry) {
   return out;
 }
 
-IndexEntry decodeIndexEntry(const std::uint8_t* bytes) {
-  IndexEntry entry;
-  entry.name = getName(bytes);
-  entry.record = getInt16(bytes + 7);
-  return entry;
-}
-
 RecordBytes encodeRecord(const ToleranceRecord& record) {
   RecordBytes out{};
   putName(out.data(), record.name);
@@ -142,14 +120,6 @@ DataHeader decodeHeader(const std::uint8_t* bytes) {
   header.freeHead = getInt16(bytes + 2);
   std::memcpy(header.rest.data(), bytes + 4, header.rest.size());
   return header;
-}
-
-PositionKind kindOf(std::string_view name) {
-  if (name.empty()) return PositionKind::none;
-  const auto code = static_cast<unsigned char>(name[0]);
-  if (code >= 65 && code <= 95) return PositionKind::bore;
-  if (code >= 97 && code <= 122) return PositionKind::shaft;
-  return PositionKind::none;
 }
 
 }  // namespace fw

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,27 @@ double toDouble(const Real48& value);
 // value of their sign, NaN gives 0.
 Real48 toReal48(double value);
 // Decodes the Real48 at bytes[0..5] without copying.
-double decodeReal48(const std::uint8_t* bytes);
+inline double decodeReal48(const std::uint8_t* bytes) {
+  std::uint64_t raw = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t low = 0;  // two loads instead of six
+    std::uint16_t high = 0;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + 4, 2);
+    raw = low | (std::uint64_t{high} << 32);
+  } else {
+    for (int i = 5; i >= 0; --i) raw = (raw << 8) | bytes[i];
+  }
+  const std::uint64_t exponent = raw & 0xFF;
+  // Every Real48 exponent (2^-128 .. 2^126) is a normal double exponent and
+  // 39 fraction bits fit into 52: the value is built exactly from its bits.
+  // Exponent 0 (the value 0) clears every bit; no branch, as zeros are common.
+  const std::uint64_t sign = (raw >> 47) & 1;
+  const std::uint64_t fraction = (raw >> 8) & ((std::uint64_t{1} << 39) - 1);
+  const std::uint64_t bits =
+      (sign << 63) | ((exponent + 1023 - 129) << 52) | (fraction << (52 - 39));
+  return std::bit_cast<double>(bits & (std::uint64_t{0} - (exponent != 0)));
+}
 
 // A position name as stored: a length byte and 6 characters.
 struct StoredName {
@@ -70,7 +92,14 @@ using IndexBytes = std::array<std::uint8_t, indexEntrySize>;
 using RecordBytes = std::array<std::uint8_t, recordSize>;
 
 IndexBytes encodeIndexEntry(const IndexEntry& entry);
-IndexEntry decodeIndexEntry(const std::uint8_t* bytes);  // 9 bytes
+// 9 bytes.
+inline IndexEntry decodeIndexEntry(const std::uint8_t* bytes) {
+  IndexEntry entry;
+  entry.name.length = bytes[0];
+  std::memcpy(entry.name.chars.data(), bytes + 1, maxNameLength);
+  entry.record = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[7] | (bytes[8] << 8)));
+  return entry;
+}
 RecordBytes encodeRecord(const ToleranceRecord& record);
 ToleranceRecord decodeRecord(const std::uint8_t* bytes);  // 163 bytes
 RecordBytes encodeHeader(const DataHeader& header);
@@ -83,6 +112,12 @@ inline bool nameLess(std::string_view a, std::string_view b) {
 
 // Kind of a position by the code of its first character.
 enum class PositionKind { none, bore, shaft };
-PositionKind kindOf(std::string_view name);
+inline PositionKind kindOf(std::string_view name) {
+  if (name.empty()) return PositionKind::none;
+  const auto code = static_cast<unsigned char>(name[0]);
+  if (code >= 65 && code <= 95) return PositionKind::bore;
+  if (code >= 97 && code <= 122) return PositionKind::shaft;
+  return PositionKind::none;
+}
 
 }  // namespace fw

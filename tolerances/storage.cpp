@@ -26,6 +26,8 @@ void unmap(RecordFile& file) {
 
 // Maps at least the current size of the file (nothing for an empty file).
 void ensureMapped(RecordFile& file) {
+  const std::size_t records = file.sizeBytes / file.recordBytes;
+  file.records = records > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(records);
   if (file.sizeBytes <= file.mapBytes && (file.map != nullptr || file.sizeBytes == 0)) return;
   unmap(file);
   if (file.sizeBytes == 0) return;
@@ -102,6 +104,7 @@ void closeRecordFile(RecordFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   file.sizeBytes = 0;
+  file.records = 0;
 }
 
 void refreshSize(RecordFile& file) {

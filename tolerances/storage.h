@@ -36,6 +36,7 @@ struct RecordFile {
   const std::uint8_t* map = nullptr;  // shared read-only map of the file, or null
   std::size_t mapBytes = 0;           // length of the map
   std::size_t sizeBytes = 0;          // file size as last seen
+  std::int32_t records = 0;           // whole records in sizeBytes
 };
 
 // Ends the run: "Runtime error N" on stdout, the file and operation on stderr.
@@ -49,7 +50,7 @@ void closeRecordFile(RecordFile& file);
 void refreshSize(RecordFile& file);
 // Number of whole records.
 inline std::int32_t recordCountOf(const RecordFile& file) {
-  return static_cast<std::int32_t>(file.sizeBytes / file.recordBytes);
+  return file.records;
 }
 // The bytes of record n inside the map; error 100 when n is not a whole record
 // of the file. Valid until the next write or replacement of the file.

@@ -1,0 +1,174 @@
+// Lookups on the shipped database, and a free fit search scan (for every bore:
+// its lookup and record, then every index entry and every shaft record) read
+// from the files, against the same scan on tables already in memory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tolerances/database.h"
+
+namespace {
+
+// Grade of a name as the search reads it: its last one or two digits.
+int gradeOf(std::string_view name) {
+  if (name.empty()) return 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char last = name.back();
+  if (!digit(last)) return 0;
+  if (name.size() >= 2 && digit(name[name.size() - 2]))
+    return (name[name.size() - 2] - '0') * 10 + (last - '0');
+  return last - '0';
+}
+
+// The test of one candidate pair: a mean clearance of 20 ± 10 µm, grades at
+// most one apart. Both scans run exactly this.
+inline bool accepted(int boreGrade, double upperBore, double lowerBore, std::string_view shaft,
+                     double upperShaft, double lowerShaft) {
+  const double maxClearance = upperBore - lowerShaft;
+  const double minClearance = lowerBore - upperShaft;
+  const double mean = (maxClearance + minClearance) / 2;
+  return std::fabs(mean - 20) <= 10 && std::abs(boreGrade - gradeOf(shaft)) <= 1;
+}
+
+constexpr int searchRange = 5;  // 25 mm
+
+void openShipped() {
+  static bool opened = false;
+  if (opened) return;
+  char pattern[] = "/tmp/bench-tolerances-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  for (const char* name : {"norme.ind", "norme.dat"})
+    std::filesystem::copy_file(std::filesystem::path(TOLERANCES_SHIPPED_DIR) / name,
+                               std::filesystem::path(pattern) / name);
+  if (::chdir(pattern) != 0) std::abort();
+  fw::loadDatabase();
+  opened = true;
+}
+
+void findPositionOfTheLastEntry(benchmark::State& state) {
+  openShipped();
+  const std::string last(fw::readIndexEntry(fw::indexEntryCount() - 1).name.view());
+  for (auto _ : state) benchmark::DoNotOptimize(fw::findPosition(last));
+  state.SetLabel(last);
+}
+BENCHMARK(findPositionOfTheLastEntry);
+
+void loadAndComputeOnePair(benchmark::State& state) {
+  openShipped();
+  fw::db.selectedBore = "H7";
+  fw::db.selectedShaft = "g6";
+  fw::db.nominalSize = 25;
+  for (auto _ : state) {
+    fw::loadSelectedDeviations();
+    fw::computeFitValues();
+    benchmark::DoNotOptimize(fw::db.fit);
+  }
+}
+BENCHMARK(loadAndComputeOnePair);
+
+void freeSearchScanFromFiles(benchmark::State& state) {
+  openShipped();
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int k = 1; k <= fw::db.boreList.count; ++k) {
+      const std::string& bore = fw::db.boreList.names[static_cast<std::size_t>(k)];
+      const std::int16_t record = fw::findPosition(bore);
+      const fw::RangeDeviations boreValues = fw::readRangeDeviations(record, searchRange);
+      const int boreGrade = gradeOf(bore);
+      const int entries = fw::indexEntryCount();
+      for (int e = 0; e < entries; ++e) {
+        const fw::IndexEntryView entry = fw::viewIndexEntry(e);
+        const std::string_view shaft = entry.name;
+        if (fw::kindOf(shaft) != fw::PositionKind::shaft) continue;
+        const fw::RangeDeviations shaftValues = fw::readRangeDeviations(entry.record, searchRange);
+        found += accepted(boreGrade, boreValues.upper, boreValues.lower, shaft, shaftValues.upper,
+                          shaftValues.lower);
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["pairs"] = found;
+}
+BENCHMARK(freeSearchScanFromFiles);
+
+struct MemoryTable {
+  std::string name;
+  fw::DeviationTable table;
+};
+
+// The index and every table, read once.
+std::vector<MemoryTable> memoryIndex() {
+  openShipped();
+  std::vector<MemoryTable> index;
+  for (int e = 0; e < fw::indexEntryCount(); ++e) {
+    const fw::IndexEntry entry = fw::readIndexEntry(e);
+    index.push_back(
+        {std::string(entry.name.view()), fw::deviationsOf(fw::readRecord(entry.record))});
+  }
+  return index;
+}
+
+// The same scan on tables in memory: for every bore its lookup by name in the
+// index, then every index entry, shafts tested.
+void freeSearchScanInMemory(benchmark::State& state) {
+  const std::vector<MemoryTable> index = memoryIndex();
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int k = 1; k <= fw::db.boreList.count; ++k) {
+      const std::string& bore = fw::db.boreList.names[static_cast<std::size_t>(k)];
+      const MemoryTable* boreTable = nullptr;
+      for (const MemoryTable& entry : index) {
+        if (entry.name == bore) {
+          boreTable = &entry;
+          break;
+        }
+      }
+      const double upperBore = boreTable->table.upper[searchRange];
+      const double lowerBore = boreTable->table.lower[searchRange];
+      const int boreGrade = gradeOf(bore);
+      for (const MemoryTable& entry : index) {
+        if (fw::kindOf(entry.name) != fw::PositionKind::shaft) continue;
+        found += accepted(boreGrade, upperBore, lowerBore, entry.name,
+                          entry.table.upper[searchRange], entry.table.lower[searchRange]);
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["pairs"] = found;
+}
+BENCHMARK(freeSearchScanInMemory);
+
+// The floor: only the pair tests, on bores and shafts sorted out beforehand.
+void pairTestsInMemory(benchmark::State& state) {
+  std::vector<MemoryTable> bores;
+  std::vector<MemoryTable> shafts;
+  for (const MemoryTable& entry : memoryIndex())
+    (fw::kindOf(entry.name) == fw::PositionKind::shaft ? shafts : bores).push_back(entry);
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const MemoryTable& bore : bores) {
+      const double upperBore = bore.table.upper[searchRange];
+      const double lowerBore = bore.table.lower[searchRange];
+      const int boreGrade = gradeOf(bore.name);
+      for (const MemoryTable& shaft : shafts)
+        found += accepted(boreGrade, upperBore, lowerBore, shaft.name,
+                          shaft.table.upper[searchRange], shaft.table.lower[searchRange]);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["pairs"] = found;
+}
+BENCHMARK(pairTestsInMemory);
+
+}  // namespace
+
+BENCHMARK_MAIN();
