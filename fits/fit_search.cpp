@@ -115,8 +115,8 @@ void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, d
     std::string text = bore + " " + shaft + " ( " + formatReal(value) + "µ"_cp + " )";
     if (text.size() > static_cast<std::size_t>(resultTextLength)) text.resize(resultTextLength);
     entry.text = std::move(text);
-    entry.boreName = resultList.kind == SearchKind::shaftFixed ? std::string() : bore;
-    entry.shaftName = resultList.kind == SearchKind::boreFixed ? std::string() : shaft;
+    entry.boreName = resultList.kind == SearchKind::boreFixed ? std::string() : bore;
+    entry.shaftName = resultList.kind == SearchKind::shaftFixed ? std::string() : shaft;
   }
 }
 
