@@ -324,10 +324,11 @@ void selectionLoop() {
     const int x = input.x;
     const int y = input.y;
     int buttons = input.buttons;
+    const bool escape = input.lastKey == escKey;
     if (input.lastKey != noKey) {
       // Esc acts as a click where the pointer stands, then ends the selection.
-      buttons = input.lastKey == escKey ? 1 : 0;
-      if (input.lastKey == escKey) done = true;
+      buttons = escape ? 1 : 0;
+      if (escape) done = true;
     }
     if (buttons != 1) continue;
     if (onCloseButton(x, y)) {
@@ -339,7 +340,8 @@ void selectionLoop() {
       setPointerPosition(x, y);
       showPointer();
     } else if (x >= 153 && x <= 188 && y >= 337 && y <= 352) {
-      waitForRelease();
+      // Esc over the button pressed no button: there is no release to wait for.
+      if (!escape) waitForRelease();
       done = true;
       setPointerPosition(x, 353);
     } else if (tabAt(x, y, 25) == searchTab) {

@@ -3,6 +3,7 @@
 // and the restart by the tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -185,6 +186,34 @@ TEST(SearchScreen, FixedBoreSearchAndItsRepetition) {
   EXPECT_EQ(counts[counts.size() - 3].colour, lightRed);
   // The click on the empty place showed nothing: one value per search.
   EXPECT_EQ(linesAt(run, 330, 48).size(), 2u);
+}
+
+TEST(SearchScreen, FixedShaftSearchListsBoresAgainstIt) {
+  const std::string script = std::string(searchReady) + clicks(spinCellX, 159, 1) + launch;
+  HeadlessRun run = runScript(script);
+  EXPECT_EQ(lastTextAt(run, 160, 158, darkGrey), "e9");
+  EXPECT_EQ(lastTextAt(run, 35, 95, cyan), "Position et qualité");  // bore chooser greyed
+  const std::vector<std::string> list = listTexts(run);
+  ASSERT_GE(list.size(), 2u);
+  for (const std::string& text : list) EXPECT_NE(text.find(" e9 ( "), std::string::npos) << text;
+  // JS8 (+-16.5) with e9 (-40 / -92): mean 66; H8 (+33 / 0) gives 82.5, outside.
+  EXPECT_NE(std::find(list.begin(), list.end(), "JS8 e9 ( 66µ )"), list.end());
+  EXPECT_EQ(std::find(list.begin(), list.end(), "H8 e9 ( 82.5µ )"), list.end());
+  // The first entry is shown with the fixed shaft.
+  const std::string first = list[0];
+  const std::string value =
+      first.substr(first.find("( ") + 2, first.find("µ") - first.find("( ") - 2);
+  EXPECT_EQ(lastTextAt(run, 330, 159, darkGrey), value + " µ");
+}
+
+TEST(SearchScreen, EscOverTheLaunchButtonEndsTheSelectionAtOnce) {
+  const std::string script =
+      std::string(searchReady) + launch + "move 170 343\nwait 50\nkey Esc\nwait 300\n";
+  HeadlessRun run = runScript(script);
+  // The instructions are erased: the selection ended without waiting for a
+  // button release that no key press brings.
+  EXPECT_EQ(lastTextAt(run, 20, 310, lightGrey), "Sélectionner l'un des ajustements");
+  EXPECT_EQ(lastTextAt(run, 35, 335, darkGrey), "Lancer la recherche");
 }
 
 TEST(SearchScreen, ExactlyOneResult) {
