@@ -90,6 +90,13 @@ int sizeRangeOf(double nominalSizeMm);
 
 // Writes the table of selectedBore (boreTable) or else selectedShaft
 // (shaftTable), replacing a stored table of that name in its own record.
+// Store and delete order and flush their writes so that a run ending after
+// any one of them leaves sound files: a reused record leaves the free list
+// (header written) before it is written, a freed one joins it only after its
+// entry is gone, and every index change is one atomic replacement of
+// "norme.ind" (written as "norme.ind.new", then renamed). The header is
+// written after every store and delete, not only by closeDatabase. A damaged
+// free list is never followed onto a record that an entry names.
 void storePosition();
 // Removes a position; an unknown name calls positionNotStored and changes nothing.
 void deletePosition(const std::string& name);
