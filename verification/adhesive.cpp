@@ -42,9 +42,10 @@ void rewriteInput(const InputPlace& p, const std::string& value) {
   writeInput(p, value);
 }
 
-// Removes the "maxi" text under the j field.
+// Removes the "maxi" text under the j field: from the row below the field,
+// where the font's digits and capitals begin (text y 355 + 1), down to 367.
 void clearLimitText() {
-  fillBar(135, 357, 205, 367, lightGrey);
+  fillBar(135, 356, 205, 367, lightGrey);
 }
 
 // Writes the old label again in the panel colour, then the new one.

@@ -219,3 +219,32 @@ INSTANTIATE_TEST_SUITE_P(HeldFor, ReleaseBetweenSteps, ::testing::Values(161, 16
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// j held down past the interference limit wraps to 150, a clearance: the
+// limit text under the field goes with the interference.
+TEST(AdhesiveScreen, TheDownWrapToAClearanceRemovesTheLimitText) {
+  const std::string press = "move 200 349\ndown\nwait ";
+  // Find when the wrap is written, then release right after it.
+  const HeadlessRun probe = runScript(openAdhesive() + press + "4200\nup\nwait 100\n");
+  const std::vector<TraceLine> wrapped = textsAt(probe, "150", 160, 338);
+  ASSERT_FALSE(wrapped.empty());
+  const long long heldMs = wrapped.front().ms - subScreenOpenMs + 1;
+  const HeadlessRun run = runScript(openAdhesive() + press + std::to_string(heldMs) +
+                                    "\nup\nwait 300\nmove 300 460\nwait 50\nshot wrapped.png\n");
+  ASSERT_EQ(lastClearance(run), 150);
+  EXPECT_FALSE(textsAt(run, "-92 maxi", 140, 355).empty()) << "written on the way down";
+  const std::vector<TraceLine> jeu = textsAt(run, "jeu diamétral", 25, 335);
+  ASSERT_FALSE(jeu.empty());
+  EXPECT_EQ(jeu.back().colour, darkGrey);
+  const RgbImage shot = decodePng(run.shots.at(0));
+  for (int y = 356; y <= 364; ++y)
+    for (int x = 140; x <= 200; ++x)
+      ASSERT_EQ(colourAt(shot, x, y), lightGrey) << "limit text left at " << x << ", " << y;
+  EXPECT_EQ(colourAt(shot, 580, 38), lightGrey) << "no E field with a clearance";
+}
+
+}  // namespace
+}  // namespace fw::test
