@@ -311,3 +311,35 @@ TEST(SearchScreen, WantedValueBelowZeroSwitchesTheHeadingAndHalvesTheTolerance) 
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+TEST(SearchScreen, StepRangesAndBandMarks) {
+  const std::string script = std::string(searchReady) + clicks(575, 48, 4) +  // grade gap
+                             "click 50 256\nwait 300\n"                       // mode Maxi
+                             "move 200 279\nwait 20\ndown\nwait 2900\nup\nwait 300\n";
+  HeadlessRun run = runScript(script);
+  // The grade gap steps 1, 2, 3, 4, 0.
+  std::vector<std::string> gaps;
+  for (const TraceLine& line : linesAt(run, 553, 48)) gaps.push_back(line.text);
+  EXPECT_EQ(gaps, (std::vector<std::string>{"1", "2", "3", "4", "0"}));
+  // Maxi for a clearance: the band runs from the wanted value down by t.
+  std::vector<TraceLine> upper = linesAt(run, 170, 275);
+  ASSERT_FALSE(upper.empty());
+  EXPECT_EQ(upper.front().text, "0");
+  EXPECT_EQ(lastTextAt(run, 160, 283, darkGrey), "-");
+  EXPECT_EQ(lastTextAt(run, 85, 250, blue), "Maxi");
+  EXPECT_EQ(lastTextAt(run, 85, 230, cyan), "moyen");
+  // Held up from 25 the tolerance passes 100 and starts again at 1.
+  std::vector<std::string> tolerances;
+  for (const TraceLine& line : linesAt(run, 170, 283)) tolerances.push_back(line.text);
+  bool wrapped = false;
+  for (std::size_t i = 1; i < tolerances.size(); ++i)
+    if (tolerances[i - 1] == "100" && tolerances[i] == "1") wrapped = true;
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(tolerances.front(), "25");
+}
+
+}  // namespace
+}  // namespace fw::test
