@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fits/fits.h"
+#include "platform/graphics.h"
 #include "tolerances/database.h"
 
 namespace {
@@ -68,6 +69,24 @@ void BM_FreeSearchWide(benchmark::State& state) {
   state.counters["found"] = fw::resultList.counter;
 }
 BENCHMARK(BM_FreeSearchWide)->Unit(benchmark::kMillisecond);
+
+// The same free search as the screen runs it: the counter redrawn at every
+// pair found (652 here, three texts each) and a look at the keyboard between
+// bores, on the in-memory surface of the null backend.
+void BM_FreeSearchWithCounter(benchmark::State& state) {
+  openShippedDatabase();
+  fw::initGraphics();
+  fw::setTextStyle(fw::smallFont, fw::horizontalDir, 4);
+  setTarget(fw::SearchMode::mean, 50, 25, 1);
+  for (auto _ : state) {
+    fw::db.selectedBore.clear();
+    fw::db.selectedShaft.clear();
+    fw::scanFits(true);
+    benchmark::DoNotOptimize(fw::resultList.counter);
+  }
+  state.counters["found"] = fw::resultList.counter;
+}
+BENCHMARK(BM_FreeSearchWithCounter)->Unit(benchmark::kMillisecond);
 
 // Search with the bore H7 fixed: one pass over the index.
 void BM_BoreFixedSearch(benchmark::State& state) {
