@@ -33,6 +33,7 @@ struct CalculationInputs {
   int boreIndex = 0;   // 1..bore count (0 with an empty list)
   int shaftIndex = 0;  // 1..shaft count (0 with an empty list)
   SpinStepper stepper;
+  bool stepPending = false;  // a step is shown but not committed yet
 };
 CalculationInputs calc;
 
@@ -58,6 +59,15 @@ void commitSelection() {
   db.selectedBore = listEntry(db.boreList, calc.boreIndex);
   db.nominalSize = calc.sizeMm;
   db.selectedShaft = listEntry(db.shaftList, calc.shaftIndex);
+}
+
+// The release ends the stepping: the shown choice becomes the selection and
+// the panel is recomputed once.
+void commitStep() {
+  calc.stepper = SpinStepper{};
+  calc.stepPending = false;
+  commitSelection();
+  showFitValues();
 }
 
 enum class Chooser { size, bore, shaft };
@@ -87,11 +97,8 @@ void spinStep(Chooser chooser, bool up) {
       writeShaft();
       break;
   }
-  if (readButtonReleases(leftButton) >= 1) {
-    calc.stepper = SpinStepper{};
-    commitSelection();
-    showFitValues();
-  }
+  calc.stepPending = true;
+  if (readButtonReleases(leftButton) >= 1) commitStep();
   showPointer();
 }
 
@@ -143,9 +150,8 @@ void calculationScreen() {
 
   int nextTab = 0;
   while (nextTab == 0) {
-    readButtonReleases(leftButton);  // counts releases from this pass on
     clearIdleTimer();
-    if (!waitForClick()) continue;
+    if (!fitsdetail::waitForClickCommitting(calc.stepPending, commitStep)) continue;
     const int x = input.clickX;
     const int y = input.clickY;
     if (const int cell = spinCellAt(spinX, sizeSpinY, x, y); cell != 0) {

@@ -33,3 +33,15 @@ inline int stepSize(int size, bool up) {
 }
 
 }  // namespace fw::fitsdetail
+
+namespace fw::fitsdetail {
+
+// The wait of one pass of a screen with spin buttons, as waitForClick (Esc
+// opens the quit dialog). A step of a held spin button is committed when its
+// own check sees the release; a release that arrives only while this wait
+// polls would be missed and leave the shown value uncommitted, so with
+// stepPending set the wait commits it itself (hidden pointer) and clears the
+// flag. Returns true for a click of the left button alone.
+bool waitForClickCommitting(bool& stepPending, void (*commit)());
+
+}  // namespace fw::fitsdetail

@@ -45,6 +45,8 @@ struct SearchInputs {
   bool shaftChosen = false;     // the shaft spin button was used in this visit
   bool choosersGreyed = false;  // one chooser has been greyed out
   SpinStepper stepper;
+  bool stepPending = false;  // a step of pendingButton is shown but not committed yet
+  int pendingButton = 0;     // Button of that step
 };
 SearchInputs inputs;
 
@@ -195,6 +197,7 @@ enum class Button { size, bore, shaft, wanted, tolerance, gradeGap };
 
 void commitStep(Button button) {
   inputs.stepper = SpinStepper{};
+  inputs.stepPending = false;
   if (button == Button::gradeGap) {
     search.admittedTolerance = std::abs(inputs.admittedTolerance);
     return;
@@ -278,8 +281,14 @@ void spinStep(Button button, bool up) {
       break;
     }
   }
+  inputs.stepPending = true;
+  inputs.pendingButton = static_cast<int>(button);
   if (readButtonReleases(leftButton) >= 1) commitStep(button);
   showPointer();
+}
+
+void commitPendingStep() {
+  commitStep(static_cast<Button>(inputs.pendingButton));
 }
 
 void chooseMode(SearchMode mode, int clickX) {
@@ -313,6 +322,7 @@ void resetScreen() {
   inputs.wantedValue = 50;
   inputs.admittedTolerance = 25;
   inputs.stepper = SpinStepper{};
+  inputs.stepPending = false;
   db.selectedBore.clear();
   db.selectedShaft.clear();
   inputs.boreChosen = inputs.shaftChosen = inputs.choosersGreyed = false;
@@ -417,8 +427,7 @@ void searchScreen() {
 
   int nextTab = -1;
   while (nextTab < 0) {
-    readButtonReleases(leftButton);  // counts releases from this pass on
-    if (!waitForClick()) continue;
+    if (!fitsdetail::waitForClickCommitting(inputs.stepPending, commitPendingStep)) continue;
     const int x = input.clickX;
     const int y = input.clickY;
 

@@ -292,3 +292,26 @@ TEST(CalculationScreen, AllDeviationsZeroDrawZonesOnTheZeroLine) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// A release that comes just after a step's own check, before the next wait
+// sees the button up, still commits the step. Holding for every duration over
+// one fast step's period lands the release at every point of the cycle.
+TEST(CalculationScreen, EveryReleaseCommitsTheSizeShown) {
+  for (int holdMs = 975; holdMs <= 1000; ++holdMs) {
+    HeadlessRun run = runScript(std::string(calculationReady) + "move 200 68\nwait 20\ndown\n" +
+                                "wait " + std::to_string(holdMs) + "\nup\nwait 300\n");
+    const std::vector<TraceLine> sizes = linesAt(run, 150, 68);
+    ASSERT_GE(sizes.size(), 2u);
+    const std::vector<TraceLine> commits = linesAt(run, 325, 68);
+    ASSERT_EQ(commits.size(), 1u) << "hold " << holdMs << " ms, size " << sizes.back().text;
+    EXPECT_GE(commits[0].ms, sizes.back().ms) << "hold " << holdMs;
+    // 36 to 38 mm lie in one size range: H7 (+25 / 0) with e8 (-50 / -89).
+    EXPECT_EQ(commits[0].text, "114 µ") << "hold " << holdMs << " ms, size " << sizes.back().text;
+  }
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -1,0 +1,44 @@
+#include "fits/fits_common.h"
+
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "shell/shell.h"
+#include "widgets/widgets.h"
+
+namespace fw::fitsdetail {
+
+bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
+  const auto commitIfReleased = [&] {
+    if (stepPending && readButtonReleases(leftButton) >= 1) {
+      stepPending = false;
+      hidePointer();
+      commit();
+      showPointer();
+    }
+  };
+  commitIfReleased();
+  // A pass restarts the release count of the left button.
+  readButtonReleases(leftButton);
+  input.function = 3;
+  input.buttons = 0;
+  input.x = 0;
+  input.y = 0;
+  input.lastKey = noKey;
+  do {
+    pollInput();
+    // While the poll still reports the button, the step it leads to checks
+    // the release itself.
+    if (input.buttons == 0) commitIfReleased();
+  } while (input.buttons == 0);
+  input.clickX = input.x;
+  input.clickY = input.y;
+  if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click
+  if (input.lastKey == escKey) {
+    clearClock();
+    quitDialog();
+    input.lastKey = noKey;
+  }
+  return input.buttons == 1;
+}
+
+}  // namespace fw::fitsdetail
