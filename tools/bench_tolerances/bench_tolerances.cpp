@@ -38,11 +38,21 @@ inline bool accepted(int boreGrade, double upperBore, double lowerBore, std::str
 
 constexpr int searchRange = 5;  // 25 mm
 
+std::filesystem::path workDir;  // the copy of the shipped database, removed at exit
+
+void removeWorkDir() {
+  fw::closeDatabase();
+  std::error_code ec;
+  std::filesystem::remove_all(workDir, ec);
+}
+
 void openShipped() {
   static bool opened = false;
   if (opened) return;
   char pattern[] = "/tmp/bench-tolerances-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) std::abort();
+  workDir = pattern;
+  std::atexit(removeWorkDir);
   for (const char* name : {"norme.ind", "norme.dat"})
     std::filesystem::copy_file(std::filesystem::path(TOLERANCES_SHIPPED_DIR) / name,
                                std::filesystem::path(pattern) / name);
