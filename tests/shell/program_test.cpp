@@ -3,6 +3,7 @@
 // the data folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -310,8 +311,12 @@ struct CommandResult {
 };
 
 CommandResult runCommand(const std::string& arguments) {
+  // Files of their own: the cases may run at the same time.
+  static int runs = 0;
+  const std::string stem =
+      "fitwright-cmd-" + std::to_string(getpid()) + "-" + std::to_string(++runs);
   const fs::path dir = fs::path(::testing::TempDir());
-  const std::string out = (dir / "cmd.out").string(), err = (dir / "cmd.err").string();
+  const std::string out = (dir / (stem + ".out")).string(), err = (dir / (stem + ".err")).string();
   const std::string command =
       std::string("'") + FITWRIGHT_EXE + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
   const int raw = std::system(command.c_str());
@@ -321,7 +326,10 @@ CommandResult runCommand(const std::string& arguments) {
     text << in.rdbuf();
     return text.str();
   };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  CommandResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return result;
 }
 
 struct OptionCase {

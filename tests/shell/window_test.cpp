@@ -1,5 +1,6 @@
 // The window build under a virtual X server: a real pointer click on the
-// "CHERCHER" tab selects it, and the quit dialog ends the program. Skipped
+// "CHERCHER" tab selects it, and the close button's quit dialog ends the
+// program. Skipped
 // where Xvfb, xdotool or ImageMagick's import are not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -119,9 +120,22 @@ class WindowTest : public ::testing::Test {
     return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
   }
 
+  // A real click: the pointer moves over the window, then the button goes
+  // down and, a tenth of a second later, up, through the X test extension.
+  void click(const std::string& window, int px, int py) {
+    x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Held as a hand holds it: a press and release in the same instant would
+    // fall between two polls of the button state.
+    x("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    x("xdotool mouseup 1");
+  }
+
   // Polls the window's picture until the pixel has the colour or time is up.
-  bool becomes(const std::string& window, int px, int py, std::array<int, 3> rgb) {
-    const auto end = Clock::now() + std::chrono::seconds(20);
+  bool becomes(const std::string& window, int px, int py, std::array<int, 3> rgb,
+               std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
       if (windowPixel(window, px, py) == rgb) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -146,20 +160,20 @@ TEST_F(WindowTest, RealClickOnTheSearchTabSelectsIt) {
   ASSERT_TRUE(becomes(id, 90, 21, cream)) << "the first tab did not open";
   EXPECT_EQ(windowPixel(id, 200, 21), white);
 
-  // Keys go to the focused window through the X test extension, as typed. A
-  // first key stops the banner of the first tab.
-  x("xdotool windowfocus --sync " + id);
-  x("xdotool key x");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  x("xdotool mousemove --window " + id + " 170 12");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  x("xdotool click 1");
-  EXPECT_TRUE(becomes(id, 200, 21, cream)) << "CHERCHER was not selected";
+  // The first tab shows a banner on its first entry, which the first release
+  // of a button stops; a user whose click went to it clicks again.
+  bool selected = false;
+  for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
+    click(id, 170, 12);
+    selected = becomes(id, 200, 21, cream, std::chrono::seconds(3));
+  }
+  EXPECT_TRUE(selected) << "CHERCHER was not selected";
   EXPECT_EQ(windowPixel(id, 90, 21), white);
 
-  x("xdotool key Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  x("xdotool key q");
+  // The close button opens the quit dialog; its "Q" ends the program.
+  click(id, 618, 16);
+  ASSERT_TRUE(becomes(id, 300, 240, {255, 85, 255})) << "no quit dialog";
+  click(id, 221, 225);
   EXPECT_EQ(waitFor(program, std::chrono::seconds(20)), 0);
   program = -1;
   EXPECT_TRUE(fs::exists(dataDir / "norme.ind")) << "the data folder was seeded";
