@@ -43,6 +43,10 @@ void drawClock() {
   const std::string minute = twoDigits(now.minute);
   const std::string second = twoDigits(now.second);
   if (input.y >= 440) return;
+  // Redrawing the same text changes no pixel: draw only when a unit changed
+  // (or the clock was cleared), so a waiting screen does not redraw it at
+  // every poll.
+  if (hour == clockFace.hour && minute == clockFace.minute && second == clockFace.second) return;
   eraseChangedDigits(clockFace.hour, hour, 0);
   eraseChangedDigits(clockFace.minute, minute, 3);
   eraseChangedDigits(clockFace.second, second, 7);
@@ -58,6 +62,8 @@ void clearClock() {
   setColor(white);
   outTextXY(clockX, clockY, std::string(13, '\xDB'));
   setColor(darkGrey);
+  // Nothing is left on screen: the next drawClock draws the whole text.
+  clockFace = ClockFace{};
 }
 
 }  // namespace fw

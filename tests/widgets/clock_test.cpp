@@ -58,10 +58,18 @@ TEST_F(ClockTest, ErasesOnlyTheChangedDigitsBeforeRedrawing) {
   EXPECT_EQ(drawnSince(mark), (std::vector<std::string>{"15:        7", "5:09h05mn08"}));
 }
 
-TEST_F(ClockTest, NothingChangedNothingErased) {
+TEST_F(ClockTest, NothingChangedNothingDrawn) {
   drawClock();
   const std::size_t mark = recorder.texts.size();
   wait(200);
+  drawClock();
+  EXPECT_EQ(drawnSince(mark), std::vector<std::string>{});
+}
+
+TEST_F(ClockTest, ClearedClockIsDrawnWholeAtTheNextPoll) {
+  drawClock();
+  clearClock();
+  const std::size_t mark = recorder.texts.size();
   drawClock();
   EXPECT_EQ(drawnSince(mark), (std::vector<std::string>{"5:09h05mn07"}));
 }
