@@ -79,8 +79,59 @@ Module.fwWeb = (function () {
     after('mkdir', inDataDir);
   }
 
+  // Shared maps of files (mmap with MAP_SHARED) are copies in the module's
+  // memory here, not views of the file: every write through the file system
+  // is copied into the live maps of the same file, so that reads through a
+  // map see the latest write as they do natively. A map ends with its
+  // munmap or the close of its descriptor (after which it is no longer
+  // updated, never written into freed memory).
+  var sharedMaps = [];  // { stream, node, ptr, position, length }
+  function keepMapsCoherent() {
+    var mmap = FS.mmap;
+    FS.mmap = function (stream, address, length, position, prot, flags) {
+      var result = mmap.apply(FS, arguments);
+      var mapPrivate = 2;
+      if (!(flags & mapPrivate) && result && result.allocated && result.ptr) {
+        sharedMaps.push({ stream: stream, node: stream.node, ptr: result.ptr, position: position,
+                          length: length });
+      }
+      return result;
+    };
+    function forget(stream) {
+      sharedMaps = sharedMaps.filter(function (map) { return map.stream !== stream; });
+    }
+    var munmap = FS.munmap;
+    FS.munmap = function (stream) {
+      forget(stream);
+      return munmap.apply(FS, arguments);
+    };
+    var close = FS.close;
+    FS.close = function (stream) {
+      forget(stream);
+      return close.apply(FS, arguments);
+    };
+    var write = FS.write;
+    FS.write = function (stream, buffer, offset, length, position) {
+      var start = typeof position !== 'undefined' ? position : stream.position;
+      var written = write.apply(FS, arguments);
+      if (sharedMaps.length > 0 && written > 0) {
+        var contents = stream.node.contents;
+        sharedMaps.forEach(function (map) {
+          if (map.node !== stream.node) return;
+          var from = Math.max(start, map.position);
+          var to = Math.min(start + written, map.position + map.length);
+          if (from >= to) return;
+          var bytes = contents.subarray ? contents.subarray(from, to) : contents.slice(from, to);
+          HEAPU8.set(bytes, map.ptr + (from - map.position));
+        });
+      }
+      return written;
+    };
+  }
+
   // Before main: the data folder is mounted and filled from IndexedDB.
   function mountDataDir() {
+    keepMapsCoherent();
     FS.mkdir(dataDir);
     FS.mount(IDBFS, {}, dataDir);
     addRunDependency('fw-data');

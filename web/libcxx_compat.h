@@ -55,10 +55,17 @@ inline void shortestDigits(double value, string& digits, int& exponent) {
   exponent = atoi(e + 1);
 }
 
-inline string fixedForm(const string& digits, int exponent) {
+// The fixed form of digits d.ddd x 10^exponent; integral values show their
+// exact digits, as printf's %.0f does (123456789012345683968, not ...680000).
+inline string fixedForm(double value, const string& digits, int exponent) {
   const int count = static_cast<int>(digits.size());
-  if (exponent >= count - 1)
-    return digits + string(static_cast<size_t>(exponent - (count - 1)), '0');
+  if (exponent >= count - 1) {
+    const int length = snprintf(nullptr, 0, "%.0f", value);
+    string text(static_cast<size_t>(length) + 1, '\0');
+    snprintf(text.data(), text.size(), "%.0f", value);
+    text.pop_back();
+    return text;
+  }
   if (exponent >= 0)
     return digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
            digits.substr(static_cast<size_t>(exponent + 1));
@@ -110,7 +117,7 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
       string digits;
       int exponent = 0;
       fw_compat::shortestDigits(fabs(value), digits, exponent);
-      const string fixed = fw_compat::fixedForm(digits, exponent);
+      const string fixed = fw_compat::fixedForm(fabs(value), digits, exponent);
       const string scientific = fw_compat::scientificForm(digits, exponent);
       if (format == chars_format::fixed) {
         text = fixed;

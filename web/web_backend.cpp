@@ -11,7 +11,6 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
-#include "platform/text.h"
 
 // The page side lives in fitwright_pre.js (Module.fwWeb); these are the calls
 // into it.
@@ -41,46 +40,6 @@ EM_JS(int, fw_web_ended, (), { return Module.fwWeb.ended ? 1 : 0; });
 namespace fw {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;  // KeyboardEvent.key
-  int code;
-  bool extended;
-};
-
-constexpr std::array<NamedKey, 23> namedKeys{{
-    {"Escape", 27, false},
-    {"Esc", 27, false},
-    {"Enter", 13, false},
-    {"Backspace", 8, false},
-    {"Tab", 9, false},
-    {"ArrowUp", scanUp, true},
-    {"ArrowDown", scanDown, true},
-    {"ArrowLeft", scanLeft, true},
-    {"ArrowRight", scanRight, true},
-    {"Up", scanUp, true},
-    {"Down", scanDown, true},
-    {"Left", scanLeft, true},
-    {"Right", scanRight, true},
-    {"Home", scanHome, true},
-    {"End", scanEnd, true},
-    {"PageUp", scanPgUp, true},
-    {"PageDown", scanPgDn, true},
-    {"Insert", scanIns, true},
-    {"Delete", scanDel, true},
-    {"Del", scanDel, true},
-    {"F11", scanF11, true},
-    {"F12", scanF12, true},
-    {"Spacebar", ' ', false},
-}};
-
-// Number of code points in a UTF-8 text (malformed bytes count one each).
-int codePointCount(std::string_view utf8) {
-  int count = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
   auto* web = static_cast<WebBackend*>(user);
@@ -119,39 +78,6 @@ const char* const windowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 }  // namespace
 
-std::optional<WebKey> webKeyOf(std::string_view domKey) {
-  if (domKey.empty()) return std::nullopt;
-  for (const NamedKey& named : namedKeys)
-    if (named.name == domKey) return WebKey{named.code, named.extended};
-  if (domKey.size() >= 2 && domKey.size() <= 3 && domKey[0] == 'F') {
-    int n = 0;
-    for (char c : domKey.substr(1)) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n >= 1 && n <= 10) return WebKey{scanF1 + n - 1, true};
-    return std::nullopt;
-  }
-  // A printable character is one code point; longer names ("Shift", "Dead",
-  // "AltGraph", ...) are keys of no use to the program.
-  if (codePointCount(domKey) != 1) return std::nullopt;
-  const std::optional<std::string> cp437 = toCp437Strict(domKey);
-  if (!cp437 || cp437->size() != 1) return std::nullopt;
-  const int code = static_cast<unsigned char>((*cp437)[0]);
-  if (code < 32 || code == 127) return std::nullopt;
-  return WebKey{code, false};
-}
-
-void pageToSurface(double pageX, double pageY, double left, double top, double width, double height,
-                   int& x, int& y) {
-  const double w = width > 0 ? width : screenWidth;
-  const double h = height > 0 ? height : screenHeight;
-  const double sx = std::floor((pageX - left) * screenWidth / w);
-  const double sy = std::floor((pageY - top) * screenHeight / h);
-  x = static_cast<int>(std::clamp(sx, 0.0, static_cast<double>(screenWidth - 1)));
-  y = static_cast<int>(std::clamp(sy, 0.0, static_cast<double>(screenHeight - 1)));
-}
-
 WebBackend::WebBackend(const char* selector) : selector_(selector) {
   emscripten_set_keydown_callback(windowTarget, this, EM_TRUE, onKeyDown);
   // Presses count on the canvas only; moves and releases anywhere, so that a
@@ -187,11 +113,7 @@ void WebBackend::drawFrame(double nowMs, bool force) {
 }
 
 bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta) {
-  // Ctrl (without Alt, which with Ctrl is AltGr) and the system key keep the
-  // browser's own shortcuts.
-  if ((ctrl && !alt) || meta) return false;
-  // Dead keys are left to the browser so that it composes the next letter.
-  if (domKey == "Dead") return false;
+  if (browserKeeps(domKey, ctrl, alt, meta)) return false;
   if (const std::optional<WebKey> key = webKeyOf(domKey)) {
     if (key->extended) {
       pushExtendedKey(key->code);

@@ -11,28 +11,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/backend.h"
+#include "web/web_input.h"
 
 namespace fw {
-
-// What a key of the page gives the program.
-struct WebKey {
-  int code = 0;           // code page 437 code, or scan code when extended
-  bool extended = false;  // delivered as 0 followed by the scan code
-};
-
-// The program's key for a DOM KeyboardEvent.key value ("a", "é", "Escape",
-// "ArrowUp", "F5", ...): nothing for keys the program has no use for
-// (modifiers, dead keys, characters outside code page 437).
-std::optional<WebKey> webKeyOf(std::string_view domKey);
-
-// A point in page (CSS) pixels mapped to the surface, clamped to it; the
-// canvas's box is at (left, top), width x height CSS pixels.
-void pageToSurface(double pageX, double pageY, double left, double top, double width, double height,
-                   int& x, int& y);
 
 class WebBackend final : public Backend {
  public:

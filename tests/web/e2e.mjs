@@ -1,0 +1,374 @@
+// End-to-end test of fitwright's web page in a real browser: Debian's
+// chromium driven by playwright-core, against the page served on localhost
+// (run.sh builds, serves and starts this).
+//
+// Environment:
+//   FITWRIGHT_PAGE_URL       the page (http://127.0.0.1:PORT/index.html)
+//   CHROMIUM                 the chromium executable
+//   FITWRIGHT_SEARCH_SHOT    PNG of the native program after the same search
+//   FITWRIGHT_CHROMIUM_ARGS  extra launch flags, blank-separated (--no-sandbox)
+//
+// Everything is read back from the canvas pixels, at the places the screens
+// fix: tab sample points, the search's counter line and result list, the
+// editor's value cells. Waits are for screen states, never for durations.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+
+const pageUrl = process.env.FITWRIGHT_PAGE_URL;
+const executablePath = process.env.CHROMIUM;
+const searchShot = process.env.FITWRIGHT_SEARCH_SHOT;
+assert.ok(pageUrl, 'FITWRIGHT_PAGE_URL is not set');
+assert.ok(executablePath, 'CHROMIUM is not set');
+
+const stateTimeoutMs = 30000;  // longest wait for a screen state
+
+// The palette as the program sets it: the default EGA colours, 7 made cream
+// and 3 near black at start-up; shown as (v * 255 + 31) / 63 of 6-bit values.
+const expand = (v6) => Math.floor((v6 * 255 + 31) / 63);
+function defaultRgb6(index) {
+  const intensity = index & 8 ? 21 : 0;
+  const r = (index & 4 ? 42 : 0) + intensity;
+  const g = (index === 6 ? 21 : index & 2 ? 42 : 0) + intensity;
+  const b = (index & 1 ? 42 : 0) + intensity;
+  return [r, g, b];
+}
+const palette = Array.from({ length: 16 }, (_, i) => defaultRgb6(i).map(expand));
+palette[7] = [248 >> 2, 248 >> 2, 123 >> 2].map(expand);
+palette[3] = [34 >> 2, 34 >> 2, 34 >> 2].map(expand);
+const colour = {
+  black: 0, blue: 1, cream: 7, darkGrey: 8, lightGreen: 10, lightRed: 12, lightMagenta: 13, white: 15,
+};
+
+const tabSamples = [[90, 21], [200, 21], [300, 21], [400, 21], [500, 21]];
+
+// On a failure the page's picture goes to FITWRIGHT_FAILURE_SHOT, if set.
+const failureShot = process.env.FITWRIGHT_FAILURE_SHOT;
+let currentPage = null;
+const failures = [];
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`not ok - ${name}\n  ${String(error && error.stack ? error.stack : error)}`);
+    if (failureShot && currentPage) {
+      await currentPage.screenshot({ path: failureShot }).catch(() => {});
+      console.log(`  the page at the failure: ${failureShot}`);
+    }
+    throw error;
+  }
+}
+
+// ---- Canvas access ---------------------------------------------------------
+
+// A surface rectangle (inclusive corners) as [r, g, b] triples, row-major.
+async function region(page, x1, y1, x2, y2) {
+  const data = await page.evaluate(([x, y, w, h]) => {
+    const context = document.getElementById('canvas').getContext('2d');
+    return Array.from(context.getImageData(x, y, w, h).data);
+  }, [x1, y1, x2 - x1 + 1, y2 - y1 + 1]);
+  const out = [];
+  for (let i = 0; i < data.length; i += 4) out.push([data[i], data[i + 1], data[i + 2]]);
+  return out;
+}
+
+async function pixel(page, x, y) {
+  return (await region(page, x, y, x, y))[0];
+}
+
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+const count = (pixels, index) => pixels.filter((p) => same(p, palette[index])).length;
+
+async function waitFor(what, test) {
+  const deadline = Date.now() + stateTimeoutMs;
+  for (;;) {
+    if (await test()) return;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function waitForColour(page, x, y, index, what) {
+  await waitFor(what, async () => same(await pixel(page, x, y), palette[index]));
+}
+
+async function waitForColourIn(page, box, index, minimum, what) {
+  await waitFor(what, async () => count(await region(page, ...box), index) >= minimum);
+}
+
+// ---- Pointer and keys --------------------------------------------------------
+
+// The page point at the centre of surface pixel (x, y).
+async function pagePoint(page, x, y) {
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    return [rect.left, rect.top, rect.width, rect.height];
+  });
+  return [box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480];
+}
+
+async function moveTo(page, x, y) {
+  const [px, py] = await pagePoint(page, x, y);
+  await page.mouse.move(px, py);
+}
+
+// Moves the pointer to (x, y) and waits until the program draws it there:
+// every screen shows its pointer once it waits for a click (the arrow's
+// black outline; black is no colour of the screens themselves).
+async function pointTo(page, x, y) {
+  await moveTo(page, x, y);
+  await waitForColourIn(page, [x, y, Math.min(x + 15, 639), Math.min(y + 15, 479)], colour.black, 4,
+                        `the pointer at ${x}, ${y}`);
+}
+
+// A click once the screen waits for one (a click while it is still drawing
+// is lost, as with a real mouse).
+async function click(page, x, y) {
+  await pointTo(page, x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(60);  // a press the program's polls can see
+  await page.mouse.up();
+}
+
+async function typeKeys(page, text) {
+  await page.keyboard.type(text, { delay: 80 });
+}
+
+async function press(page, key) {
+  await page.keyboard.press(key, { delay: 40 });
+}
+
+// ---- Program states ----------------------------------------------------------
+
+async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.fwWeb && Module.fwWeb.frames > 0,
+                             null, { timeout: stateTimeoutMs });
+  return page.evaluate(() => Module.fwWeb.firstFrameMs);
+}
+
+async function tabColours(page) {
+  const out = [];
+  for (const [x, y] of tabSamples) out.push(await pixel(page, x, y));
+  return out;
+}
+
+// Clicks tab k (1..5) until it is drawn selected; the first tab's banner may
+// take the first click.
+async function openTab(page, k) {
+  const [x, y] = tabSamples[k - 1];
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    // 40 pixels left of the sample point: the pointer left at the click
+    // must not cover any sample point.
+    await click(page, x - 40, 15);
+    try {
+      await waitFor(`tab ${k}`, async () => same(await pixel(page, x, y), palette[colour.cream]));
+      return;
+    } catch (error) {
+      if (attempt === 4) throw error;
+    }
+  }
+}
+
+// EDITER's "Modifier ou Ajouter", the access code when asked, then the name
+// of a position: its values shown in the table (colour 13).
+async function openPosition(page, name, { askCode }) {
+  await click(page, 470, 355);
+  if (askCode) {
+    // The prompt's instruction line below the button row.
+    await waitForColourIn(page, [400, 380, 600, 392], colour.darkGrey, 20, 'the access prompt');
+    await typeKeys(page, 'kiwa');
+    await press(page, 'Enter');
+  }
+  // The red frame of the name instruction.
+  await waitForColour(page, 32, 56, colour.lightRed, 'the keyboard entry screen');
+  await typeKeys(page, name);
+  await press(page, 'Enter');
+  await waitForColourIn(page, [56, 113, 625, 155], colour.lightMagenta, 200, `the values of ${name}`);
+  await pointTo(page, 600, 440);  // the pointer away from the table, the screen waiting
+}
+
+const valueRows = [11, 113, 625, 155];  // both rows of values, name column included
+const firstUpperCell = [55, 113, 97, 133];  // upper deviation, up to 3 mm
+const firstLowerCell = [55, 135, 97, 155];  // lower deviation, up to 3 mm
+
+async function decodePng(page, path) {
+  const url = `data:image/png;base64,${readFileSync(path).toString('base64')}`;
+  return page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { width: image.width, data: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+  }, url);
+}
+
+function pngRegion(png, x1, y1, x2, y2) {
+  const out = [];
+  for (let y = y1; y <= y2; ++y)
+    for (let x = x1; x <= x2; ++x) {
+      const i = (y * png.width + x) * 4;
+      out.push([png.data[i], png.data[i + 1], png.data[i + 2]]);
+    }
+  return out;
+}
+
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; ++i) if (!same(a[i], b[i])) ++n;
+  return n;
+}
+
+// ---- The test ------------------------------------------------------------------
+
+const launchArgs = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                    '--disable-component-update', '--disable-sync'];
+for (const extra of (process.env.FITWRIGHT_CHROMIUM_ARGS || '').split(/\s+/))
+  if (extra) launchArgs.push(extra);
+
+const browser = await chromium.launch({ executablePath, args: launchArgs, headless: true });
+const measures = {};
+try {
+  // A fresh profile: IndexedDB starts empty, the shipped database is seeded.
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  currentPage = page;
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  page.on('console', (message) => console.log(`page: ${message.text()}`));
+
+  await step('the page loads and draws its first frame', async () => {
+    await page.goto(pageUrl);
+    measures.firstFrameMs = await waitForFirstFrame(page);
+    await waitForColour(page, 90, 21, colour.cream, 'the first tab');
+  });
+
+  await step('the canvas: whole factor, crisp pixels, no system cursor, border colour, no scrolling', async () => {
+    const looks = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const style = getComputedStyle(canvas);
+      return {
+        width: canvas.getBoundingClientRect().width, height: canvas.getBoundingClientRect().height,
+        cursor: style.cursor, rendering: style.imageRendering,
+        background: getComputedStyle(document.body).backgroundColor,
+        scrollable: document.scrollingElement.scrollHeight > window.innerHeight ||
+                    document.scrollingElement.scrollWidth > window.innerWidth,
+      };
+    });
+    assert.deepEqual([looks.width, looks.height], [1280, 960]);  // 2 x in a 1400 x 1000 window
+    assert.equal(looks.cursor, 'none');
+    assert.equal(looks.rendering, 'pixelated');
+    // The border colour is light grey made cream at start-up.
+    assert.equal(looks.background, `rgb(${palette[colour.cream].join(', ')})`);
+    assert.equal(looks.scrollable, false);
+  });
+
+  await step('clicking CHERCHER selects tab 2: the sample points read 7 there and 15 elsewhere', async () => {
+    await openTab(page, 2);
+    const colours = await tabColours(page);
+    const wanted = [colour.white, colour.cream, colour.white, colour.white, colour.white];
+    assert.deepEqual(colours, wanted.map((i) => palette[i]));
+  });
+
+  await step('keys stay with the program; the browser keeps its shortcuts and dead keys', async () => {
+    await page.evaluate(() => {
+      window.fwSeenKeys = [];
+      window.addEventListener('keydown', (event) => window.fwSeenKeys.push([event.key, event.defaultPrevented]));
+    });
+    const keys = ['Tab', 'ArrowDown', 'PageDown', 'Space', 'Backspace', 'F5', 'F1', 'a'];
+    for (const key of keys) await press(page, key);
+    // Keys of other layouts and browser shortcuts as synthetic events (a real
+    // Ctrl+R would reload the page).
+    await page.evaluate(() => {
+      for (const init of [{ key: 'é' }, { key: 'Dead' }, { key: 'r', ctrlKey: true },
+                          { key: '@', ctrlKey: true, altKey: true }])
+        window.dispatchEvent(new KeyboardEvent('keydown', { ...init, cancelable: true }));
+    });
+    const seen = await page.evaluate(() => window.fwSeenKeys);
+    const wanted = [...keys.map((key) => [key === 'Space' ? ' ' : key, true]),
+                    ['é', true], ['Dead', false], ['r', false], ['@', true]];
+    assert.deepEqual(seen, wanted);
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  });
+
+  await step('a search fills the counter line in light red, as the native program does', async () => {
+    const counterLine = [250, 355, 625, 370];
+    assert.equal(count(await region(page, ...counterLine), colour.lightRed), 0, 'counter line before');
+    await click(page, 170, 345);
+    // The search is over when its selection loop turns the launch button green
+    // (probed away from the pointer, which stays at the click).
+    await waitForColour(page, 155, 338, colour.lightGreen, 'the end of the search');
+    const line = await region(page, ...counterLine);
+    assert.ok(count(line, colour.lightRed) > 100, 'light red counter text');
+    if (searchShot) {
+      const png = await decodePng(page, searchShot);
+      const results = [250, 200, 625, 372];  // the count, the list, the counter line
+      const differ = differing(await region(page, ...results), pngRegion(png, ...results));
+      assert.equal(differ, 0, 'pixels differing from the native program after the same search');
+    }
+  });
+
+  let storedRows;
+  await step('the editor stores an edited position', async () => {
+    await press(page, 'Escape');  // leaves the search's selection loop
+    await openTab(page, 3);
+    await openPosition(page, 'H7', { askCode: true });
+    const before = await region(page, ...firstUpperCell);
+    await click(page, 76, 120);
+    // The text field's caret (colour 1) blinks in the cell.
+    await waitForColourIn(page, firstUpperCell, colour.blue, 1, 'the text field');
+    await typeKeys(page, '7');
+    await press(page, 'Enter');
+    // Enter moves the field to the lower cell; Esc there ends the entry run.
+    await waitForColourIn(page, firstLowerCell, colour.blue, 1, 'the text field below');
+    await press(page, 'Escape');
+    const persistsBefore = await page.evaluate(() => Module.fwWeb.persists);
+    await click(page, 278, 206);  // "Valider"
+    // Back in the editor once stored; the data folder then reaches IndexedDB.
+    await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after the store');
+    await page.waitForFunction((n) => Module.fwWeb.persists > n && !Module.fwWeb.dirty(),
+                               persistsBefore, { timeout: stateTimeoutMs });
+    await openPosition(page, 'H7', { askCode: false });
+    storedRows = await region(page, ...valueRows);
+    const after = await region(page, ...firstUpperCell);
+    assert.ok(differing(before, after) > 0, 'the edited cell shows the new value');
+  });
+
+  await step('after a reload the stored position is found again', async () => {
+    await page.reload();
+    measures.reloadFirstFrameMs = await waitForFirstFrame(page);
+    await waitForColour(page, 90, 21, colour.cream, 'the first tab');
+    await openTab(page, 3);
+    await openPosition(page, 'H7', { askCode: true });
+    const rows = await region(page, ...valueRows);
+    assert.equal(differing(rows, storedRows), 0, 'pixels of the table differing from the stored one');
+  });
+
+  await step('"Q" in the quit dialog ends the program; the page says so and starts it again', async () => {
+    await press(page, 'Escape');  // leaves the keyboard entry for the editor
+    await waitForColour(page, 419, 363, colour.lightGreen, 'the editor');
+    await press(page, 'Escape');  // the quit dialog
+    await waitForColour(page, 300, 210, colour.lightMagenta, 'the quit dialog');
+    await press(page, 'q');
+    await page.waitForSelector('#ended:not([hidden])', { timeout: stateTimeoutMs });
+    assert.equal(await page.textContent('#ended-text'), 'fitwright est terminé.');
+    assert.equal(await page.isHidden('#canvas'), true);
+    await page.waitForSelector('#restart:not([disabled])', { timeout: stateTimeoutMs });
+    await Promise.all([page.waitForEvent('load'), page.click('#restart')]);
+    await waitForFirstFrame(page);
+    await waitForColour(page, 90, 21, colour.cream, 'the first tab after the restart');
+    assert.equal(await page.isHidden('#ended'), true);
+  });
+  await context.close();
+} finally {
+  await browser.close();
+}
+
+console.log(`first frame after ${Math.round(measures.firstFrameMs)} ms (fresh profile), ` +
+            `${Math.round(measures.reloadFirstFrameMs)} ms after a reload`);
+process.exit(failures.length === 0 ? 0 : 1);

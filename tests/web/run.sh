@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The web page's end-to-end test: builds the page (tools/web.sh), checks the
+# browser build's number conversions against the native ones, serves the page
+# on 127.0.0.1 with python3's http.server on a free port, runs e2e.mjs in
+# Debian's chromium through playwright-core (no browser download) and stops
+# the server.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+tests="$here/tests/web"
+source "$here/tools/deps.sh"
+ensure_packages chromium python3
+for tool in node npm; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool (18 or later) is needed" >&2; exit 1; }
+done
+browser="$(command -v chromium)" || { echo "run.sh: chromium is not on PATH" >&2; exit 1; }
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+jobs="${JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+
+page="$(bash "$here/tools/web.sh")"
+native="$here/build-web-native"
+work="$here/build-web/e2e"
+rm -rf "$work"
+mkdir -p "$work"
+
+# The conversions emscripten's libc++ lacks come from web/libcxx_compat.h:
+# they must print exactly what the native standard library prints.
+g++ -std=c++20 -O2 -Wall -Wextra "$tests/charconv_check.cpp" -o "$work/charconv_native"
+em++ -std=c++20 -O2 -Wall -Wextra -include "$here/web/libcxx_compat.h" -sENVIRONMENT=node \
+  "$tests/charconv_check.cpp" -o "$work/charconv.js"
+"$work/charconv_native" >"$work/charconv_native.txt"
+node --no-experimental-fetch "$work/charconv.js" >"$work/charconv_web.txt"
+if ! diff -u "$work/charconv_native.txt" "$work/charconv_web.txt"; then
+  echo "not ok - number conversions of the browser build differ from the native ones" >&2
+  exit 1
+fi
+echo "ok - number conversions of the browser build match the native ones"
+
+# The native program's picture of the same search, for comparison.
+cmake --build "$native" --target fitwright -j"$jobs" >/dev/null
+(cd "$work" && FITWRIGHT_DATA_SOURCE="$native/data" "$native/app/fitwright" \
+  --headless "$tests/search.script" --data-dir "$work/native-data")
+
+# playwright-core from the lock file; its browser download stays off.
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+if [ ! -d "$tests/node_modules/playwright-core" ]; then
+  (cd "$tests" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+fi
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  sleep 0.1
+done
+
+extra=""
+[ "$(id -u)" -eq 0 ] && extra="--no-sandbox"
+echo "page: $(stat -c %s "$page/fitwright.wasm") bytes of .wasm, $(stat -c %s "$page/fitwright.js") bytes of .js, $(stat -c %s "$page/fitwright.data") bytes of data"
+FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/index.html" CHROMIUM="$browser" \
+  FITWRIGHT_SEARCH_SHOT="$work/search.png" FITWRIGHT_CHROMIUM_ARGS="$extra" \
+  FITWRIGHT_FAILURE_SHOT="$work/failure.png" \
+  node "$tests/e2e.mjs"

@@ -1,0 +1,122 @@
+// The page's keys as the program receives them, which keys the browser keeps,
+// and page points mapped to the surface.
+#include "web/web_input.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/input.h"
+#include "platform/keyboard.h"
+
+namespace fw {
+namespace {
+
+struct KeyCase {
+  std::string_view domKey;
+  int code;
+  bool extended;
+};
+
+TEST(WebKeys, KeysReachTheProgramInCodePage437OrAsExtendedKeys) {
+  const KeyCase cases[] = {
+      {"a", 'a', false},
+      {"A", 'A', false},
+      {"7", '7', false},
+      {" ", ' ', false},
+      {"-", '-', false},
+      {".", '.', false},
+      {"é", 130, false},
+      {"è", 138, false},
+      {"ê", 136, false},
+      {"à", 133, false},
+      {"ç", 135, false},
+      {"ù", 151, false},
+      {"É", 144, false},
+      {"µ", 230, false},
+      {"°", 248, false},
+      {"²", 253, false},
+      {"Escape", escKey, false},
+      {"Enter", enterKey, false},
+      {"Backspace", 8, false},
+      {"Tab", 9, false},
+      {"ArrowUp", scanUp, true},
+      {"ArrowDown", scanDown, true},
+      {"ArrowLeft", scanLeft, true},
+      {"ArrowRight", scanRight, true},
+      {"Home", scanHome, true},
+      {"End", scanEnd, true},
+      {"PageUp", scanPgUp, true},
+      {"PageDown", scanPgDn, true},
+      {"Insert", scanIns, true},
+      {"Delete", scanDel, true},
+      {"F1", scanF1, true},
+      {"F5", scanF1 + 4, true},
+      {"F10", scanF1 + 9, true},
+      {"F11", scanF11, true},
+      {"F12", scanF12, true},
+  };
+  for (const KeyCase& c : cases) {
+    const std::optional<WebKey> key = webKeyOf(c.domKey);
+    ASSERT_TRUE(key.has_value()) << c.domKey;
+    EXPECT_EQ(key->code, c.code) << c.domKey;
+    EXPECT_EQ(key->extended, c.extended) << c.domKey;
+  }
+}
+
+TEST(WebKeys, KeysOfNoUseGiveNothing) {
+  // Modifiers and other named keys, function keys the program has no code
+  // for, characters outside code page 437, two characters, control codes.
+  for (std::string_view domKey :
+       {"", "Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Dead", "Unidentified", "F0",
+        "F13", "F1x", "€", "ab", "\x01", "\x7f", "\xff"})
+    EXPECT_FALSE(webKeyOf(domKey).has_value()) << domKey;
+}
+
+TEST(WebKeys, TheBrowserKeepsItsShortcutsAndDeadKeysOnly) {
+  EXPECT_TRUE(browserKeeps("r", true, false, false));  // Ctrl+R reloads
+  EXPECT_TRUE(browserKeeps("w", false, false, true));  // the system key's shortcuts
+  EXPECT_TRUE(browserKeeps("Dead", false, false, false));
+  EXPECT_FALSE(browserKeeps("@", true, true, false));  // AltGr comes as Ctrl+Alt
+  EXPECT_FALSE(browserKeeps("F5", false, false, false));
+  EXPECT_FALSE(browserKeeps("Tab", false, false, false));
+  EXPECT_FALSE(browserKeeps("Backspace", false, false, false));
+  EXPECT_FALSE(browserKeeps("a", false, true, false));
+}
+
+struct PointCase {
+  double pageX, pageY;  // CSS pixels
+  int x, y;             // surface pixels
+};
+
+TEST(WebPointer, PagePointsMapToTheSurfaceAndClampToIt) {
+  // A canvas at (100, 50) shown at twice its size.
+  const PointCase doubled[] = {
+      {100, 50, 0, 0},      {101.9, 51.9, 0, 0}, {102, 52, 1, 1},    {1379.9, 1009.9, 639, 479},
+      {740, 530, 320, 240}, {0, 0, 0, 0},        {99.5, 49.5, 0, 0}, {5000, 5000, 639, 479},
+      {1380, 50, 639, 0},
+  };
+  for (const PointCase& c : doubled) {
+    int x = -1, y = -1;
+    pageToSurface(c.pageX, c.pageY, 100, 50, 1280, 960, x, y);
+    EXPECT_EQ(x, c.x) << c.pageX << "," << c.pageY;
+    EXPECT_EQ(y, c.y) << c.pageX << "," << c.pageY;
+  }
+  // A fractional size (a whole factor of device pixels at 1.25 device pixels
+  // per CSS pixel): 512 x 384 CSS pixels for the 640 x 480 surface.
+  int x = -1, y = -1;
+  pageToSurface(511.9, 383.9, 0, 0, 512, 384, x, y);
+  EXPECT_EQ(x, 639);
+  EXPECT_EQ(y, 479);
+  pageToSurface(256, 192, 0, 0, 512, 384, x, y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 240);
+  // A canvas without a size yet counts as 640 x 480 instead of dividing by 0.
+  pageToSurface(30, 40, 0, 0, 0, 0, x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,96 @@
+// The page's keys and pointer positions as the program takes them.
+#include "web/web_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
+
+namespace fw {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;  // KeyboardEvent.key
+  int code;
+  bool extended;
+};
+
+constexpr std::array<NamedKey, 23> namedKeys{{
+    {"Escape", 27, false},
+    {"Esc", 27, false},
+    {"Enter", 13, false},
+    {"Backspace", 8, false},
+    {"Tab", 9, false},
+    {"ArrowUp", scanUp, true},
+    {"ArrowDown", scanDown, true},
+    {"ArrowLeft", scanLeft, true},
+    {"ArrowRight", scanRight, true},
+    {"Up", scanUp, true},
+    {"Down", scanDown, true},
+    {"Left", scanLeft, true},
+    {"Right", scanRight, true},
+    {"Home", scanHome, true},
+    {"End", scanEnd, true},
+    {"PageUp", scanPgUp, true},
+    {"PageDown", scanPgDn, true},
+    {"Insert", scanIns, true},
+    {"Delete", scanDel, true},
+    {"Del", scanDel, true},
+    {"F11", scanF11, true},
+    {"F12", scanF12, true},
+    {"Spacebar", ' ', false},
+}};
+
+// Number of code points in a UTF-8 text (malformed bytes count one each).
+int codePointCount(std::string_view utf8) {
+  int count = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+}  // namespace
+
+std::optional<WebKey> webKeyOf(std::string_view domKey) {
+  if (domKey.empty()) return std::nullopt;
+  for (const NamedKey& named : namedKeys)
+    if (named.name == domKey) return WebKey{named.code, named.extended};
+  if (domKey.size() >= 2 && domKey.size() <= 3 && domKey[0] == 'F') {
+    int n = 0;
+    for (char c : domKey.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 10) return WebKey{scanF1 + n - 1, true};
+    return std::nullopt;
+  }
+  // A printable character is one code point; longer names ("Shift", "Dead",
+  // "AltGraph", ...) are keys of no use to the program.
+  if (codePointCount(domKey) != 1) return std::nullopt;
+  const std::optional<std::string> cp437 = toCp437Strict(domKey);
+  if (!cp437 || cp437->size() != 1) return std::nullopt;
+  const int code = static_cast<unsigned char>((*cp437)[0]);
+  if (code < 32 || code == 127) return std::nullopt;
+  return WebKey{code, false};
+}
+
+void pageToSurface(double pageX, double pageY, double left, double top, double width, double height,
+                   int& x, int& y) {
+  const double w = width > 0 ? width : screenWidth;
+  const double h = height > 0 ? height : screenHeight;
+  const double sx = std::floor((pageX - left) * screenWidth / w);
+  const double sy = std::floor((pageY - top) * screenHeight / h);
+  x = static_cast<int>(std::clamp(sx, 0.0, static_cast<double>(screenWidth - 1)));
+  y = static_cast<int>(std::clamp(sy, 0.0, static_cast<double>(screenHeight - 1)));
+}
+
+bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta) {
+  return (ctrl && !alt) || meta || domKey == "Dead";
+}
+
+}  // namespace fw
