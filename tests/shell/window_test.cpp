@@ -149,8 +149,13 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, RealClickOnTheSearchTabSelectsIt) {
+  // The window system's libraries (X11, D-Bus, loaded and unloaded by SDL)
+  // keep allocations past exit; in a sanitizer build the leak check would
+  // turn a clean quit into a failure. Our own code's leaks are checked by
+  // every headless test.
   program = spawn({FITWRIGHT_EXE, "--scale", "1", "--data-dir", dataDir.string()},
-                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                   "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   const std::string window = x("xdotool search --sync --name '^fitwright$'");
   ASSERT_FALSE(window.empty()) << "no window appeared";
   const std::string id = window.substr(0, window.find('\n'));
