@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/deps.sh"
-ensure_packages cmake make g++ emscripten node-acorn
+ensure_packages cmake make g++ pkg-config libpng-dev emscripten node-acorn
 
 # Debian's emscripten runs its JavaScript optimiser with node and acorn.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

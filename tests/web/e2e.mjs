@@ -364,6 +364,25 @@ try {
     await waitForColour(page, 90, 21, colour.cream, 'the first tab after the restart');
     assert.equal(await page.isHidden('#ended'), true);
   });
+  await step('a broken copy of the database ends the program with its error; the shipped one comes back', async () => {
+    // The copy kept in the browser loses "norme.dat".
+    await page.evaluate(() => { Module.FS.unlink('/data/norme.dat'); return Module.fwWeb.persist(); });
+    await page.reload();
+    await page.waitForSelector('#ended:not([hidden])', { timeout: stateTimeoutMs });
+    const status = await page.evaluate(() => Module.fwWeb.exitStatus);
+    assert.ok(status > 0, `exit status ${status}`);
+    assert.equal(await page.textContent('#ended-text'),
+                 `fitwright s'est arrêté sur une erreur (code ${status}).`);
+    assert.match(await page.textContent('#ended-detail'), /norme\.dat/);
+    await page.waitForSelector('#reseed:not([disabled])', { timeout: stateTimeoutMs });
+    await Promise.all([page.waitForEvent('load'), page.click('#reseed')]);
+    await waitForFirstFrame(page);
+    await waitForColour(page, 90, 21, colour.cream, 'the first tab');
+    // The shipped table again: the edited value is gone.
+    await openTab(page, 3);
+    await openPosition(page, 'H7', { askCode: true });
+    assert.ok(differing(await region(page, ...valueRows), storedRows) > 0, 'the shipped table');
+  });
   await context.close();
 } finally {
   await browser.close();
