@@ -300,9 +300,11 @@ try {
     const counterLine = [250, 355, 625, 370];
     assert.equal(count(await region(page, ...counterLine), colour.lightRed), 0, 'counter line before');
     await click(page, 170, 345);
+    const searchStart = Date.now();
     // The search is over when its selection loop turns the launch button green
     // (probed away from the pointer, which stays at the click).
     await waitForColour(page, 155, 338, colour.lightGreen, 'the end of the search');
+    measures.searchMs = Date.now() - searchStart;
     const line = await region(page, ...counterLine);
     assert.ok(count(line, colour.lightRed) > 100, 'light red counter text');
     if (searchShot) {
@@ -388,6 +390,9 @@ try {
   await browser.close();
 }
 
+// Figures of this run (not checked): load time to the first drawn frame, and
+// the free search with the screen's defaults until its list is shown.
 console.log(`first frame after ${Math.round(measures.firstFrameMs)} ms (fresh profile), ` +
-            `${Math.round(measures.reloadFirstFrameMs)} ms after a reload`);
+            `${Math.round(measures.reloadFirstFrameMs)} ms after a reload; ` +
+            `free search ${measures.searchMs} ms`);
 process.exit(failures.length === 0 ? 0 : 1);
