@@ -70,6 +70,7 @@ void storeTarget() {
   search.admittedTolerance = std::abs(inputs.admittedTolerance);
 }
 
+// The grade-gap panel with its frame, its texts and its spin button.
 void drawGradeGapPanel() {
   drawFrame(420, 35, 170, 45);
   setColor(darkGrey);
@@ -118,7 +119,6 @@ void drawScreen() {
   drawFrame(17, 145, 195, 35);
   drawFrame(17, 188, 195, 112);
   drawFrame(17, 325, 195, 35);
-  drawFrame(420, 35, 170, 45);
   setColor(darkGrey);
   outTextXY(35, 45, "Cote nominale"_cp);
   outTextXY(35, 55, "    en mm"_cp);
@@ -159,13 +159,7 @@ void drawScreen() {
   outTextXY(250, 155, "Jeu moyen"_cp);
   drawField(315, 153, 60, 20, 1);
   fillArea(317, 156, 374, 173, lightCyan);
-  setColor(darkGrey);
-  outTextXY(430, 45, "Ecart Maxi qualité"_cp);
-  outTextXY(430, 55, " Alésage - arbre"_cp);
-  outTextXY(440, 65, std::string("( 0 < ") + '\x7f' + " < 4 )");
-  drawField(545, 42, 20, 20, 1);
-  write(553, 48, std::to_string(search.maxGradeGap));
-  putImage(gapSpinX, gapSpinY, spinButtonImage());
+  drawGradeGapPanel();
   write(160, 98, db.selectedBore);
   write(160, 158, db.selectedShaft);
   write(150, 48, formatReal(db.nominalSize));
