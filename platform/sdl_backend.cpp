@@ -77,6 +77,11 @@ int controlCodeOf(SDL_Keycode key) {
 
 SdlResult makeSdlBackend(const WindowOptions& options) {
   SdlResult result;
+  // SDL would turn SIGINT and SIGTERM into a window-close event, which opens
+  // the quit dialog and leaves a session's shutdown waiting on it. Let the
+  // signals end the program: every write of the database is already complete
+  // and flushed on disk.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     result.error = SDL_GetError();
     return result;
