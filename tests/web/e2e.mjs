@@ -81,8 +81,8 @@ async function pixel(page, x, y) {
 const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
 const count = (pixels, index) => pixels.filter((p) => same(p, palette[index])).length;
 
-async function waitFor(what, test) {
-  const deadline = Date.now() + stateTimeoutMs;
+async function waitFor(what, test, timeoutMs = stateTimeoutMs) {
+  const deadline = Date.now() + timeoutMs;
   for (;;) {
     if (await test()) return;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
@@ -163,7 +163,10 @@ async function openTab(page, k) {
     // must not cover any sample point.
     await click(page, x - 40, 15);
     try {
-      await waitFor(`tab ${k}`, async () => same(await pixel(page, x, y), palette[colour.cream]));
+      // A click that only stopped the banner leaves the tab unchanged: the
+      // next attempt comes after a few seconds.
+      await waitFor(`tab ${k}`, async () => same(await pixel(page, x, y), palette[colour.cream]),
+                    attempt < 4 ? 3000 : stateTimeoutMs);
       return;
     } catch (error) {
       if (attempt === 4) throw error;
