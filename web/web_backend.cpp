@@ -109,7 +109,6 @@ void WebBackend::drawFrame(double nowMs, bool force) {
   fw_web_draw(graphics.pixels.data(), rgb.data(), (border[0] << 16) | (border[1] << 8) | border[2]);
   drawnGeneration_ = graphics.generation;
   lastFrameMs_ = nowMs;
-  ++frames_;
 }
 
 bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta) {
@@ -164,9 +163,7 @@ void WebBackend::persistIfDirty() {
   if (fw_web_persist_pending() != 0) fw_web_persist();
 }
 
-void WebBackend::present() {
-  // The frame callback draws; nothing is drawn between two yields anyway.
-}
+void WebBackend::present() {}
 
 void WebBackend::pumpInput() {
   persistIfDirty();

@@ -27,7 +27,8 @@ class WebBackend final : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  // Asks for a frame; the next animation frame draws it if the surface changed.
+  // Nothing to do: the next animation frame draws the surface if it changed
+  // (the program only yields to the browser in its waits).
   void present() override;
   // One poll: persists pending writes, then yields once to the browser, which
   // delivers the events that arrived meanwhile.
@@ -54,10 +55,9 @@ class WebBackend final : public Backend {
  private:
   void persistIfDirty();
 
-  const char* selector_;
+  const char* selector_;                   // CSS selector of the canvas
   std::uint64_t drawnGeneration_ = ~0ULL;  // graphics.generation of the last frame
   double lastFrameMs_ = -1e9;              // page time of the last frame, ms
-  std::uint64_t frames_ = 0;               // frames drawn
   bool touchHeld_ = false;                 // a touch presses the left button
 };
 
