@@ -88,7 +88,9 @@ void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes)
   const int fd = ::open(name, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    fail(error, file, "opening for reading and writing",
+    // A missing file is error 2 whatever the system numbers ENOENT (the
+    // browser build's C library gives it 44).
+    fail(error == ENOENT ? 2 : error, file, "opening for reading and writing",
          error == ENOENT ? "no such file in the data folder" : std::strerror(error));
   }
   file.fd = fd;

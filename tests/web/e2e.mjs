@@ -375,7 +375,7 @@ try {
     await page.reload();
     await page.waitForSelector('#ended:not([hidden])', { timeout: stateTimeoutMs });
     const status = await page.evaluate(() => Module.fwWeb.exitStatus);
-    assert.ok(status > 0, `exit status ${status}`);
+    assert.equal(status, 2, 'a missing data file ends the run with error 2');
     assert.equal(await page.textContent('#ended-text'),
                  `fitwright s'est arrêté sur une erreur (code ${status}).`);
     assert.match(await page.textContent('#ended-detail'), /norme\.dat/);
