@@ -318,7 +318,8 @@ int firstLabelledMm(int chartMax) {
 GradeRow gradeRowOf(int count) {
   GradeRow row;
   row.shown = std::clamp(count, 0, maxGradeBoxes);
-  row.middle = (row.shown + 1) / 2;
+  // The middle of all the positions (halves upward), kept on a drawn box.
+  row.middle = std::min((std::max(count, 0) + 1) / 2, row.shown);
   row.zoneRight = 23 * row.shown + 125;
   return row;
 }

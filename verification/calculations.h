@@ -149,7 +149,8 @@ std::vector<int> valueMarks(const PlotScale& scale, double maxV);
 int firstLabelledMm(int chartMax);
 
 // The grade boxes of a letter with count positions: at most 20 are drawn; the
-// middle one (halves upward) is chosen; clicks count up to the last drawn box.
+// middle of all count positions (halves upward) is chosen, on the last drawn
+// box at most; clicks count up to the last drawn box.
 struct GradeRow {
   int shown = 0;      // boxes drawn, 0..20
   int middle = 0;     // grade chosen on opening the letter, 1..shown (0 when none)

@@ -349,15 +349,17 @@ TEST(PlotScale, PixelsPerMillimetreAndFirstLabels) {
   }
 }
 
-TEST(GradeRow, ChoosesTheMiddleOfTheDrawnBoxes) {
+TEST(GradeRow, ChoosesTheMiddleGradeOnADrawnBox) {
   struct Case {
     int count, shown, middle, zoneRight;
   };
   for (const Case c :
        {Case{0, 0, 0, 125}, Case{1, 1, 1, 148}, Case{2, 2, 1, 171}, Case{3, 3, 2, 194},
         Case{4, 4, 2, 217}, Case{5, 5, 3, 240}, Case{9, 9, 5, 332}, Case{20, 20, 10, 585},
-        // More positions than boxes: highlight and zone stay on the boxes.
-        Case{27, 20, 10, 585}}) {
+        // More positions than boxes: the middle of all of them, while the
+        // highlight and the zone stay on the boxes drawn.
+        Case{21, 20, 11, 585}, Case{27, 20, 14, 585}, Case{40, 20, 20, 585},
+        Case{45, 20, 20, 585}}) {
     const GradeRow row = gradeRowOf(c.count);
     EXPECT_EQ(row.shown, c.shown) << "count " << c.count;
     EXPECT_EQ(row.middle, c.middle) << "count " << c.count;

@@ -232,8 +232,8 @@ TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
   EXPECT_EQ(bands, 0) << "no band between curves that coincide";
 }
 
-// More positions of one letter than grade boxes: the middle of the 20 boxes
-// drawn is chosen, and clicks count only on drawn boxes.
+// More positions of one letter than grade boxes: the middle of all of them is
+// chosen (13 of 25), and clicks count only on the 20 boxes drawn.
 TEST(Chart, ALetterWithMoreThanTwentyPositions) {
   WorkDir data;
   std::vector<std::string> rows;
@@ -244,13 +244,19 @@ TEST(Chart, ALetterWithMoreThanTwentyPositions) {
                                      "click 590 356\nwait 300\nmove 300 460\nwait 50\n"
                                      "shot past.png\nclick 580 356\nwait 300\n");
   ASSERT_EQ(run.shots.size(), 1u);
-  const std::vector<TraceLine> pairs = linesAt(run, 99, 45);
-  ASSERT_FALSE(pairs.empty());
-  EXPECT_EQ(pairs.front().text, "H10 f7");
-  EXPECT_EQ(pairs.back().text, "H20 f7");
-  EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 2) << "one replot, for H20";
+  const std::vector<std::string> bores = gradeRow(run, 350);
+  ASSERT_EQ(bores.size(), 20u) << "boxes drawn";
+  // The pair box text, whatever its centring.
+  std::vector<std::string> pairs;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.text.find(" f7") != std::string::npos)
+      pairs.push_back(line.text);
+  ASSERT_EQ(pairs.size(), 2u) << "the opening plot and one replot, for the 20th box";
+  EXPECT_EQ(pairs.front(), bores[12] + " f7");
+  EXPECT_EQ(pairs.back(), bores[19] + " f7");
   const RgbImage past = decodePng(run.shots.at(0));
-  EXPECT_EQ(colourAt(past, 23 * 10 + 104, 348), lightCyan);
+  EXPECT_EQ(colourAt(past, 23 * 13 + 104, 348), lightCyan) << "13th box highlighted";
+  EXPECT_EQ(colourAt(past, 23 * 10 + 104, 348), lightGrey);
   for (int x = 586; x <= 607; ++x)
     ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the frame at x " << x;
 }
