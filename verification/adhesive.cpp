@@ -10,15 +10,15 @@ namespace fw {
 
 AdhesiveState adhesive;
 
+using kit::clearInput;
 using kit::fillBar;
+using kit::InputPlace;
+using kit::rewriteInput;
 using kit::text;
+using kit::writeInput;
 
 namespace {
 
-struct InputPlace {
-  int textX, textY;
-  int x1, y1, x2, y2;  // interior painted white before writing
-};
 constexpr InputPlace dPlace{160, 99, 153, 96, 188, 113};
 constexpr InputPlace raPlace{160, 158, 153, 156, 189, 170};
 constexpr InputPlace lengthPlace{160, 218, 153, 216, 189, 229};
@@ -30,17 +30,6 @@ constexpr InputPlace f1Place{560, 158, 553, 156, 589, 170};
 
 constexpr const char* clearanceLabel = "jeu diamétral";
 constexpr const char* interferenceLabel = "Serrage diamétral";
-
-void clearInput(const InputPlace& p) {
-  fillBar(p.x1, p.y1, p.x2, p.y2, white);
-}
-void writeInput(const InputPlace& p, const std::string& value) {
-  text(p.textX, p.textY, darkGrey, value);
-}
-void rewriteInput(const InputPlace& p, const std::string& value) {
-  clearInput(p);
-  writeInput(p, value);
-}
 
 // Removes the "maxi" text under the j field: from the row below the field,
 // where the font's digits and capitals begin (text y 355 + 1), down to 367.

@@ -38,6 +38,19 @@ void resultText(double value, int decimals, int y, bool withMinus) {
   outTextXY(x, y, withMinus ? "-" + shown : shown);
 }
 
+void clearInput(const InputPlace& place) {
+  fillBar(place.x1, place.y1, place.x2, place.y2, white);
+}
+
+void writeInput(const InputPlace& place, const std::string& value) {
+  text(place.textX, place.textY, darkGrey, value);
+}
+
+void rewriteInput(const InputPlace& place, const std::string& value) {
+  clearInput(place);
+  writeInput(place, value);
+}
+
 namespace {
 
 constexpr int leftColumnX = 195;

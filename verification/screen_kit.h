@@ -2,6 +2,7 @@
 // Internal to the verification module.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "verification/calculations.h"
@@ -17,6 +18,18 @@ void stroke(int x, int y, std::string_view path);
 // Writes a result through formatReal and fitResultText with the given decimals,
 // centred in an 80-pixel result field, dark grey; withMinus puts "-" in front.
 void resultText(double value, int decimals, int y, bool withMinus = false);
+
+// Where a calculator input is written, and the interior of its field.
+struct InputPlace {
+  int textX, textY;    // text position
+  int x1, y1, x2, y2;  // interior painted white before writing
+};
+// Paints the interior white.
+void clearInput(const InputPlace& place);
+// Writes the input's text in dark grey.
+void writeInput(const InputPlace& place, const std::string& value);
+// Both, in this order.
+void rewriteInput(const InputPlace& place, const std::string& value);
 
 // The chart's size selector: its heading, the six boxes and the filled arrow
 // (the frame around them is drawn once by the chart).

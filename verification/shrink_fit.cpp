@@ -10,16 +10,15 @@ namespace fw {
 
 ShrinkFitState shrinkFit;
 
+using kit::clearInput;
 using kit::fillBar;
+using kit::InputPlace;
+using kit::rewriteInput;
 using kit::text;
+using kit::writeInput;
 
 namespace {
 
-// Where each input is written, and the part of its field cleared before.
-struct InputPlace {
-  int textX, textY;
-  int x1, y1, x2, y2;  // interior painted white
-};
 constexpr InputPlace dPlace{160, 99, 153, 96, 188, 113};
 constexpr InputPlace bigDPlace{160, 158, 153, 156, 189, 170};
 constexpr InputPlace lengthPlace{160, 218, 153, 216, 189, 229};
@@ -28,17 +27,6 @@ constexpr InputPlace sMinPlace{160, 338, 153, 336, 189, 353};
 constexpr InputPlace modulusPlace{545, 39, 532, 36, 589, 53};
 constexpr InputPlace frictionPlace{560, 99, 553, 96, 588, 113};
 constexpr InputPlace rpePlace{560, 158, 553, 156, 589, 170};
-
-void clearInput(const InputPlace& p) {
-  fillBar(p.x1, p.y1, p.x2, p.y2, white);
-}
-void writeInput(const InputPlace& p, const std::string& value) {
-  text(p.textX, p.textY, darkGrey, value);
-}
-void rewriteInput(const InputPlace& p, const std::string& value) {
-  clearInput(p);
-  writeInput(p, value);
-}
 
 void writeAllInputs() {
   const ShrinkFitInputs& in = shrinkFit.in;
