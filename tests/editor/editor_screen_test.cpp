@@ -257,6 +257,74 @@ TEST(EditorListing, ShaftListingTakesItsOwnButtonAsPageButton) {
   EXPECT_EQ(test::rgbAt(shafts, 200, 350), test::rgbOf(10));
 }
 
+// True when the inside of grid cell (column 0..13, row 0..13) has ink of colour 1.
+bool cellHasInk(const RgbImage& image, int column, int row) {
+  return regionHasColour(image, 11 + 44 * column, 31 + 22 * row, 9 + 44 * (column + 1),
+                         29 + 22 * (row + 1), 1);
+}
+
+TEST(EditorListing, FullLastPageLeavesAnEmptyGridAndTheOtherKindIsErasedFirst) {
+  // A database of 13 bores and one shaft, made from a part of the shipped one.
+  const test::WorkDir source;
+  const std::string all = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output;
+  const std::set<std::string> kept = {"A9", "A10", "A11", "B8",  "B9", "B10", "B11",
+                                      "C8", "C9",  "C10", "C11", "D6", "D7",  "g6"};
+  std::istringstream in(all);
+  std::string line, csv;
+  std::getline(in, line);
+  csv = line + "\n";
+  while (std::getline(in, line)) {
+    if (kept.count(line.substr(0, line.find(',')))) csv += line + "\n";
+  }
+  const std::string csvPath = source.path() + "/small.csv";
+  std::ofstream(csvPath) << csv;
+  ASSERT_EQ(dbTool("build '" + csvPath + "'", source.path()).status, 0);
+
+  const HeadlessRun r = run(toEditor + boreButton + suite + "shot empty.png\n" + shaftButton +
+                                "shot shaft.png\n" + boreButton,
+                            source.path());
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<std::string> names = textsAt(r, 22, 1);
+  ASSERT_EQ(names.size(), 13u + 1u + 13u);
+  EXPECT_EQ(names[13], "g6");
+
+  // "Suite" on the full page erased it: nothing is left in any cell, and no
+  // page wait followed it; both buttons are green again.
+  const RgbImage empty = test::decodePng(r.shots[0]);
+  for (int row = 1; row <= 13; ++row) {
+    for (int column = 0; column <= 13; ++column) {
+      EXPECT_FALSE(cellHasInk(empty, column, row)) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(test::rgbAt(empty, 120, 362), test::rgbOf(10));
+  EXPECT_EQ(test::rgbAt(empty, 200, 362), test::rgbOf(10));
+  // One wait for the first bore listing, one for the second: four blinks each.
+  EXPECT_EQ(countText(r, "Suite", 12), 8);
+
+  // The single shaft row stays after its listing; the next bore listing erases
+  // it, name and 26 values, before it draws its own first row.
+  const RgbImage shaft = test::decodePng(r.shots[1]);
+  EXPECT_TRUE(nameRowShown(shaft, 1));
+  EXPECT_FALSE(nameRowShown(shaft, 2));
+  const std::vector<std::string> erased = textsAt(r, 22, 11);
+  ASSERT_EQ(erased.size(), 13u + 1u);
+  EXPECT_TRUE(std::equal(names.begin(), names.begin() + 13, erased.begin()));
+  EXPECT_EQ(erased[13], "g6");
+  long long g6Erased = -1, secondListing = -1;
+  int valuesErased = 0;
+  int bores = 0;
+  for (const TraceLine& t : r.trace) {
+    if (t.x == 22 && t.colour == 11 && t.text == "g6") g6Erased = t.ms;
+    if (t.x == 22 && t.colour == 1 && ++bores == 15) secondListing = t.ms;
+    if (g6Erased >= 0 && secondListing < 0 && t.colour == 7 && (t.y == 52 || t.y == 62)) {
+      ++valuesErased;
+    }
+  }
+  EXPECT_GE(g6Erased, 0);
+  EXPECT_GE(secondListing, g6Erased);
+  EXPECT_EQ(valuesErased, 26);
+}
+
 TEST(EditorListing, PageWaitStops) {
   struct Case {
     const char* what;
