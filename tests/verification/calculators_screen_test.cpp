@@ -11,6 +11,8 @@
 namespace fw::test {
 namespace {
 
+const std::string menuMarker = "   Vue d'ensemble";
+
 struct ShownText {
   const char* text;
   int x, y;
@@ -90,6 +92,24 @@ TEST(ShrinkFitScreen, ANewShaftDiameterResetsHubAndLengthAtTheRelease) {
   EXPECT_EQ(lastTextIn(run, 320, 400, 98, darkGrey), shown(v.pressure, 2));
   EXPECT_EQ(lastTextIn(run, 320, 400, 218, darkGrey), shown(v.torque, 3));
   EXPECT_EQ(lastTextIn(run, 320, 400, 338, darkGrey), "-" + shown(v.sMax, 0));
+}
+
+TEST(ShrinkFitScreen, ARoughnessAboveTheInterferenceRaisesItAtTheRelease) {
+  // sMin down from 10 to 4, then Ra up from 0.4 to 0.8: 8 Ra = 6.4 > 4.
+  std::string clicks;
+  for (int i = 0; i < 6; ++i) clicks += "click 200 349\nwait 300\n";
+  for (int i = 0; i < 4; ++i) clicks += "click 200 279\nwait 300\n";
+  const HeadlessRun run = runScript(openShrinkFit() + clicks + "key a\nwait 300\n");
+  EXPECT_EQ(lastTextIn(run, 160, 160, 338, darkGrey), "-7");
+  EXPECT_EQ(lastTextIn(run, 165, 165, 278, darkGrey), "0.8");
+  ShrinkFitInputs in;
+  in.raTenths = 8;
+  in.sMin = 7;
+  const ShrinkFitValues v = shrinkFitValues(in);
+  EXPECT_EQ(lastTextIn(run, 320, 400, 98, darkGrey), shown(v.pressure, 2));
+  EXPECT_EQ(shown(v.pressure, 2), "1.86");
+  // Another key than Esc leaves the screen as it is.
+  EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
 }
 
 // ---- Adhesive joint -------------------------------------------------------------
