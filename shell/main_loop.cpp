@@ -156,12 +156,7 @@ void outerWait() {
       shell.currentScreen = settingsTab;
   }
   if (input.buttons == 1 && x0 > 603 && x0 < 635 && y0 > 7 && y0 < 27) {
-    hidePointer();
-    putImage(604, 6, closeButtonPressedImage());
-    delayMs(80);
-    putImage(604, 6, closeButtonImage());
-    quitDialog();
-    setPointerPosition(320, 240);
+    closeButtonAction();
     showPointer();
   }
 }
