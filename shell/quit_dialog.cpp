@@ -127,8 +127,9 @@ void quitDialog() {
   hidePointer();
   setTextStyle(smallFont, horizontalDir, 4);
   if (saved) putImage(boxLeft, boxTop, *saved);
-  // The callers' clearClock reaches into the close button (13 blocks of 6
-  // pixels from x 540 end at 617); the button is part of every screen.
+  // The callers' clearClock reaches into the close button (13 blocks of 5
+  // pixels from x 540 end at 604, its outline); the button is part of every
+  // screen.
   putImage(604, 6, closeButtonImage());
   delayMs(300);
   saved.reset();
