@@ -64,12 +64,13 @@ HeadlessRun run(const std::string& script, std::vector<std::string> arguments = 
 }
 
 // Differences between two pictures outside the clock's strip, which the clock
-// redraws and clearClock blanks before the quit dialog (x 540 to 617).
+// redraws and clearClock blanks before the quit dialog (x 540 to 603, up to
+// the close button).
 long differencesOutsideClock(const RgbImage& a, const RgbImage& b) {
   long count = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
-      const bool clock = x >= 540 && x <= 617 && y >= 8 && y <= 22;
+      const bool clock = x >= 540 && x <= 603 && y >= 8 && y <= 22;
       if (!clock && rgbAt(a, x, y) != rgbAt(b, x, y)) ++count;
     }
   return count;
@@ -211,12 +212,12 @@ TEST(Program, MissingIndexEndsWithRuntimeError2) {
 TEST(Program, ClockShowsEachSecondOnceInMagenta) {
   const HeadlessRun r = run(preamble + "wait 3000\n", {}, "09:59:58");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  std::vector<TraceLine> shown;  // first drawing of each text
+  // Each time is drawn once: the clock is drawn again only when a unit changed.
+  std::vector<TraceLine> shown;
   std::vector<TraceLine> erased;
   for (const TraceLine& line : r.trace) {
     if (line.x != 540 || line.y != 10) continue;
-    if (line.colour == 5 && (shown.empty() || shown.back().text != line.text))
-      shown.push_back(line);
+    if (line.colour == 5) shown.push_back(line);
     if (line.colour == 15) erased.push_back(line);
   }
   const std::vector<std::string> texts = {"09h59mn58", "09h59mn59", "10h00mn00", "10h00mn01"};
