@@ -53,5 +53,9 @@ void installDatabaseHooks();
 void drawRangeHeadings(int dy);
 // x of a value text in data column k (1..13), right-aligned on 44 k + 51.
 int deviationTextX(int column, std::string_view text);
+// A green button: drawField (x, y, width, 20, 1), its inside (barX1, y + 3)-
+// (barX2, y + 20) in colour 10 and the label at (labelX, y + 5) in labelColour.
+void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,
+                int labelColour);
 
 }  // namespace fw

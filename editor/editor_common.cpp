@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "platform/text.h"
+#include "widgets/widgets.h"
 
 namespace fw {
 
@@ -25,6 +26,15 @@ void drawRangeHeadings(int dy) {
 
 int deviationTextX(int column, std::string_view text) {
   return 44 * (column - 1) + 53 + 6 * (7 - static_cast<int>(text.size()));
+}
+
+void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,
+                int labelColour) {
+  drawField(x, y, width, 20, 1);
+  setColor(labelColour);
+  setFillStyle(1, lightGreen);
+  bar(barX1, y + 3, barX2, y + 20);
+  outTextXY(labelX, y + 5, std::string(label));
 }
 
 bool isAcceptedPositionName(std::string_view name) {

@@ -67,22 +67,10 @@ void drawEditor() {
   for (int j = 0; j <= 14; ++j) line(10, 30 + 22 * j, 626, 30 + 22 * j);
   drawRangeHeadings(0);
 
-  drawField(115, 345, 65, 20, 1);
-  setColor(darkGrey);
-  setFillStyle(1, lightGreen);
-  bar(118, 348, 179, 365);
-  outTextXY(123, 350, "Alesage ?");
-  drawField(195, 345, 65, 20, 1);
-  setColor(darkGrey);
-  setFillStyle(1, lightGreen);
-  bar(198, 348, 259, 365);
-  outTextXY(205, 350, "Arbre ?");
+  drawButton(115, 345, 65, 118, 179, 123, "Alesage ?", darkGrey);
+  drawButton(195, 345, 65, 198, 259, 205, "Arbre ?", darkGrey);
   outTextXY(30, 350, "Votre choix :");
-  drawField(415, 345, 120, 20, 1);
-  setColor(darkGrey);
-  setFillStyle(1, lightGreen);
-  bar(417, 348, 534, 365);
-  outTextXY(423, 350, "Modifier ou Ajouter");
+  drawButton(415, 345, 120, 417, 534, 423, "Modifier ou Ajouter", darkGrey);
   showPointer();
 }
 
