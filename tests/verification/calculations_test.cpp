@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "verification/screen_kit.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -273,6 +274,24 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"f1UpPast10", SpinInput::f1, 10, true, opening, 3},
         StepCase{"f1DownBelow3", SpinInput::f1, 3, false, opening, 10}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SpinZones, CodesFollowTheCellsWithStrictBounds) {
+  struct Case {
+    int x, y, code;
+  };
+  for (const Case c :
+       {// d: upper cell 94 < y < 104, lower 104 < y < 114, 195 < x < 208.
+        Case{196, 95, 1}, Case{207, 103, 1}, Case{195, 99, 0}, Case{208, 99, 0}, Case{200, 94, 0},
+        Case{200, 104, 0}, Case{200, 105, 2}, Case{200, 113, 2}, Case{200, 114, 0},
+        // The other rows of the left column.
+        Case{200, 155, 3}, Case{200, 170, 4}, Case{200, 215, 5}, Case{200, 230, 6},
+        Case{200, 275, 7}, Case{200, 290, 8}, Case{200, 335, 9}, Case{200, 353, 10},
+        Case{200, 354, 0},
+        // The right column: E, f (or f1), Rpe.
+        Case{596, 35, 19}, Case{607, 53, 20}, Case{608, 40, 0}, Case{600, 44, 0}, Case{600, 95, 21},
+        Case{600, 110, 22}, Case{600, 155, 23}, Case{600, 173, 24}, Case{600, 174, 0}})
+    EXPECT_EQ(kit::spinCodeAt(c.x, c.y), c.code) << c.x << ", " << c.y;
+}
 
 TEST(StepInput, SpeedUpValues) {
   EXPECT_EQ(speedUpOf(SpinInput::modulus), 75);
