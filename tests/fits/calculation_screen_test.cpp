@@ -210,6 +210,34 @@ TEST(CalculationScreen, TransitionFitLabelsAndCleanRelabelling) {
   EXPECT_EQ(inkAfter, inkReference);   // "Jeu mini" alone, as on entry
 }
 
+// Inputs that must leave the screen as it is: afterwards a click on the size's
+// upper cell still steps from 30 and commits once (the quit dialog pauses
+// 300 ms after its choice, hence the longer wait).
+TEST(CalculationScreen, IgnoredInputsChangeNothing) {
+  const struct {
+    const char* what;
+    const char* input;
+  } cases[] = {
+      {"right button on the size cell", "move 200 68\nwait 20\ndown right\nwait 200\nup right\n"},
+      {"left and right together",
+       "move 200 68\nwait 20\ndown right\ndown\nwait 200\nup\nup right\n"},
+      {"key other than Esc", "move 200 68\nwait 20\nkey x\n"},
+      {"click outside every zone", "click 100 300\n"},
+      {"row between the two cells", "click 200 73\n"},
+      {"Esc over the size cell, then continue", "move 200 68\nwait 20\nkey Esc\nwait 300\nkey c\n"},
+      {"close button, then continue", "click 618 16\nwait 300\nkey c\n"},
+  };
+  for (const auto& c : cases) {
+    HeadlessRun run = runScript(std::string(calculationReady) + c.input + "wait 600\n" +
+                                clicks(spinCellX, sizeUpY, 1));
+    EXPECT_EQ(textsOf(linesAt(run, 150, 68)), (std::vector<std::string>{"30", "31"})) << c.what;
+    EXPECT_EQ(textsOf(linesAt(run, 160, 118)), (std::vector<std::string>{"H7"})) << c.what;
+    EXPECT_EQ(textsOf(linesAt(run, 160, 178)), (std::vector<std::string>{"e8"})) << c.what;
+    // 31 mm: H7 (+25 / 0) with e8 (-50 / -89), recomputed once.
+    EXPECT_EQ(textsOf(linesAt(run, 325, 68)), (std::vector<std::string>{"114 µ"})) << c.what;
+  }
+}
+
 TEST(CalculationScreen, BannerOnlyOnFirstEntryAndStoppedByKey) {
   const std::string script =
       "wait 300\nshot banner.png\nkey a\nwait 100\nshot stopped.png\n"
