@@ -124,34 +124,49 @@ TEST_F(TextFieldTest, FifthNameCharacterShowsTheLimitAndIsTakenBack) {
   }
 }
 
-TEST_F(TextFieldTest, ValueModeDrawsTheValueRightAlignedAndMovesToTheLowerCell) {
-  textEntry.cellColumn = 5;
-  input.clickX = 290;
-  input.clickY = 117;
-  type("12.5\r");
-  editTextField(276, 112, lightGrey, 5);
-  EXPECT_EQ(textEntry.enteredText, "12.5");
-  const auto result = textsEqual("12.5");
-  ASSERT_EQ(result.size(), 1u);
-  EXPECT_EQ(result[0].x, 291);
-  EXPECT_EQ(result[0].y, 117);
-  EXPECT_EQ(result[0].colour, blue);
-  EXPECT_EQ(input.clickX, 290);
-  EXPECT_EQ(input.clickY, 152);
+struct ValueCase {
+  const char* name;
+  int cellColumn;
+  int clickX, clickY;  // the click point as the field finds it
+  int fieldX, fieldY;  // the cell's field
+  const char* keys;
+  int textX;         // where the value is drawn
+  int nextX, nextY;  // the click point afterwards
+};
+
+class ValueFieldTest : public TextFieldTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ValueFieldTest, DrawsTheValueRightAlignedAndMovesTheClickPoint) {
+  const ValueCase& c = GetParam();
+  textEntry.cellColumn = c.cellColumn;
+  input.clickX = static_cast<std::int16_t>(c.clickX);
+  input.clickY = static_cast<std::int16_t>(c.clickY);
+  type(std::string(c.keys) + "\r");
+  editTextField(c.fieldX, c.fieldY, lightGrey, 5);
+  EXPECT_EQ(textEntry.enteredText, c.keys);
+  const auto result = textsEqual(c.keys);
+  ASSERT_FALSE(result.empty());
+  EXPECT_EQ(result.back().x, c.textX);
+  EXPECT_EQ(result.back().y, c.fieldY + 5);
+  EXPECT_EQ(result.back().colour, blue);
+  EXPECT_EQ(input.clickX, c.nextX);
+  EXPECT_EQ(input.clickY, c.nextY);
   EXPECT_EQ(input.lastKey, noKey);
 }
 
-TEST_F(TextFieldTest, FromALowerCellTheClickPointGoesToTheNextColumn) {
-  textEntry.cellColumn = 2;
-  input.clickX = 160;
-  input.clickY = 140;
-  type("-3\r");
-  editTextField(144, 134, lightGrey, 5);
-  EXPECT_EQ(textEntry.enteredText, "-3");
-  EXPECT_EQ(input.clickX, 204);
-  EXPECT_EQ(input.clickY, 120);
-  EXPECT_EQ(textsEqual("-3").back().x, 44 * 2 + 53 + 6 * 5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ValueFieldTest,
+    ::testing::Values(
+        // Upper cell of column 6: down to the lower cell of the same column.
+        ValueCase{"upperToLower", 5, 290, 117, 276, 112, "12.5", 291, 290, 152},
+        // The upper row reaches y = 135: still an upper cell.
+        ValueCase{"upperRowEdge", 0, 60, 135, 56, 112, "7", 89, 60, 152},
+        // Lower cells: to the upper cell of the next column.
+        ValueCase{"lowerToNextUpper", 2, 160, 140, 144, 134, "-3", 44 * 2 + 53 + 6 * 5, 204, 120},
+        ValueCase{"lowerRowEdge", 4, 250, 136, 232, 134, "0", 44 * 4 + 53 + 36, 294, 116},
+        ValueCase{"lastLowerLeavesTheGrid", 12, 600, 150, 584, 134, "-1234", 44 * 12 + 53 + 12, 644,
+                  130}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FilterCase {
   const char* name;
