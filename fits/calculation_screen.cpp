@@ -18,6 +18,7 @@ namespace fw {
 namespace {
 
 using fitsdetail::defaultIndex;
+using fitsdetail::fillArea;
 using fitsdetail::listEntry;
 using fitsdetail::stepIndex;
 using fitsdetail::stepSize;
@@ -36,11 +37,6 @@ struct CalculationInputs {
   bool stepPending = false;  // a step is shown but not committed yet
 };
 CalculationInputs calc;
-
-void fillWhite(int x1, int y1, int x2, int y2) {
-  setFillStyle(1, white);
-  bar(x1, y1, x2, y2);
-}
 
 void writeSize() {
   setColor(darkGrey);
@@ -82,17 +78,17 @@ void spinStep(Chooser chooser, bool up) {
   animateSpinStep(calc.stepper, spinX, y0, up);
   switch (chooser) {
     case Chooser::size:
-      fillWhite(135, 65, 185, 78);
+      fillArea(135, 65, 185, 78, white);
       calc.sizeMm = stepSize(calc.sizeMm, up);
       writeSize();
       break;
     case Chooser::bore:
-      fillWhite(153, 116, 187, 130);
+      fillArea(153, 116, 187, 130, white);
       calc.boreIndex = stepIndex(db.boreList, calc.boreIndex, up);
       writeBore();
       break;
     case Chooser::shaft:
-      fillWhite(153, 176, 187, 190);
+      fillArea(153, 176, 187, 190, white);
       calc.shaftIndex = stepIndex(db.shaftList, calc.shaftIndex, up);
       writeShaft();
       break;
@@ -132,7 +128,7 @@ void runBannerOnce() {
   runBanner(50, 500, 450, 2, lightMagenta,
             toCp437("Cet utilitaire permet de choisir un ajustement , de calculer un frettage "
                     "et dispose d'un module simplifié de vérification d'un collage . . ."));
-  fillWhite(50, 225, 635, 477);
+  fillArea(50, 225, 635, 477, white);
   showPointer();
 }
 
@@ -169,9 +165,9 @@ void calculationScreen() {
   }
 
   hidePointer();
-  fillWhite(135, 65, 185, 78);
-  fillWhite(153, 116, 187, 130);
-  fillWhite(153, 176, 187, 190);
+  fillArea(135, 65, 185, 78, white);
+  fillArea(153, 116, 187, 130, white);
+  fillArea(153, 176, 187, 190, white);
   showPointer();
   shell.nextTab = static_cast<std::int16_t>(nextTab);
   input.lastKey = noKey;

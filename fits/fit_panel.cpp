@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fits/fits.h"
+#include "fits/fits_common.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 #include "tolerances/database.h"
@@ -11,6 +12,8 @@
 namespace fw {
 
 namespace {
+
+using fitsdetail::fillArea;
 
 constexpr int labelX = 250;
 
@@ -47,11 +50,6 @@ std::string valueText(double value) {
   return formatReal(value) + " " + "µ"_cp;
 }
 
-void fillArea(int x1, int y1, int x2, int y2, int colour) {
-  setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
-}
-
 double rowValue(int row) {
   switch (row) {
     case 0:
@@ -61,6 +59,16 @@ double rowValue(int row) {
     default:
       return db.fit.meanClearance;
   }
+}
+
+// The three values of the CALCULER panel, the first row at firstY (the second
+// 50 pixels lower), the mean in light red.
+void writeCalculationValues(int firstY) {
+  setColor(darkGrey);
+  outTextXY(325, firstY, valueText(db.fit.maxClearance));
+  outTextXY(325, firstY + 50, valueText(db.fit.minClearance));
+  setColor(lightRed);
+  outTextXY(325, 179, valueText(db.fit.meanClearance));
 }
 
 // Both names are needed to compute a fit; an empty one (an empty position
@@ -85,13 +93,7 @@ void drawFitPanel() {
   drawField(315, 113, 60, 20, 1);
   drawField(315, 173, 60, 20, 1);
   fillArea(317, 176, 374, 193, lightCyan);
-  if (computed) {
-    setColor(darkGrey);
-    outTextXY(325, 67, valueText(db.fit.maxClearance));
-    outTextXY(325, 117, valueText(db.fit.minClearance));
-    setColor(lightRed);
-    outTextXY(325, 179, valueText(db.fit.meanClearance));
-  }
+  if (computed) writeCalculationValues(67);
   setColor(darkGrey);
   drawToleranceZones();
 }
@@ -107,13 +109,7 @@ void showFitValues() {
   }
   constexpr int labelY[3] = {65, 115, 175};
   for (int row = 0; row < 3; ++row) writeRowLabel(row, labelY[row], computed ? rowValue(row) : 0);
-  if (computed) {
-    setColor(darkGrey);
-    outTextXY(325, 68, valueText(db.fit.maxClearance));
-    outTextXY(325, 118, valueText(db.fit.minClearance));
-    setColor(lightRed);
-    outTextXY(325, 179, valueText(db.fit.meanClearance));
-  }
+  if (computed) writeCalculationValues(68);
   setColor(darkGrey);
   drawToleranceZones();
 }

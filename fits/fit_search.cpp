@@ -63,17 +63,14 @@ bool fitAccepted(const SearchState& target, const FitValues& fit, int boreGrade,
 
 namespace {
 
+using fitsdetail::fillArea;
+
 constexpr int counterX = 260;
 constexpr int counterY = 357;
 
 const std::string& possibleText() {
   static const std::string text = toCp437("      ajustements possibles");
   return text;
-}
-
-void fillArea(int x1, int y1, int x2, int y2, int colour) {
-  setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
 }
 
 // One scan over the data files; the counter text is kept between two

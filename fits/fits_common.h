@@ -3,9 +3,16 @@
 
 #include <string>
 
+#include "platform/graphics.h"
 #include "tolerances/database.h"
 
 namespace fw::fitsdetail {
+
+// A solid bar of one colour over the inclusive rectangle.
+inline void fillArea(int x1, int y1, int x2, int y2, int colour) {
+  setFillStyle(1, colour);
+  bar(x1, y1, x2, y2);
+}
 
 // Entry `index` of a position list, or empty outside 1..count.
 inline std::string listEntry(const PositionList& list, int index) {

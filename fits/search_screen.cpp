@@ -21,6 +21,7 @@ namespace fw {
 namespace {
 
 using fitsdetail::defaultIndex;
+using fitsdetail::fillArea;
 using fitsdetail::listEntry;
 using fitsdetail::stepIndex;
 using fitsdetail::stepSize;
@@ -49,11 +50,6 @@ struct SearchInputs {
   int pendingButton = 0;     // Button of that step
 };
 SearchInputs inputs;
-
-void fillArea(int x1, int y1, int x2, int y2, int colour) {
-  setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
-}
 
 void write(int x, int y, const std::string& cp437Text) {
   setColor(darkGrey);

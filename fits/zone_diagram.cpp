@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fits/fits.h"
+#include "fits/fits_common.h"
 #include "platform/graphics.h"
 #include "tolerances/database.h"
 #include "widgets/widgets.h"
@@ -43,19 +44,16 @@ ZoneGeometry zoneGeometry(double upperBore, double lowerBore, double upperShaft,
 
 namespace {
 
-void fillBar(int x1, int y1, int x2, int y2, int colour) {
-  setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
-}
+using fitsdetail::fillArea;
 
 void clearDiagramArea() {
   setColor(darkGrey);
-  fillBar(431, 40, 560, 124, lightGrey);
-  fillBar(431, 126, 560, 220, lightGrey);
-  fillBar(390, 124, 410, 126, lightGrey);
-  fillBar(390, 40, 429, 124, lightGrey);
-  fillBar(390, 126, 429, 220, lightGrey);
-  fillBar(520, 124, 560, 126, lightGrey);
+  fillArea(431, 40, 560, 124, lightGrey);
+  fillArea(431, 126, 560, 220, lightGrey);
+  fillArea(390, 124, 410, 126, lightGrey);
+  fillArea(390, 40, 429, 124, lightGrey);
+  fillArea(390, 126, 429, 220, lightGrey);
+  fillArea(520, 124, 560, 126, lightGrey);
 }
 
 void drawAxes() {
@@ -111,7 +109,7 @@ void drawToleranceZones() {
   if ((mean > 0 && kind == AssemblyPicture::interference) ||
       (mean <= 0 && kind == AssemblyPicture::clearance))
     kind = AssemblyPicture::none;
-  if (kind == AssemblyPicture::none) fillBar(560, 50, 625, 220, lightGrey);
+  if (kind == AssemblyPicture::none) fillArea(560, 50, 625, 220, lightGrey);
 
   drawAxes();
 
@@ -119,7 +117,7 @@ void drawToleranceZones() {
   // the axes.
   if (db.selectedBore.empty() || db.selectedShaft.empty()) {
     kind = AssemblyPicture::none;
-    fillBar(560, 50, 625, 220, lightGrey);
+    fillArea(560, 50, 625, 220, lightGrey);
     setColor(darkGrey);
     return;
   }
@@ -133,17 +131,17 @@ void drawToleranceZones() {
 
   // Bore zone.
   setColor(blue);
-  fillBar(430, 125 - g.pEI, 470, 125 - g.pES, lightMagenta);
+  fillArea(430, 125 - g.pEI, 470, 125 - g.pES, lightMagenta);
   rectangle(430, 125 - g.pEI, 470, 125 - g.pES);
 
   const int nameLength = static_cast<int>(db.selectedBore.size());
-  fillBar(439, 111 - g.pES, 439 + 6 * nameLength, 121 - g.pES, lightGrey);
+  fillArea(439, 111 - g.pES, 439 + 6 * nameLength, 121 - g.pES, lightGrey);
   outTextXY(440, 110 - g.pES, db.selectedBore);
   outTextXY(395, 120 - g.pEI, formatReal(lowerBore));
   outTextXY(395, g.boreHeight > 10 ? 120 - g.pES : 110 - g.pES, formatReal(upperBore));
 
   // Shaft zone.
-  fillBar(475, 125 - g.pei, 515, 125 - g.pes, lightGreen);
+  fillArea(475, 125 - g.pei, 515, 125 - g.pes, lightGreen);
   rectangle(475, 125 - g.pei, 515, 125 - g.pes);
   outTextXY(490, std::abs(g.pei) >= std::abs(g.pes) ? 140 - g.pei : 140 - g.pes, db.selectedShaft);
   outTextXY(525, 120 - g.pei, formatReal(lowerShaft));
