@@ -15,12 +15,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/screens.h"
 #include "editor/editor.h"
-#include "fits/fits.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
-#include "verification/verification.h"
 #if FITWRIGHT_HAVE_SDL
 #include "platform/sdl_backend.h"
 #endif
@@ -262,13 +261,5 @@ int main(int argc, char** argv) {
 
   fw::loadAccessCodeSetting();
 
-  fw::ScreenRoutines screens;
-  screens.calculationScreen = fw::calculationScreen;
-  screens.searchScreen = fw::searchScreen;
-  screens.editorScreen = fw::editorScreen;
-  screens.askAccessCode = fw::askAccessCode;
-  screens.keyboardEntry = fw::keyboardEntry;
-  screens.verificationMenu = fw::verificationMenu;
-  screens.resetAssemblyPicture = fw::resetAssemblyPicture;
-  fw::runProgram(screens, options.starArgument);
+  fw::runProgram(fw::programScreens(), options.starArgument);
 }

@@ -14,11 +14,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/screens.h"
 #include "editor/editor.h"
-#include "fits/fits.h"
 #include "platform/backend.h"
 #include "shell/shell.h"
-#include "verification/verification.h"
 #include "web/web_backend.h"
 
 namespace {
@@ -70,13 +69,5 @@ int main(int argc, char** argv) {
 
   fw::loadAccessCodeSetting();
 
-  fw::ScreenRoutines screens;
-  screens.calculationScreen = fw::calculationScreen;
-  screens.searchScreen = fw::searchScreen;
-  screens.editorScreen = fw::editorScreen;
-  screens.askAccessCode = fw::askAccessCode;
-  screens.keyboardEntry = fw::keyboardEntry;
-  screens.verificationMenu = fw::verificationMenu;
-  screens.resetAssemblyPicture = fw::resetAssemblyPicture;
-  fw::runProgram(screens, argc > 1 ? argv[1] : nullptr);
+  fw::runProgram(fw::programScreens(), argc > 1 ? argv[1] : nullptr);
 }
