@@ -42,17 +42,23 @@ void setTarget(fw::SearchMode mode, double wanted, double tolerance, int gradeGa
   fw::db.nominalSize = 30.0;
 }
 
+// Repeats one search: a free one when fixedBore is empty, else with that
+// bore fixed; interactive redraws the counter as the screen does.
+void runSearches(benchmark::State& state, const std::string& fixedBore, bool interactive) {
+  for (auto _ : state) {
+    fw::db.selectedBore = fixedBore;
+    fw::db.selectedShaft.clear();
+    fw::scanFits(interactive);
+    benchmark::DoNotOptimize(fw::resultList.counter);
+  }
+  state.counters["found"] = fw::resultList.counter;
+}
+
 // Free search for the screen's defaults: mean clearance 50 ± 25 µm, grade gap 1.
 void BM_FreeSearchDefaults(benchmark::State& state) {
   openShippedDatabase();
   setTarget(fw::SearchMode::mean, 50, 25, 1);
-  for (auto _ : state) {
-    fw::db.selectedBore.clear();
-    fw::db.selectedShaft.clear();
-    fw::scanFits(false);
-    benchmark::DoNotOptimize(fw::resultList.counter);
-  }
-  state.counters["found"] = fw::resultList.counter;
+  runSearches(state, "", false);
 }
 BENCHMARK(BM_FreeSearchDefaults)->Unit(benchmark::kMillisecond);
 
@@ -60,13 +66,7 @@ BENCHMARK(BM_FreeSearchDefaults)->Unit(benchmark::kMillisecond);
 void BM_FreeSearchWide(benchmark::State& state) {
   openShippedDatabase();
   setTarget(fw::SearchMode::maxi, 200, 300, 4);
-  for (auto _ : state) {
-    fw::db.selectedBore.clear();
-    fw::db.selectedShaft.clear();
-    fw::scanFits(false);
-    benchmark::DoNotOptimize(fw::resultList.counter);
-  }
-  state.counters["found"] = fw::resultList.counter;
+  runSearches(state, "", false);
 }
 BENCHMARK(BM_FreeSearchWide)->Unit(benchmark::kMillisecond);
 
@@ -78,13 +78,7 @@ void BM_FreeSearchWithCounter(benchmark::State& state) {
   fw::initGraphics();
   fw::setTextStyle(fw::smallFont, fw::horizontalDir, 4);
   setTarget(fw::SearchMode::mean, 50, 25, 1);
-  for (auto _ : state) {
-    fw::db.selectedBore.clear();
-    fw::db.selectedShaft.clear();
-    fw::scanFits(true);
-    benchmark::DoNotOptimize(fw::resultList.counter);
-  }
-  state.counters["found"] = fw::resultList.counter;
+  runSearches(state, "", true);
 }
 BENCHMARK(BM_FreeSearchWithCounter)->Unit(benchmark::kMillisecond);
 
@@ -92,13 +86,7 @@ BENCHMARK(BM_FreeSearchWithCounter)->Unit(benchmark::kMillisecond);
 void BM_BoreFixedSearch(benchmark::State& state) {
   openShippedDatabase();
   setTarget(fw::SearchMode::mean, 50, 25, 1);
-  for (auto _ : state) {
-    fw::db.selectedBore = "H7";
-    fw::db.selectedShaft.clear();
-    fw::scanFits(false);
-    benchmark::DoNotOptimize(fw::resultList.counter);
-  }
-  state.counters["found"] = fw::resultList.counter;
+  runSearches(state, "H7", false);
 }
 BENCHMARK(BM_BoreFixedSearch)->Unit(benchmark::kMicrosecond);
 
