@@ -519,6 +519,9 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
   const std::vector<std::string> names = textsAt(second, 22, 1);
   EXPECT_EQ(names.size(), 124u);
   EXPECT_NE(std::find(names.begin(), names.end(), "H14"), names.end());
+  // The second run's files still hold it, and they pass the checks.
+  EXPECT_EQ(dbTool("check", second.workDir->path()).status, 0);
+  EXPECT_EQ(dumpedTable(dbTool("dump", second.workDir->path()).output, "H14"), h14);
 }
 
 TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
