@@ -32,13 +32,17 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   } while (input.buttons == 0);
   input.clickX = input.x;
   input.clickY = input.y;
-  if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click
+  // A key never counts as a click, not even through the quit dialog, whose
+  // own click on its continue square leaves the buttons at 1.
+  const bool keyRead = input.lastKey != noKey;
+  if (keyRead) input.buttons = 0;
   if (input.lastKey == escKey) {
     clearClock();
     quitDialog();
     input.lastKey = noKey;
+    input.buttons = 0;
   }
-  return input.buttons == 1;
+  return !keyRead && input.buttons == 1;
 }
 
 }  // namespace fw::fitsdetail

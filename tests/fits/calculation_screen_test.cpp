@@ -225,6 +225,8 @@ TEST(CalculationScreen, IgnoredInputsChangeNothing) {
       {"click outside every zone", "click 100 300\n"},
       {"row between the two cells", "click 200 73\n"},
       {"Esc over the size cell, then continue", "move 200 68\nwait 20\nkey Esc\nwait 300\nkey c\n"},
+      {"Esc over the size cell, then the continue square",
+       "move 200 68\nwait 20\nkey Esc\nwait 300\nclick 206 206\n"},
       {"close button, then continue", "click 618 16\nwait 300\nkey c\n"},
   };
   for (const auto& c : cases) {

@@ -343,3 +343,23 @@ TEST(SearchScreen, StepRangesAndBandMarks) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// Continuing the quit dialog with its square is no click on the screen: the
+// radio button under the pointer at the Esc stays unchosen.
+TEST(SearchScreen, QuitDialogContinuedByItsSquareClicksNothing) {
+  const std::string script = std::string(searchReady) +
+                             "move 50 216\nwait 20\nkey Esc\nwait 300\nclick 206 206\nwait 600\n"
+                             "shot after.png\n";
+  HeadlessRun run = runScript(script);
+  EXPECT_EQ(lastTextAt(run, 85, 230, blue), "moyen");
+  EXPECT_EQ(textsAt(run, "mini", 85, 210).size(), 1u);  // drawn on entry only
+  const RgbImage shot = decodePng(run.shots.at(0));
+  EXPECT_EQ(colourAt(shot, 50, 236), lightCyan);
+  EXPECT_EQ(colourAt(shot, 45, 216), white);
+}
+
+}  // namespace
+}  // namespace fw::test
