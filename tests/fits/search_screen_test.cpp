@@ -363,3 +363,47 @@ TEST(SearchScreen, QuitDialogContinuedByItsSquareClicksNothing) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// The value area highlighted for a found pair is the one the search targeted,
+// and it holds the value that the list entry shows.
+TEST(SearchScreen, TargetedRowIsHighlightedAndHoldsTheListedValue) {
+  // Held for 2200 ms the wanted value goes from 50 to below zero.
+  const std::string toInterference = "move 200 229\nwait 20\ndown\nwait 2200\nup\nwait 300\n";
+  const struct {
+    const char* what;
+    const char* input;
+    bool interference;
+    int row;  // 0 maximum, 1 minimum, 2 mean
+  } cases[] = {
+      {"mean", "", false, 2},
+      {"Maxi, clearance", "click 50 256\nwait 300\n", false, 0},
+      {"mini, clearance", "click 50 216\nwait 300\n", false, 1},
+      {"Maxi, interference", "click 50 256\nwait 300\n", true, 1},
+      {"mini, interference", "click 50 216\nwait 300\n", true, 0},
+  };
+  constexpr int areaY[3] = {50, 100, 160};
+  constexpr int valueY[3] = {48, 98, 159};
+  for (const auto& c : cases) {
+    const std::string script = std::string(searchReady) + (c.interference ? toInterference : "") +
+                               c.input + launch + "shot found.png\n";
+    HeadlessRun run = runScript(script);
+    ASSERT_EQ(std::stoi(lastTextAt(run, 165, 218, darkGrey)) < 0, c.interference) << c.what;
+    const std::vector<std::string> list = listTexts(run);
+    std::string first = lastTextAt(run, 290, 248, darkGrey);  // a single result
+    if (!list.empty()) first = list[0];
+    ASSERT_FALSE(first.empty()) << c.what << ": nothing found";
+    const std::size_t open = first.find("( ");
+    const std::string value = first.substr(open + 2, first.find("µ") - open - 2);
+    EXPECT_EQ(lastTextAt(run, 330, valueY[c.row], darkGrey), value + " µ") << c.what;
+    const RgbImage shot = decodePng(run.shots.at(0));
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(colourAt(shot, 320, areaY[row]), row == c.row ? lightCyan : white)
+          << c.what << ", row " << row;
+  }
+}
+
+}  // namespace
+}  // namespace fw::test
