@@ -345,3 +345,32 @@ TEST(CalculationScreen, EveryReleaseCommitsTheSizeShown) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// The assembly sketch follows the sign of the mean clearance: the clearance
+// sketch fills the gap between shaft and bore in colour 3; a change of kind
+// clears the sketch area first, so no trace of the other sketch stays.
+TEST(CalculationScreen, AssemblySketchFollowsTheKindOfFit) {
+  // Shafts e8 (clearance with H7) and p6 (interference); p6 is the last entry
+  // and so the default.
+  SmallDatabase database(
+      {flatPosition("H7", 21, 0), flatPosition("e8", -40, -73), flatPosition("p6", 35, 22)});
+  HeadlessRun run =
+      runScript(std::string(calculationReady) + "shot p6.png\n" + clicks(spinCellX, shaftUpY, 1) +
+                    "shot e8.png\n" + clicks(spinCellX, shaftUpY, 1) + "shot p6again.png\n",
+                database.dir());
+  ASSERT_EQ(run.shots.size(), 3u);
+  const RgbImage interference = decodePng(run.shots[0]);
+  const RgbImage clearance = decodePng(run.shots[1]);
+  const RgbImage again = decodePng(run.shots[2]);
+  EXPECT_EQ(colourAt(clearance, 580, 123), cyan);
+  EXPECT_NE(colourAt(interference, 580, 123), cyan);
+  for (int y = 50; y <= 220; ++y)
+    for (int x = 560; x <= 625; ++x)
+      ASSERT_EQ(colourAt(again, x, y), colourAt(interference, x, y)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace fw::test
