@@ -54,6 +54,10 @@ void pollInput() {
 }
 
 bool waitForClick(bool escOpensQuit) {
+  return waitForClick(escOpensQuit, {});
+}
+
+bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll) {
   input.function = 3;
   input.buttons = 0;
   input.x = 0;
@@ -61,6 +65,7 @@ bool waitForClick(bool escOpensQuit) {
   input.lastKey = noKey;
   do {
     pollInput();
+    if (input.buttons == 0 && afterIdlePoll) afterIdlePoll();
   } while (input.buttons == 0);
   input.clickX = input.x;
   input.clickY = input.y;

@@ -67,9 +67,20 @@ void settingsScreen() {
   putImage(spinX, spinY, spinButtonImage());
   showPointer();
 
+  // A step shows its value at once and puts it in effect when the button is
+  // let go: during the step itself, or while the next wait polls.
+  bool stepPending = false;
+  const auto commitOnRelease = [&] {
+    if (!stepPending || readButtonReleases(leftButton) == 0) return;
+    idle.idleThreshold = static_cast<std::int16_t>(shown);
+    stepper = SpinStepper{};
+    stepPending = false;
+  };
+
   for (;;) {
+    commitOnRelease();
     (void)readButtonReleases(leftButton);
-    if (!waitForClick()) continue;
+    if (!waitForClick(true, commitOnRelease)) continue;
     const int x = input.clickX, y = input.clickY;
 
     const bool upCell = x >= 196 && x <= 207 && y >= 64 && y <= 72;
@@ -81,12 +92,8 @@ void settingsScreen() {
       if (shown > maxDelay) shown = minDelay;
       if (shown < minDelay) shown = maxDelay;
       writeDelay(shown);
-      // The value takes effect once the button was let go during the step.
-      if (readButtonReleases(leftButton) > 0) {
-        idle.idleThreshold = static_cast<std::int16_t>(shown);
-        stepper.stepCount = 0;
-        stepper.fastMode = false;
-      }
+      stepPending = true;
+      commitOnRelease();
       showPointer();
       continue;
     }

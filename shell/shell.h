@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/graphics.h"
 #include "platform/pointer.h"
@@ -52,6 +53,9 @@ void clearIdleTimer();
 // escOpensQuit, Esc runs clearClock and quitDialog and lastKey becomes noKey.
 // Returns true when the left button alone is down (a click to act on).
 bool waitForClick(bool escOpensQuit = true);
+// The same wait, calling afterIdlePoll after each poll that reports no button
+// or key: a spin button commits there a step whose release came while waiting.
+bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll);
 
 // The tab under a click at (x, y) for screens whose tab zones end at maxY
 // (24 or 25): 1..5, or 0 when no tab is there.

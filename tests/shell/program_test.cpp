@@ -276,6 +276,21 @@ TEST(Program, SettingsDelayStepsCyclically) {
   EXPECT_EQ(delaysShown(r), (std::vector<std::string>{"298", "299", "2", "299", "298"}));
 }
 
+// A held spin button steps every 22 ms once fast. Wherever the release falls
+// in that period (during a step, or while the next wait polls), the delay
+// shown is the one in effect: the next visit of the tab shows it again.
+TEST(Program, HeldSpinButtonPutsTheShownDelayInEffect) {
+  for (int holdMs = 1200; holdMs <= 1221; ++holdMs) {
+    const HeadlessRun r = run(preamble + pressTab(5) + "move 200 68\ndown\nwait " +
+                              std::to_string(holdMs) + "\nup\nwait 300\n" + pressTab(5));
+    ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+    const std::vector<std::string> shown = delaysShown(r);
+    ASSERT_GT(shown.size(), 10u) << "held for " << holdMs << " ms";
+    EXPECT_EQ(shown[shown.size() - 1], shown[shown.size() - 2])
+        << "held for " << holdMs << " ms: the delay shown was not put in effect";
+  }
+}
+
 TEST(Program, ShortDelayStartsTheSaverAfterElevenSecondChanges) {
   // From 08:59:50 the delay is set to 10 and the first tab opened; the pointer
   // then moves at 09:00:00.1, so the count starts from second 0.
