@@ -334,6 +334,7 @@ TEST(EditorListing, PageWaitStops) {
   const Case cases[] = {
       {"Esc ends the screen, which comes back empty", "key Esc\nwait 700\n", 300},
       {"the CALCULER tab leaves the editor", "click 60 15\nwait 700\n", 90},
+      {"the close button ends the screen without the quit dialog", "click 618 16\nwait 700\n", 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
