@@ -572,6 +572,18 @@ TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   EXPECT_TRUE(zeroShown);
 }
 
+TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
+  // e8's first upper cell typed as -0.01: blank, and "Valider" refuses the table.
+  const HeadlessRun r =
+      run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-0.01") +
+          "key Esc\nwait 300\n" + validate + "wait 1200\n" + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(countText(r, "Le tableau doit être complet .", 12), 1);
+  for (const TraceLine& t : r.traceWithText("-0.01")) EXPECT_NE(t.y, 117) << "drawn in the cell";
+  EXPECT_EQ(readFile(r.file("norme.dat")),
+            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
+}
+
 TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
   const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + remove + shaftButton +
                             repeat("click 150 355\nwait 700\n", 9) + quit);
