@@ -457,6 +457,14 @@ TEST(KeyboardEntry, RefusedNames) {
   EXPECT_FALSE(regionHasColour(refused, 20, 170, 120, 180, 12));
 }
 
+TEST(KeyboardEntry, EscDuringTheNameGoesBackToTheEditor) {
+  const HeadlessRun r = run(toEditor + unlock + "type H\nwait 300\nkey Esc\nwait 700\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(r.traceWithText("Entrer au clavier", false).size(), 1u) << "entry not opened again";
+  EXPECT_TRUE(r.traceWithText("Cliquer pour enregistrer ces valeurs :").empty());
+  EXPECT_EQ(countText(r, "Votre choix :", 8), 2) << "the editor was drawn again";
+}
+
 TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
   const HeadlessRun r =
       run(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" + "key Enter\nwait 800\n");
