@@ -107,11 +107,9 @@ void drawScreen() {
   setColor(darkGrey);
   outTextXY(35, 65, "Cote nominale"_cp);
   drawField(130, 62, 60, 20, 1);
-  outTextXY(35, 115, "Position et qualité"_cp);
-  outTextXY(35, 125, "  Pour l'Alesage"_cp);
+  fitsdetail::writeChooserLabel(true, 115);
   drawField(150, 113, 40, 20, 1);
-  outTextXY(35, 175, "Position et qualité"_cp);
-  outTextXY(35, 185, "  Pour l'arbre"_cp);
+  fitsdetail::writeChooserLabel(false, 175);
   drawField(150, 173, 40, 20, 1);
   putImage(spinX, sizeSpinY, spinButtonImage());
   putImage(spinX, boreSpinY, spinButtonImage());

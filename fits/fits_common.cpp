@@ -1,11 +1,18 @@
 #include "fits/fits_common.h"
 
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/pointer.h"
+#include "platform/text.h"
 #include "shell/shell.h"
 #include "widgets/widgets.h"
 
 namespace fw::fitsdetail {
+
+void writeChooserLabel(bool bore, int y) {
+  outTextXY(35, y, "Position et qualité"_cp);
+  outTextXY(35, y + 10, bore ? "  Pour l'Alesage"_cp : "  Pour l'arbre"_cp);
+}
 
 bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   const auto commitIfReleased = [&] {

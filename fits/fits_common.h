@@ -43,6 +43,10 @@ inline int stepSize(int size, bool up) {
 
 namespace fw::fitsdetail {
 
+// The two-line label of the bore or the shaft chooser at (35, y) and
+// (35, y + 10), in the current colour.
+void writeChooserLabel(bool bore, int y);
+
 // The wait of one pass of a screen with spin buttons, as waitForClick (Esc
 // opens the quit dialog). A step of a held spin button is committed when its
 // own check sees the release; a release that arrives only while this wait

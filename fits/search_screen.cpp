@@ -119,11 +119,9 @@ void drawScreen() {
   outTextXY(35, 45, "Cote nominale"_cp);
   outTextXY(35, 55, "    en mm"_cp);
   drawField(130, 42, 60, 20, 1);
-  outTextXY(35, 95, "Position et qualité"_cp);
-  outTextXY(35, 105, "  Pour l'Alesage"_cp);
+  fitsdetail::writeChooserLabel(true, 95);
   drawField(150, 93, 40, 20, 1);
-  outTextXY(35, 155, "Position et qualité"_cp);
-  outTextXY(35, 165, "  Pour l'arbre"_cp);
+  fitsdetail::writeChooserLabel(false, 155);
   drawField(150, 153, 40, 20, 1);
   writeHeading();
   for (int i = 0; i < 3; ++i) drawField(40, radioY[i] - 2, 20, 10, 1);
@@ -169,13 +167,11 @@ void greyChooser(bool shaftChooser) {
   hidePointer();
   setColor(cyan);
   if (shaftChooser) {
-    outTextXY(35, 155, "Position et qualité"_cp);
-    outTextXY(35, 165, "  Pour l'arbre"_cp);
+    fitsdetail::writeChooserLabel(false, 155);
     fillArea(195, 154, 208, 175, lightGrey);
     fillArea(153, 156, 189, 173, lightGrey);
   } else {
-    outTextXY(35, 95, "Position et qualité"_cp);
-    outTextXY(35, 105, "  Pour l'Alesage"_cp);
+    fitsdetail::writeChooserLabel(true, 95);
     fillArea(195, 94, 208, 115, lightGrey);
     fillArea(153, 96, 189, 113, lightGrey);
   }
@@ -319,10 +315,9 @@ void resetScreen() {
   write(150, 48, formatReal(db.nominalSize));
   showAdmittedTolerance();
   write(165, 218, formatReal(inputs.wantedValue));
-  write(35, 155, "Position et qualité"_cp);
-  write(35, 165, "  Pour l'arbre"_cp);
-  write(35, 95, "Position et qualité"_cp);
-  write(35, 105, "  Pour l'Alesage"_cp);
+  setColor(darkGrey);
+  fitsdetail::writeChooserLabel(false, 155);
+  fitsdetail::writeChooserLabel(true, 95);
   putImage(spinX, boreSpinY, spinButtonImage());
   putImage(spinX, shaftSpinY, spinButtonImage());
   fillArea(388, 31, 625, 230, lightGrey);
