@@ -310,11 +310,7 @@ void selectionLoop() {
 
   bool done = false;
   while (!done) {
-    input.function = 3;
-    input.buttons = 0;
-    input.x = 0;
-    input.y = 0;
-    input.lastKey = noKey;
+    fitsdetail::clearPollState();
     do {
       pollInput();
     } while (input.buttons == 0);

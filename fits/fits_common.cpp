@@ -14,6 +14,14 @@ void writeChooserLabel(bool bore, int y) {
   outTextXY(35, y + 10, bore ? "  Pour l'Alesage"_cp : "  Pour l'arbre"_cp);
 }
 
+void clearPollState() {
+  input.function = 3;
+  input.buttons = 0;
+  input.x = 0;
+  input.y = 0;
+  input.lastKey = noKey;
+}
+
 bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   const auto commitIfReleased = [&] {
     if (stepPending && readButtonReleases(leftButton) >= 1) {
@@ -26,11 +34,7 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   commitIfReleased();
   // A pass restarts the release count of the left button.
   readButtonReleases(leftButton);
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  input.lastKey = noKey;
+  clearPollState();
   do {
     pollInput();
     // While the poll still reports the button, the step it leads to checks
