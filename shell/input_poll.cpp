@@ -74,6 +74,9 @@ bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll)
     clearClock();
     quitDialog();
     input.lastKey = noKey;
+    // A click that chose to continue in the dialog is no click for the screen
+    // (it would act at the place the pointer had when Esc was pressed).
+    input.buttons = 0;
   }
   return input.buttons == 1;
 }

@@ -140,6 +140,7 @@ void outerWait() {
       clearClock();
       quitDialog();
       input.lastKey = noKey;
+      input.buttons = 0;  // continuing opens the first tab, whatever was clicked in the dialog
     }
   }
   const int x0 = shell.x0, y0 = shell.y0;

@@ -141,6 +141,32 @@ TEST_F(PollTest, HeldButtonEndsEveryWaitAtOnce) {
   EXPECT_LT(headless->elapsedMs(), 10);
 }
 
+// Esc during a wait opens the quit dialog; however the user continues, the
+// wait ends without a click, even with the pointer resting on a tab.
+struct EscContinueCase {
+  const char* name;
+  const char* choice;  // script lines that continue in the dialog
+};
+
+class EscThenContinue : public PollTest, public ::testing::WithParamInterface<EscContinueCase> {};
+
+TEST_P(EscThenContinue, EndsTheWaitWithoutAClick) {
+  useScript(std::string("wait 5\nkey Esc\nwait 300\n") + GetParam().choice + "wait 500\n");
+  setPointerPosition(60, 15);
+  showPointer();
+  EXPECT_FALSE(waitForClick());
+  EXPECT_EQ(input.lastKey, noKey);
+  EXPECT_EQ(pointerDriver.x, 60) << "the dialog put the pointer back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, EscThenContinue,
+                         ::testing::Values(EscContinueCase{"KeyC", "key c\n"},
+                                           EscContinueCase{"GreenSquare", "click 206 206\n"},
+                                           EscContinueCase{"LetterC", "click 325 225\n"}),
+                         [](const ::testing::TestParamInfo<EscContinueCase>& param) {
+                           return param.param.name;
+                         });
+
 TEST_F(PollTest, RightButtonIsNoClick) {
   useScript("move 40 50\ndown right\nwait 50\nup right\nwait 50\n");
   EXPECT_FALSE(waitForClick());
