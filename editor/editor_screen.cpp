@@ -59,6 +59,11 @@ void restoreButtons() {
 
 void drawEditor() {
   hidePointer();
+  // After a refused access prompt the screen is drawn again over the old one:
+  // values of a listing left in the cells go first, or the next listing would
+  // print over them. On a cleared workspace this changes nothing.
+  setFillStyle(1, lightGrey);
+  bar(55, 53, 625, 337);
   setFillStyle(1, lightCyan);
   bar(11, 31, 54, 337);
   bar(11, 31, 625, 52);

@@ -415,6 +415,23 @@ TEST(AccessCode, ListingStoppedAfterARefusedPromptReturnsToTheEditor) {
   EXPECT_EQ(countText(r, "Votre choix :", 8), 3);
 }
 
+TEST(AccessCode, RefusedPromptBringsBackTheEditorWithoutTheListing) {
+  // The last page of the bores (six rows) is on screen when the code is asked;
+  // after a wrong code the editor comes back with every cell empty, so the
+  // next listing does not print over old values.
+  const HeadlessRun r =
+      run(toEditor + boreButton + repeat(suite, 9) +
+          "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" + "shot refused.png\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  EXPECT_EQ(countText(r, "Code non valide", 12), 1);
+  const RgbImage refused = test::decodePng(r.shots[0]);
+  for (int row = 1; row <= 13; ++row) {
+    for (int column = 0; column <= 13; ++column) {
+      EXPECT_FALSE(cellHasInk(refused, column, row)) << column << "," << row;
+    }
+  }
+}
+
 TEST(AccessCode, AskedOnlyOnceInARun) {
   const HeadlessRun r = run(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
