@@ -94,6 +94,13 @@ class ShellTest : public ::testing::Test {
     probe = std::make_unique<ProbeBackend>(*headless);
     setBackend(probe.get());
   }
+  // Polls as a waiting screen does until the script is exhausted.
+  static void pollUntilScriptEnds() {
+    try {
+      for (;;) pollInput();
+    } catch (const ScriptEnded&) {
+    }
+  }
   // Virtual milliseconds since the script started.
   std::int64_t elapsedMs() const { return headless->elapsedMs(); }
 

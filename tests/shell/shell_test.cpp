@@ -194,10 +194,7 @@ TEST_P(IdleTimerTest, SaverStartsPastTheThreshold) {
   probe->onTick = [&] {
     if (startedMs < 0 && graphics.borderColour == black) startedMs = elapsedMs();
   };
-  try {
-    for (;;) pollInput();
-  } catch (const ScriptEnded&) {
-  }
+  pollUntilScriptEnds();
   EXPECT_GE(startedMs, c.saverStartMs);
   EXPECT_LE(startedMs, c.saverStartMs + 5);
   EXPECT_EQ(graphics.borderColour, lightGrey) << "the saver ended on the move";
@@ -219,10 +216,7 @@ TEST_F(PollTest, SaverDoesNotStartOneSecondChangeEarly) {
   idle.idleThreshold = 10;
   clearIdleTimer();
   lastSaverRun = {};
-  try {
-    for (;;) pollInput();
-  } catch (const ScriptEnded&) {
-  }
+  pollUntilScriptEnds();
   EXPECT_EQ(lastSaverRun.frames, 0) << "10 changes of the second are not enough for 10";
 }
 
@@ -232,10 +226,7 @@ TEST_F(PollTest, MovementRestartsTheIdleCount) {
   idle.idleThreshold = 6;
   clearIdleTimer();
   lastSaverRun = {};
-  try {
-    for (;;) pollInput();
-  } catch (const ScriptEnded&) {
-  }
+  pollUntilScriptEnds();
   EXPECT_EQ(lastSaverRun.frames, 0);
   EXPECT_EQ(idle.idleSeconds, 4) << "seconds 5, 6, 7 and 8 since the move";
 }
