@@ -2,6 +2,7 @@
 // "Valider" (store), "Supprimer" (delete) or Esc. The only writer of the
 // database; the writing icon and the not-stored message are drawn here,
 // around the database's store and delete.
+#include <array>
 #include <string>
 
 #include "editor/editor.h"
@@ -105,10 +106,19 @@ EntryKind enterName() {
   }
 }
 
+// Colour of the value shown in each cell, so that a cell can be drawn again as
+// it was: 13 for a value read from the files, 1 for a typed one.
+struct CellColours {
+  std::array<int, sizeRangeCount + 1> upper{};  // index 1..13
+  std::array<int, sizeRangeCount + 1> lower{};
+};
+
 // Loads the edited position's table, or marks every cell as empty for a new one.
-void loadEditedTable(EntryKind kind) {
+void loadEditedTable(EntryKind kind, CellColours& colours) {
   const std::string& name = kind == EntryKind::bore ? db.selectedBore : db.selectedShaft;
   DeviationTable& table = tableOf(kind);
+  colours.upper.fill(lightMagenta);
+  colours.lower.fill(lightMagenta);
   if (findPosition(name) == -1) {
     for (int k = 1; k <= sizeRangeCount; ++k) {
       table.upper[k] = undefinedDeviation;
@@ -141,33 +151,47 @@ void drawControls() {
   outTextXY(320, 180, "Echap pour quitter la routine de saisie.");
 }
 
+// Draws the value a cell holds over whatever the field left there; an empty
+// cell (undefinedDeviation) stays blank.
+void redrawCell(int column, int fieldY, double value, int colour) {
+  setFillStyle(1, lightGrey);
+  bar(44 * column + 55, fieldY + 1, 44 * column + 97, fieldY + 21);
+  if (!isUndefinedDeviation(value)) {
+    const std::string text = formatReal(value);
+    setColor(colour);
+    outTextXY(deviationTextX(column + 1, text), fieldY + 5, text);
+  }
+  setColor(blue);
+}
+
 // Edits one cell of a row through the text field; false when it was left with Esc.
-bool editCell(DeviationTable& table, bool upperRow) {
+bool editCell(DeviationTable& table, CellColours& colours, bool upperRow) {
   const int column = (input.clickX - 54) / 44;
+  const int fieldY = upperRow ? 112 : 134;
   textEntry.cellColumn = column;
   hidePointer();
-  editTextField(44 * column + 56, upperRow ? 112 : 134, lightGrey, 5);
-  if (textEntry.entryCancelled) return false;
-  const double value = parseDeviationText(textEntry.enteredText);
-  (upperRow ? table.upper : table.lower)[column + 1] = value;
-  if (!isDeviationNumber(textEntry.enteredText)) {
-    // A text such as "-" or "1-2" counts as 0: the cell shows what is kept.
-    const int y = upperRow ? 112 : 134;
-    setFillStyle(1, lightGrey);
-    bar(44 * column + 55, y + 1, 44 * column + 97, y + 21);
-    setColor(blue);
-    outTextXY(deviationTextX(column + 1, "0"), y + 5, "0");
+  editTextField(44 * column + 56, fieldY, lightGrey, 5);
+  double& value = (upperRow ? table.upper : table.lower)[column + 1];
+  int& colour = (upperRow ? colours.upper : colours.lower)[column + 1];
+  if (textEntry.entryCancelled) {
+    // The keys typed before Esc are not kept: the cell shows its value again.
+    redrawCell(column, fieldY, value, colour);
+    return false;
   }
+  value = parseDeviationText(textEntry.enteredText);
+  colour = blue;
+  // A text such as "-" or "1-2" counts as 0: the cell shows what is kept.
+  if (!isDeviationNumber(textEntry.enteredText)) redrawCell(column, fieldY, value, colour);
   return true;
 }
 
 // From the clicked cell on, each Enter moves to the next cell (upper, lower,
 // next upper, ...); the run ends at the first Esc or past column 13.
-void cellRun(DeviationTable& table) {
+void cellRun(DeviationTable& table, CellColours& colours) {
   bool goOn = true;
   while (goOn) {
-    if (input.clickY > 112 && input.clickY <= 135) goOn = editCell(table, true);
-    if (goOn && input.clickY > 135 && input.clickY < 156) goOn = editCell(table, false);
+    if (input.clickY > 112 && input.clickY <= 135) goOn = editCell(table, colours, true);
+    if (goOn && input.clickY > 135 && input.clickY < 156) goOn = editCell(table, colours, false);
     if (input.clickX >= 626) goOn = false;
   }
   showPointer();
@@ -182,7 +206,7 @@ bool tableIncomplete(EntryKind kind) {
   return false;
 }
 
-void entryLoop(EntryKind kind) {
+void entryLoop(EntryKind kind, CellColours& colours) {
   static const std::string incomplete = "Le tableau doit être complet ."_cp;
   do {
     if (!waitForClick(false)) continue;
@@ -216,7 +240,7 @@ void entryLoop(EntryKind kind) {
         deletePosition(db.selectedShaft);
       }
     } else if (y > 112 && y < 156 && x > 54 && x < 626) {
-      cellRun(tableOf(kind));
+      cellRun(tableOf(kind), colours);
     }
   } while (input.lastKey != escKey);
 }
@@ -240,10 +264,11 @@ void keyboardEntry() {
 
   const EntryKind kind = enterName();
   if (kind != EntryKind::none) {
-    loadEditedTable(kind);
+    CellColours colours;
+    loadEditedTable(kind, colours);
     drawControls();
     showPointer();
-    entryLoop(kind);
+    entryLoop(kind, colours);
   }
 
   showPointer();

@@ -609,6 +609,40 @@ TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
             readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
 }
 
+TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
+  // e8's first cells: "99" typed then Esc in the upper one, which keeps -14
+  // from the files; "-3" Enter then "7" Esc in the lower one, which keeps -3.
+  // The cells show what "Valider" then stores.
+  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                            typeField("99", "Esc") + "click 76 145\nwait 200\n" + typeField("-3") +
+                            "key Esc\nwait 300\nclick 76 145\nwait 200\n" + typeField("7", "Esc") +
+                            "shot cells.png\n" + validate + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  long long typed99 = -1, typed7 = -1;
+  for (const TraceLine& t : r.trace) {
+    if (t.text == "9" && t.y == 117) typed99 = t.ms;
+    if (t.text == "7" && t.y == 139 && t.x == 56) typed7 = t.ms;
+  }
+  ASSERT_GE(typed99, 0);
+  ASSERT_GE(typed7, 0);
+  bool upperShown = false, lowerShown = false;
+  for (const TraceLine& t : r.trace) {
+    upperShown |= t.ms >= typed99 && t.text == "-14" && t.x == 77 && t.y == 117 && t.colour == 13;
+    lowerShown |= t.ms >= typed7 && t.text == "-3" && t.x == 83 && t.y == 139 && t.colour == 1;
+  }
+  EXPECT_TRUE(upperShown);
+  EXPECT_TRUE(lowerShown);
+  // The cancelled texts are gone from the cells.
+  const RgbImage cells = test::decodePng(r.shots[0]);
+  EXPECT_FALSE(regionHasColour(cells, 56, 113, 75, 133, 1)) << "\"99\" left in the upper cell";
+  const ToolResult after = dbTool("dump", r.workDir->path());
+  std::vector<std::string> expected =
+      dumpedTable(dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output, "e8");
+  ASSERT_EQ(expected.size(), 13u);
+  expected[0] = "-14,-3";
+  EXPECT_EQ(dumpedTable(after.output, "e8"), expected);
+}
+
 TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
   const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + remove + shaftButton +
                             repeat("click 150 355\nwait 700\n", 9) + quit);
