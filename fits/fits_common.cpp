@@ -32,28 +32,10 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
     }
   };
   commitIfReleased();
-  // A pass restarts the release count of the left button.
+  // A pass restarts the release count of the left button. While a poll still
+  // reports the button, the step it leads to checks the release itself.
   readButtonReleases(leftButton);
-  clearPollState();
-  do {
-    pollInput();
-    // While the poll still reports the button, the step it leads to checks
-    // the release itself.
-    if (input.buttons == 0) commitIfReleased();
-  } while (input.buttons == 0);
-  input.clickX = input.x;
-  input.clickY = input.y;
-  // A key never counts as a click, not even through the quit dialog, whose
-  // own click on its continue square leaves the buttons at 1.
-  const bool keyRead = input.lastKey != noKey;
-  if (keyRead) input.buttons = 0;
-  if (input.lastKey == escKey) {
-    clearClock();
-    quitDialog();
-    input.lastKey = noKey;
-    input.buttons = 0;
-  }
-  return !keyRead && input.buttons == 1;
+  return waitForClick(true, commitIfReleased);
 }
 
 }  // namespace fw::fitsdetail
