@@ -27,11 +27,11 @@ void writeDelay(int seconds) {
 
 void drawCredits() {
   static const std::string lines[] = {
-      "fitwright, aide à la conception"_cp,  //
-      "Calcul des ajustements ISO 286"_cp,   //
-      "Ecarts : tables ISO 286-2"_cp,        //
-      "Enseignement de la mécanique"_cp,     //
-      "Logiciel libre, licence MIT"_cp,      //
+      "fitwright, aide à la conception"_cp,       //
+      "Calcul des ajustements ISO 286"_cp,        //
+      "Ecarts : tables ISO 286-2"_cp,             //
+      "Plage : palier ISO de sa borne haute"_cp,  // the 13 ranges' values
+      "Logiciel libre, licence MIT"_cp,           //
   };
   hidePointer();
   drawFrame(300, 113, 240, 95);
