@@ -22,4 +22,5 @@ ensure_packages() {
 }
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
+# xvfb, xdotool and imagemagick (import) drive and read the real-window test.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
