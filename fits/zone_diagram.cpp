@@ -75,26 +75,8 @@ void drawClearanceSketch() {
   line(610, 175, 613, 175);
 }
 
-void drawInterferenceSketch() {
-  ellipse(560, 150, 0, 360, 12, 25);
-  line(560, 125, 580, 125);
-  line(560, 175, 580, 175);
-  ellipse(580, 150, 270, 90, 12, 25);
-  ellipse(580, 150, 228, 134, 18, 35);
-  line(580, 115, 600, 115);
-  line(580, 185, 600, 185);
-  ellipse(600, 150, 270, 90, 18, 35);
-}
-
 void drawSketchTail(bool clearance) {
-  ellipse(613, 150, 270, 90, 12, 25);
-  line(560, 148, 560, 152);
-  line(558, 148, 562, 152);
-  paintRegion(555, 150, lightCyan, darkGrey, 1);
-  paintRegion(590, 150, lightGreen, darkGrey, 1);
-  paintRegion(623, 150, lightGreen, darkGrey, 1);
-  paintRegion(600, 150, lightMagenta, darkGrey, 1);
-  paintRegion(595, 150, lightCyan, darkGrey, 1);
+  drawHubEnd(150);
   // The visible gap between shaft and bore.
   if (clearance) paintRegion(580, 123, cyan, darkGrey, 1);
 }
@@ -154,7 +136,7 @@ void drawToleranceZones() {
   if (clearance)
     drawClearanceSketch();
   else
-    drawInterferenceSketch();
+    drawPressFitOutline(150);
   drawSketchTail(clearance);
   setColor(darkGrey);
 }

@@ -73,22 +73,8 @@ void interferenceTexts() {
 
 void jointPicture() {
   setColor(darkGrey);
-  ellipse(560, 300, 0, 360, 12, 25);
-  line(560, 275, 580, 275);
-  line(560, 325, 580, 325);
-  ellipse(580, 300, 270, 90, 12, 25);
-  ellipse(580, 300, 228, 134, 18, 35);
-  line(580, 265, 600, 265);
-  line(580, 335, 600, 335);
-  ellipse(600, 300, 270, 90, 18, 35);
-  ellipse(613, 300, 270, 90, 12, 25);
-  line(560, 298, 560, 302);
-  line(558, 298, 562, 302);
-  fill(555, 300, lightCyan);
-  fill(590, 300, lightGreen);
-  fill(623, 300, lightGreen);
-  fill(600, 300, lightMagenta);
-  fill(595, 300, lightCyan);
+  drawPressFitOutline(300);
+  drawHubEnd(300);
   setColor(darkGrey);
   ellipse(567, 300, 330, 40, 12, 25);
   ellipse(570, 300, 330, 40, 12, 25);

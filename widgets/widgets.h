@@ -31,6 +31,12 @@ void drawFrame(int x, int y, int w, int h);
 // and shows the pointer itself.
 void paintRegion(int x, int y, int fillColour, int borderColour, int mode);
 
+// A shaft pressed in a hub, in perspective, between x 548 and 631 around the
+// row centreY, in the current colour: the outline, then the hub's far end,
+// the shaft's axis mark and the coloured faces.
+void drawPressFitOutline(int centreY);
+void drawHubEnd(int centreY);
+
 // ---- Number formatting ---------------------------------------------------
 
 // Result-text settings of formatReal; owned by this module.
