@@ -93,6 +93,25 @@ bool validButton(int button) {
   return button == leftButton || button == rightButton;
 }
 
+void applyRelease(int button, int x, int y) {
+  PointerDriverState& d = pointerDriver;
+  d.buttons &= ~(1 << button);
+  ++d.releases[button];
+  d.lastReleaseX[button] = x;
+  d.lastReleaseY[button] = y;
+}
+
+// Function 3 has reported the held buttons: latched releases take effect now.
+void pressesReported() {
+  PointerDriverState& d = pointerDriver;
+  for (const int button : {leftButton, rightButton}) {
+    if (d.releaseLatched & (1 << button))
+      applyRelease(button, d.latchedReleaseX[button], d.latchedReleaseY[button]);
+  }
+  d.unreported = 0;
+  d.releaseLatched = 0;
+}
+
 }  // namespace
 
 PointerDriverState pointerDriver = makePowerOnState(true);
@@ -139,9 +158,13 @@ void mouseDriverCall(MouseRegisters& regs) {
   switch (regs.ax) {
     case 0: {  // reset: hidden, centred, full range, counters cleared, default arrow
       erasePointer();
-      const int held = d.buttons;
+      const PointerDriverState before = d;
       d = makePowerOnState(true);
-      d.buttons = held;
+      d.buttons = before.buttons;
+      d.unreported = before.unreported;
+      d.releaseLatched = before.releaseLatched;
+      d.latchedReleaseX = before.latchedReleaseX;
+      d.latchedReleaseY = before.latchedReleaseY;
       regs.ax = -1;
       regs.bx = 2;
       break;
@@ -157,6 +180,7 @@ void mouseDriverCall(MouseRegisters& regs) {
       regs.bx = static_cast<std::int16_t>(d.buttons);
       regs.cx = static_cast<std::int16_t>(d.x);
       regs.dx = static_cast<std::int16_t>(d.y);
+      pressesReported();
       break;
     case 4:
       d.x = regs.cx;
@@ -216,8 +240,17 @@ void userMovesPointer(int x, int y) {
 
 void userPressesButton(int button) {
   PointerDriverState& d = pointerDriver;
-  if (!validButton(button) || (d.buttons & (1 << button))) return;
-  d.buttons |= 1 << button;
+  if (!validButton(button)) return;
+  const int bit = 1 << button;
+  // A second press before the first was reported: the first click's release
+  // counts now; the button stays held for the second.
+  if (d.releaseLatched & bit) {
+    d.releaseLatched &= ~bit;
+    applyRelease(button, d.latchedReleaseX[button], d.latchedReleaseY[button]);
+  }
+  if (d.buttons & bit) return;
+  d.buttons |= bit;
+  d.unreported |= bit;
   ++d.presses[button];
   d.lastPressX[button] = d.x;
   d.lastPressY[button] = d.y;
@@ -225,11 +258,16 @@ void userPressesButton(int button) {
 
 void userReleasesButton(int button) {
   PointerDriverState& d = pointerDriver;
-  if (!validButton(button) || !(d.buttons & (1 << button))) return;
-  d.buttons &= ~(1 << button);
-  ++d.releases[button];
-  d.lastReleaseX[button] = d.x;
-  d.lastReleaseY[button] = d.y;
+  if (!validButton(button)) return;
+  const int bit = 1 << button;
+  if (!(d.buttons & bit) || (d.releaseLatched & bit)) return;
+  if (d.unreported & bit) {
+    d.releaseLatched |= bit;
+    d.latchedReleaseX[button] = d.x;
+    d.latchedReleaseY[button] = d.y;
+    return;
+  }
+  applyRelease(button, d.x, d.y);
 }
 
 // ---- The program's layer ----------------------------------------------------

@@ -40,7 +40,12 @@ struct PointerDriverState {
   std::array<int, 2> releases;  // releases since last read, per button
   std::array<int, 2> lastPressX, lastPressY;      // position at the last press
   std::array<int, 2> lastReleaseX, lastReleaseY;  // position at the last release
-  PointerShape shape;                             // current graphics pointer
+  // Latched clicks: a press stays held until one function 3 call has reported
+  // it, even when its release came first.
+  int unreported;                                       // buttons pressed, not yet reported held
+  int releaseLatched;                                   // of those, buttons already released
+  std::array<int, 2> latchedReleaseX, latchedReleaseY;  // where that release happened
+  PointerShape shape;                                   // current graphics pointer
   // Masks handed to function 9: 16-bit words cannot carry a pointer, so
   // setPointerShape stores the shape here before the call (hot spot in bx, cx).
   PointerShape shapeArgument;
@@ -55,6 +60,9 @@ extern PointerDriverState pointerDriver;
 void mouseDriverCall(MouseRegisters& regs);
 
 // Called by the backends when the user acts. Positions are clamped to the range.
+// A press is latched: function 3 reports the button held at least once, and a
+// release that arrives before that report takes effect right after it, so a
+// press shorter than a poll acts as one click.
 void userMovesPointer(int x, int y);
 void userPressesButton(int button);   // 0 left, 1 right
 void userReleasesButton(int button);  // 0 left, 1 right

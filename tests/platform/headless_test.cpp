@@ -137,8 +137,9 @@ TEST_F(HeadlessTest, EventsArriveWhenTheClockReachesThem) {
   // Before 10 ms nothing; the click's press at 10, its release at 50.
   delayMs(9);
   EXPECT_EQ(pointerDriver.buttons, 0);
-  keyPressed();  // 10 ms
-  EXPECT_EQ(pointerDriver.buttons, 1);
+  int buttons = 0, x = 0, y = 0;
+  readPointer(buttons, x, y);  // 10 ms: the press is reported held
+  EXPECT_EQ(buttons, 1);
   EXPECT_EQ(pointerDriver.x, 100);
   EXPECT_EQ(pointerDriver.y, 120);
   delayMs(39);  // 49 ms

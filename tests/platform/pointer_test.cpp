@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -220,6 +223,8 @@ TEST_F(PointerTest, PressAndReleaseCountersResetWhenRead) {
   EXPECT_EQ(readButtonPresses(rightButton), 1);
   EXPECT_EQ(pointerLayer.pressCount[rightButton], 1);
   EXPECT_EQ(readButtonPresses(rightButton), 0);
+  int held = 0, px = 0, py = 0;
+  readPointer(held, px, py);  // the presses are reported: releases count at once
   userReleasesButton(rightButton);
   userReleasesButton(leftButton);
   EXPECT_EQ(readButtonReleases(leftButton), 1);
@@ -227,6 +232,67 @@ TEST_F(PointerTest, PressAndReleaseCountersResetWhenRead) {
   EXPECT_EQ(readButtonReleases(rightButton), 1);
   EXPECT_EQ(readButtonReleases(leftButton), 0);
   EXPECT_EQ(call(5, 2).bx, 0);  // no third button
+}
+
+// What function 3 reports, poll by poll, for the user's actions between polls.
+struct LatchCase {
+  const char* name;
+  const char* actions;    // '|' and the end are polls: p press, r release (left)
+  std::vector<int> held;  // buttons reported by each poll
+  int presses, releases;  // counters after the last poll
+};
+
+class ClickLatchTest : public PlatformTest, public ::testing::WithParamInterface<LatchCase> {};
+
+TEST_P(ClickLatchTest, EveryPressIsReportedHeldOnceAndReleasedAfter) {
+  const LatchCase& c = GetParam();
+  std::vector<int> reported;
+  for (const char* a = c.actions;; ++a) {
+    if (*a == 'p') userPressesButton(leftButton);
+    if (*a == 'r') userReleasesButton(leftButton);
+    if (*a == '|' || *a == '\0') {
+      int buttons = 0, x = 0, y = 0;
+      readPointer(buttons, x, y);
+      reported.push_back(buttons);
+      if (*a == '\0') break;
+    }
+  }
+  EXPECT_EQ(reported, c.held);
+  EXPECT_EQ(readButtonPresses(leftButton), c.presses);
+  EXPECT_EQ(readButtonReleases(leftButton), c.releases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polls, ClickLatchTest,
+                         ::testing::Values(LatchCase{"ZeroLengthClick", "pr||", {1, 0, 0}, 1, 1},
+                                           LatchCase{"LongPress", "p||r", {1, 1, 0}, 1, 1},
+                                           LatchCase{"ReleaseInTheNextPoll", "p|r", {1, 0}, 1, 1},
+                                           LatchCase{
+                                               "TwoClicksInOnePoll", "prpr||", {1, 0, 0}, 2, 2},
+                                           LatchCase{"ClickThenHold", "prp|r", {1, 0}, 2, 2},
+                                           LatchCase{"NoClick", "|", {0, 0}, 0, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PointerTest, LatchedReleaseKeepsItsPlace) {
+  userMovesPointer(10, 20);
+  userPressesButton(leftButton);
+  userMovesPointer(30, 40);
+  userReleasesButton(leftButton);
+  EXPECT_EQ(readButtonReleases(leftButton), 0);  // not yet: the press was not reported
+  int buttons = 0, x = 0, y = 0;
+  readPointer(buttons, x, y);
+  EXPECT_EQ(buttons, 1);
+  MouseRegisters regs = call(6, leftButton);
+  EXPECT_EQ(regs.bx, 1);
+  EXPECT_EQ(regs.cx, 30);
+  EXPECT_EQ(regs.dx, 40);
+  // The driver's reset (function 0) keeps a latched click.
+  userPressesButton(leftButton);
+  userReleasesButton(leftButton);
+  call(0);
+  readPointer(buttons, x, y);
+  EXPECT_EQ(buttons, 1);
+  readPointer(buttons, x, y);
+  EXPECT_EQ(buttons, 0);
 }
 
 TEST_F(PointerTest, PositionAndButtonsPollTheBackend) {
