@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tolerances/deviations_at.h"
 #include "tolerances/storage.h"
 
 namespace fw {
@@ -276,10 +277,9 @@ void computeFitValues() {
     db.fit = FitValues{};
     return;
   }
-  const auto index = static_cast<std::size_t>(r);
-  db.fit.maxClearance = db.boreTable.upper[index] - db.shaftTable.lower[index];
-  db.fit.minClearance = db.boreTable.lower[index] - db.shaftTable.upper[index];
-  db.fit.meanClearance = (db.fit.maxClearance + db.fit.minClearance) / 2;
+  const RangeDeviations bore = deviationsAt(db.selectedBore, db.boreTable, db.nominalSize);
+  const RangeDeviations shaft = deviationsAt(db.selectedShaft, db.shaftTable, db.nominalSize);
+  db.fit = fitOf(bore, shaft);
 }
 
 void storePosition() {

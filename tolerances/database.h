@@ -32,6 +32,11 @@ struct FitValues {
   double maxClearance = 0;   // ES - ei
   double minClearance = 0;   // EI - es
   double meanClearance = 0;  // (max + min) / 2
+  // The deviations of the pair at the size that gave these values, µm.
+  double boreUpper = 0;   // ES
+  double boreLower = 0;   // EI
+  double shaftUpper = 0;  // es
+  double shaftLower = 0;  // ei
 };
 
 // The shared database state; one instance, owned by this module.
@@ -82,8 +87,10 @@ std::int16_t findPosition(const std::string& name);
 // Reads the tables of selectedBore and selectedShaft; an empty name, or one
 // that is not in the index, leaves its table as it was.
 void loadSelectedDeviations();
-// Sets sizeRange from nominalSize and fit from the two tables. A size of 0 or
-// below has no range: sizeRange 0 and all fit values 0.
+// Sets sizeRange from nominalSize and fit from the two tables, taken as those
+// of selectedBore and selectedShaft at nominalSize (deviationsAt, the
+// standard's finer steps where the stored range holds the standard's values).
+// A size of 0 or below has no range: sizeRange 0 and all fit values 0.
 void computeFitValues();
 // Size range 1..13 of a nominal size in mm (0 for sizes of 0 and below).
 int sizeRangeOf(double nominalSizeMm);

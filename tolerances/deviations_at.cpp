@@ -1,0 +1,45 @@
+#include "tolerances/deviations_at.h"
+
+#include "tolerances/iso_reference.h"
+#include "tolerances/tables.h"
+
+namespace fw {
+
+SizePlace sizePlaceOf(double sizeMm) {
+  SizePlace place;
+  place.sizeMm = sizeMm;
+  place.range = sizeRangeOf(sizeMm);
+  if (place.range == 0) return place;
+  const double rangeOver = rangeBoundsMm[static_cast<std::size_t>(place.range - 1)];
+  const double rangeUpTo = rangeBoundsMm[static_cast<std::size_t>(place.range)];
+  const int top = referenceStepOf(rangeUpTo);
+  if (top >= 0 && referenceStepUpToMm(top) == rangeUpTo) place.rangeStep = top;
+  // Only a step that lies inside the range may replace the range's values.
+  const int step = referenceStepOf(sizeMm);
+  if (step >= 0 && referenceStepOverMm(step) >= rangeOver && referenceStepUpToMm(step) <= rangeUpTo)
+    place.sizeStep = step;
+  return place;
+}
+
+RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
+                             const SizePlace& place) {
+  if (place.range == 0) return {};
+  if (place.rangeStep < 0 || place.sizeStep < 0) return stored;
+  const int referenceClass = referenceClassOf(name);
+  if (referenceClass < 0) return stored;
+  const ReferenceLimits top = referenceLimits(referenceClass, place.rangeStep);
+  if (top.upper != stored.upper || top.lower != stored.lower) return stored;  // NaN differs too
+  if (place.sizeStep == place.rangeStep) return stored;
+  const ReferenceLimits fine = referenceLimits(referenceClass, place.sizeStep);
+  if (!fine.defined()) return stored;
+  return {fine.upper, fine.lower};
+}
+
+RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm) {
+  const SizePlace place = sizePlaceOf(sizeMm);
+  if (place.range == 0) return {};
+  const auto r = static_cast<std::size_t>(place.range);
+  return deviationsAt(name, RangeDeviations{table.upper[r], table.lower[r]}, place);
+}
+
+}  // namespace fw
