@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
+#include "tolerances/deviations_at.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -77,7 +78,7 @@ const std::string& possibleText() {
 // acceptances so that the old number can be erased.
 struct Scan {
   bool interactive = false;
-  int range = 1;
+  SizePlace place;  // the nominal size, its range and the standard's steps
   std::string counterText;
 };
 
@@ -117,10 +118,10 @@ void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, d
   }
 }
 
-// Tests the fixed position (deviations fixedUpper / fixedLower) against every
-// index entry of the other kind, in file order.
-void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore, double fixedUpper,
-                 double fixedLower) {
+// Tests the fixed position (its deviations at the size) against every index
+// entry of the other kind, in file order, each at the size as well.
+void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore,
+                 RangeDeviations fixed) {
   const int fixedGrade = gradeOf(fixedName);
   const int entries = indexEntryCount();  // the index is read afresh for every scan
   const int records = recordCount();
@@ -129,15 +130,10 @@ void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore, dou
     const std::string_view name = entry.name.view();
     if (fixedIsBore ? !isShaftName(name) : !isBoreName(name)) continue;
     if (!readableEntry(entry, records)) continue;
-    const RangeDeviations other = readRangeDeviations(entry.record, scan.range);
-    const double upperBore = fixedIsBore ? fixedUpper : other.upper;
-    const double lowerBore = fixedIsBore ? fixedLower : other.lower;
-    const double upperShaft = fixedIsBore ? other.upper : fixedUpper;
-    const double lowerShaft = fixedIsBore ? other.lower : fixedLower;
+    const RangeDeviations other =
+        deviationsAt(name, readRangeDeviations(entry.record, scan.place.range), scan.place);
     FitValues& fit = db.fit;
-    fit.maxClearance = upperBore - lowerShaft;
-    fit.minClearance = lowerBore - upperShaft;
-    fit.meanClearance = (fit.maxClearance + fit.minClearance) / 2;
+    fit = fixedIsBore ? fitOf(fixed, other) : fitOf(other, fixed);
     const std::string otherName(name);
     const int otherGrade = gradeOf(otherName);
     double shown = 0;
@@ -151,12 +147,12 @@ void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore, dou
   }
 }
 
-// The deviations of a named position for the range; false when it is not in
+// The deviations of a named position at the size; false when it is not in
 // the index.
-bool fixedDeviations(const std::string& name, int range, RangeDeviations& out) {
+bool fixedDeviations(const std::string& name, const SizePlace& place, RangeDeviations& out) {
   const std::int16_t record = findPosition(name);
   if (record < 1 || record >= recordCount()) return false;
-  out = readRangeDeviations(record, range);
+  out = deviationsAt(name, readRangeDeviations(record, place.range), place);
   return true;
 }
 
@@ -177,19 +173,18 @@ void scanFits(bool interactive) {
   for (ResultEntry& entry : resultList.entries) entry = ResultEntry{};
   Scan scan;
   scan.interactive = interactive;
-  const int range = sizeRangeOf(db.nominalSize);
-  scan.range = range < 1 ? 1 : range;
+  scan.place = sizePlaceOf(db.nominalSize);
 
   if (!db.selectedBore.empty()) {
     resultList.kind = SearchKind::boreFixed;
     RangeDeviations bore;
-    if (fixedDeviations(db.selectedBore, scan.range, bore))
-      scanAgainst(scan, db.selectedBore, true, bore.upper, bore.lower);
+    if (fixedDeviations(db.selectedBore, scan.place, bore))
+      scanAgainst(scan, db.selectedBore, true, bore);
   } else if (!db.selectedShaft.empty()) {
     resultList.kind = SearchKind::shaftFixed;
     RangeDeviations shaft;
-    if (fixedDeviations(db.selectedShaft, scan.range, shaft))
-      scanAgainst(scan, db.selectedShaft, false, shaft.upper, shaft.lower);
+    if (fixedDeviations(db.selectedShaft, scan.place, shaft))
+      scanAgainst(scan, db.selectedShaft, false, shaft);
   } else {
     resultList.kind = SearchKind::free;
     if (interactive) input.lastKey = noKey;
@@ -200,8 +195,8 @@ void scanFits(bool interactive) {
       }
       db.selectedBore = db.boreList.names[static_cast<std::size_t>(k)];
       RangeDeviations bore;
-      if (fixedDeviations(db.selectedBore, scan.range, bore))
-        scanAgainst(scan, db.selectedBore, true, bore.upper, bore.lower);
+      if (fixedDeviations(db.selectedBore, scan.place, bore))
+        scanAgainst(scan, db.selectedBore, true, bore);
     }
     // The kind of the entries stays free although selectedBore now names the
     // last bore tried.

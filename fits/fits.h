@@ -86,7 +86,7 @@ struct ZoneGeometry {
 // The largest extent maps to 30 pixels; all zero when zoneScale is 0.
 ZoneGeometry zoneGeometry(double upperBore, double lowerBore, double upperShaft, double lowerShaft);
 // Zero line, both zones with their names and deviations, and the assembly
-// sketch, from db.boreTable, db.shaftTable, db.sizeRange and db.fit.
+// sketch, from db.fit (its values and the deviations they come from).
 void drawToleranceZones();
 
 // ---- Fit search --------------------------------------------------------------

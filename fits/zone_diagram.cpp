@@ -104,11 +104,11 @@ void drawToleranceZones() {
     return;
   }
 
-  const auto r = static_cast<std::size_t>(std::clamp<int>(db.sizeRange, 0, sizeRangeCount));
-  const double upperBore = r == 0 ? 0 : db.boreTable.upper[r];
-  const double lowerBore = r == 0 ? 0 : db.boreTable.lower[r];
-  const double upperShaft = r == 0 ? 0 : db.shaftTable.upper[r];
-  const double lowerShaft = r == 0 ? 0 : db.shaftTable.lower[r];
+  // The deviations the fit values were computed from, at the nominal size.
+  const double upperBore = db.fit.boreUpper;
+  const double lowerBore = db.fit.boreLower;
+  const double upperShaft = db.fit.shaftUpper;
+  const double lowerShaft = db.fit.shaftLower;
   const ZoneGeometry g = zoneGeometry(upperBore, lowerBore, upperShaft, lowerShaft);
 
   // Bore zone.
