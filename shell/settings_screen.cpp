@@ -30,7 +30,7 @@ void drawCredits() {
       "fitwright, aide à la conception"_cp,       //
       "Calcul des ajustements ISO 286"_cp,        //
       "Ecarts : tables ISO 286-2"_cp,             //
-      "Plage : palier ISO de sa borne haute"_cp,  // the 13 ranges' values
+      "Paliers ISO fins sauf plage modifiée"_cp,  // a typed value: its whole range
       "Logiciel libre, licence MIT"_cp,           //
   };
   hidePointer();
