@@ -1,22 +1,35 @@
 #include "tolerances/tables.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
+
+#include "platform/text.h"
 
 namespace fw {
 
 namespace {
 
-// Splits one CSV line; fields may be quoted with doubled quotes inside.
-bool splitCsvLine(std::string_view line, std::vector<std::string>& fields) {
+constexpr std::string_view headerNames[] = {"position", "over_mm", "up_to_mm", "upper_um",
+                                            "lower_um"};
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Splits one CSV line at `separator`; fields may be quoted with doubled
+// quotes inside. False when a quote is left open.
+bool splitCsvLine(std::string_view line, char separator, std::vector<std::string>& fields) {
   fields.clear();
   std::string field;
   bool quoted = false;
@@ -34,7 +47,7 @@ bool splitCsvLine(std::string_view line, std::vector<std::string>& fields) {
       }
     } else if (c == '"' && field.empty() && !wasQuoted) {
       quoted = wasQuoted = true;
-    } else if (c == ',') {
+    } else if (c == separator) {
       fields.push_back(field);
       field.clear();
       wasQuoted = false;
@@ -46,7 +59,16 @@ bool splitCsvLine(std::string_view line, std::vector<std::string>& fields) {
   return !quoted;
 }
 
-bool parseNumber(const std::string& text, double& value) {
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A decimal number, with a decimal comma allowed in the semicolon form.
+bool parseNumber(std::string_view field, CsvForm form, double& value) {
+  std::string text(trimmed(field));
+  if (form == CsvForm::semicolon) std::replace(text.begin(), text.end(), ',', '.');
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
@@ -60,8 +82,8 @@ std::string numberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+std::string csvField(const std::string& text, char separator) {
+  if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"') out += '"';
@@ -88,57 +110,177 @@ std::string quotedName(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
-}  // namespace
+// A code page 437 name as the messages show it: in UTF-8, quoted.
+std::string shownName(std::string_view cp437) {
+  return quotedName(fromCp437(cp437));
+}
 
-bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string& error) {
-  rows.clear();
-  std::string line;
+std::string stepText(double overMm, double upToMm) {
+  return numberText(overMm) + " to " + numberText(upToMm) + " mm";
+}
+
+std::string rangeText(int range) {
+  return stepText(rangeBoundsMm[static_cast<std::size_t>(range - 1)],
+                  rangeBoundsMm[static_cast<std::size_t>(range)]);
+}
+
+// Why a code page 437 name cannot be stored; empty when it can. `shown` is
+// the name as the file wrote it. Code 255 is the code page's non-breaking blank.
+std::string nameProblem(std::string_view name, std::string_view shown) {
+  if (name.empty()) return "the position name is empty";
+  if (name.size() > static_cast<std::size_t>(maxNameLength))
+    return "the position name " + quotedName(shown) + " has " + std::to_string(name.size()) +
+           " characters; at most 6 can be stored";
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127)
+      return "the position name " + quotedName(shown) + " holds a control character";
+  }
+  const auto isBlank = [](char c) { return c == ' ' || static_cast<unsigned char>(c) == 255; };
+  if (isBlank(name.front()) || isBlank(name.back()))
+    return "the position name " + quotedName(shown) + " begins or ends with a blank";
+  return {};
+}
+
+// Reads the header line: the form it stands for, or false with a message
+// saying which column differs.
+bool readHeader(std::string_view line, CsvForm& form, std::string& error) {
   std::vector<std::string> fields;
-  int lineNumber = 0;
-  bool headerSeen = false;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    if (!splitCsvLine(line, fields)) {
-      error = where + "unterminated quote";
+  const auto matches = [&](char separator) {
+    if (!splitCsvLine(line, separator, fields) || fields.size() != std::size(headerNames))
+      return false;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (trimmed(fields[i]) != headerNames[i]) return false;
+    return true;
+  };
+  if (matches(',')) {
+    form = CsvForm::comma;
+    return true;
+  }
+  if (matches(';')) {
+    form = CsvForm::semicolon;
+    return true;
+  }
+  const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+  splitCsvLine(line, separator, fields);
+  std::string found;
+  for (std::size_t i = 0; i < std::max(fields.size(), std::size(headerNames)); ++i) {
+    const std::string column = "column " + std::to_string(i + 1);
+    if (i >= fields.size()) {
+      found = column + " should be \"" + std::string(headerNames[i]) + "\", found nothing";
+    } else if (i >= std::size(headerNames)) {
+      found = column + " should not be there, found \"" + fields[i] + "\"";
+    } else if (trimmed(fields[i]) != headerNames[i]) {
+      found = column + " should be \"" + std::string(headerNames[i]) + "\", found \"" + fields[i] +
+              "\"";
+    } else {
+      continue;
+    }
+    break;
+  }
+  error =
+      "line 1: expected the header position,over_mm,up_to_mm,upper_um,lower_um (or the same "
+      "with \";\"): " +
+      found;
+  return false;
+}
+
+// One data line into `row`; false with a message.
+bool readRow(const std::vector<std::string>& fields, CsvForm form, LimitsRow& row,
+             std::string& error) {
+  const std::string where = "line " + std::to_string(row.line) + ": ";
+  std::size_t count = fields.size();
+  while (count > std::size(headerNames) && trimmed(fields[count - 1]).empty()) --count;
+  if (count != std::size(headerNames)) {
+    error = where + "expected 5 fields, found " + std::to_string(count);
+    return false;
+  }
+  const std::optional<std::string> name = toCp437Strict(fields[0]);
+  if (!name) {
+    error = where + "the position name " + quotedName(fields[0]) +
+            " has a character that code page 437 cannot store";
+    return false;
+  }
+  if (const std::string problem = nameProblem(*name, fields[0]); !problem.empty()) {
+    error = where + problem;
+    return false;
+  }
+  row.position = *name;
+  double* targets[] = {&row.overMm, &row.upToMm, &row.upperUm, &row.lowerUm};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!parseNumber(fields[i + 1], form, *targets[i])) {
+      error =
+          where + std::string(headerNames[i + 1]) + " is not a number: \"" + fields[i + 1] + "\"";
       return false;
     }
+  }
+  if (!(row.overMm < row.upToMm) || row.overMm < 0) {
+    error = where + "the size step must go up from 0 or more";
+    return false;
+  }
+  const std::string label =
+      where + shownName(row.position) + ", " + stepText(row.overMm, row.upToMm) + ": ";
+  for (std::size_t i = 2; i < 4; ++i) {
+    if (std::fabs(*targets[i]) > maxPlausibleUm) {
+      error = label + std::string(headerNames[i + 1]) + " " + std::string(trimmed(fields[i + 1])) +
+              " lies outside -10000 to 10000 µm";
+      return false;
+    }
+  }
+  if (row.upperUm < row.lowerUm) {
+    error = label + "the upper deviation " + std::string(trimmed(fields[3])) +
+            " is below the lower deviation " + std::string(trimmed(fields[4]));
+    return false;
+  }
+  return true;
+}
+
+bool sameReal48(double a, double b) {
+  return toReal48(a).bytes == toReal48(b).bytes;
+}
+
+}  // namespace
+
+bool parseLimitsCsv(std::string_view text, std::vector<LimitsRow>& rows, std::string& error) {
+  rows.clear();
+  if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+    text.remove_prefix(byteOrderMark.size());
+  std::vector<std::string> fields;
+  CsvForm form = CsvForm::comma;
+  int lineNumber = 0;
+  bool headerSeen = false;
+  while (!text.empty()) {
+    // Lines end with LF, CRLF or CR alone.
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+      text = {};
+    } else {
+      const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+      text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    ++lineNumber;
+    if (trimmed(line).empty()) continue;
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (!headerSeen) {
-      const std::vector<std::string> expected = {"position", "over_mm", "up_to_mm", "upper_um",
-                                                 "lower_um"};
-      if (fields != expected) {
-        error = where + "expected the header position,over_mm,up_to_mm,upper_um,lower_um";
+      if (lineNumber != 1) {
+        error = where + "expected the header on line 1, found an empty line before it";
         return false;
       }
+      if (!readHeader(line, form, error)) return false;
       headerSeen = true;
       continue;
     }
-    if (fields.size() != 5) {
-      error = where + "expected 5 fields, found " + std::to_string(fields.size());
+    if (!splitCsvLine(line, form == CsvForm::comma ? ',' : ';', fields)) {
+      error = where + "unterminated quote";
       return false;
     }
+    if (std::all_of(fields.begin(), fields.end(),
+                    [](const std::string& f) { return trimmed(f).empty(); }))
+      continue;
     LimitsRow row;
-    row.position = fields[0];
     row.line = lineNumber;
-    if (row.position.empty() || row.position.size() > maxNameLength) {
-      error = where + "a position name has 1 to 6 characters";
-      return false;
-    }
-    const char* names[] = {"over_mm", "up_to_mm", "upper_um", "lower_um"};
-    double* targets[] = {&row.overMm, &row.upToMm, &row.upperUm, &row.lowerUm};
-    for (int i = 0; i < 4; ++i) {
-      if (!parseNumber(fields[static_cast<std::size_t>(i + 1)], *targets[i])) {
-        error = where + names[i] + " is not a number: \"" +
-                fields[static_cast<std::size_t>(i + 1)] + "\"";
-        return false;
-      }
-    }
-    if (!(row.overMm < row.upToMm) || row.overMm < 0) {
-      error = where + "the size step must go up from 0 or more";
-      return false;
-    }
+    if (!readRow(fields, form, row, error)) return false;
     rows.push_back(row);
   }
   if (!headerSeen) {
@@ -146,6 +288,16 @@ bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string&
     return false;
   }
   return true;
+}
+
+bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string& error) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    rows.clear();
+    error = "the file cannot be read";
+    return false;
+  }
+  return parseLimitsCsv(std::string_view(text), rows, error);
 }
 
 bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
@@ -156,49 +308,117 @@ bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
   for (const LimitsRow& row : rows) byName[row.position].push_back(&row);
   int boreCount = 0;
   int shaftCount = 0;
+  std::string partial;  // shipped-grade positions the shipped set leaves out
+  std::string neitherKind;
   for (auto& [name, steps] : byName) {
     std::sort(steps.begin(), steps.end(),
               [](const LimitsRow* a, const LimitsRow* b) { return a->overMm < b->overMm; });
     for (std::size_t i = 1; i < steps.size(); ++i) {
       if (steps[i]->overMm < steps[i - 1]->upToMm) {
-        error = "line " + std::to_string(steps[i]->line) + ": the step of " + name +
+        error = "line " + std::to_string(steps[i]->line) + ": the step of " + shownName(name) +
                 " overlaps the one of line " + std::to_string(steps[i - 1]->line);
         return false;
       }
     }
-    if (selection == Selection::shipped && !inShippedSet(name)) continue;
-    // Defined over the whole of 0 to 500 mm: the steps follow on without a gap.
-    bool whole = !steps.empty() && steps.front()->overMm == 0 && steps.back()->upToMm >= 500;
-    for (std::size_t i = 1; whole && i < steps.size(); ++i)
-      whole = steps[i]->overMm == steps[i - 1]->upToMm;
-    if (!whole) {
-      if (selection == Selection::all)
-        notes.push_back(name + " left out: not defined over the whole of 0 to 500 mm");
-      continue;
+    if (selection == Selection::shipped) {
+      if (!inShippedSet(name)) continue;
+      // Defined over the whole of 0 to 500 mm: the steps follow on without a gap.
+      bool whole = steps.front()->overMm == 0 && steps.back()->upToMm >= 500;
+      for (std::size_t i = 1; whole && i < steps.size(); ++i)
+        whole = steps[i]->overMm == steps[i - 1]->upToMm;
+      if (!whole) {
+        partial += " " + fromCp437(name);
+        continue;
+      }
     }
-    if (kindOf(name) == PositionKind::none)
-      notes.push_back(name + ": neither a bore nor a shaft name; the lists will not show it");
     PositionTable table;
     table.name = name;
     for (int r = 1; r <= sizeRangeCount; ++r) {
       const double limit = rangeBoundsMm[static_cast<std::size_t>(r)];
-      for (const LimitsRow* step : steps) {
-        if (step->overMm < limit && limit <= step->upToMm) {
-          table.table.upper[static_cast<std::size_t>(r)] = step->upperUm;
-          table.table.lower[static_cast<std::size_t>(r)] = step->lowerUm;
-          break;
-        }
+      const auto step = std::find_if(steps.begin(), steps.end(), [&](const LimitsRow* s) {
+        return s->overMm < limit && limit <= s->upToMm;
+      });
+      if (step == steps.end()) {
+        const int line = std::min_element(steps.begin(), steps.end(),
+                                          [](const LimitsRow* a, const LimitsRow* b) {
+                                            return a->line < b->line;
+                                          })[0]
+                             ->line;
+        error = "line " + std::to_string(line) + ": " + shownName(name) +
+                " has no value for the range " + rangeText(r) + " (no step holds " +
+                numberText(limit) + " mm)";
+        return false;
       }
+      table.table.upper[static_cast<std::size_t>(r)] = (*step)->upperUm;
+      table.table.lower[static_cast<std::size_t>(r)] = (*step)->lowerUm;
     }
-    if (kindOf(name) == PositionKind::bore) ++boreCount;
-    if (kindOf(name) == PositionKind::shaft) ++shaftCount;
+    switch (kindOf(name)) {
+      case PositionKind::bore:
+        ++boreCount;
+        break;
+      case PositionKind::shaft:
+        ++shaftCount;
+        break;
+      case PositionKind::none:
+        neitherKind += " " + fromCp437(name);
+        break;
+    }
     tables.push_back(table);
   }
-  if (boreCount > maxPositions || shaftCount > maxPositions)
-    notes.push_back("more than " + std::to_string(maxPositions) +
-                    " positions of one kind: the lists show the first " +
-                    std::to_string(maxPositions) + " of each kind");
+  if (!partial.empty())
+    notes.push_back("left out, not defined over the whole of 0 to 500 mm:" + partial);
+  if (!neitherKind.empty())
+    notes.push_back("neither a bore nor a shaft name (the lists will not show them):" +
+                    neitherKind);
+  for (const auto& [count, kind] : {std::pair{boreCount, "bore"}, std::pair{shaftCount, "shaft"}}) {
+    if (count > maxPositions) {
+      error = std::to_string(count) + " " + kind + " positions: the program's list holds " +
+              std::to_string(maxPositions);
+      tables.clear();
+      return false;
+    }
+  }
   return true;
+}
+
+bool tablesFromCsv(std::string_view text, std::vector<PositionTable>& tables,
+                   std::vector<std::string>& notes, std::string& error) {
+  std::vector<LimitsRow> rows;
+  tables.clear();
+  return parseLimitsCsv(text, rows, error) &&
+         tablesFromLimits(rows, Selection::all, tables, notes, error);
+}
+
+int firstInvertedRange(const DeviationTable& table) {
+  for (int r = 1; r <= sizeRangeCount; ++r)
+    if (table.upper[static_cast<std::size_t>(r)] < table.lower[static_cast<std::size_t>(r)])
+      return r;
+  return 0;
+}
+
+int firstImplausibleRange(const DeviationTable& table) {
+  for (int r = 1; r <= sizeRangeCount; ++r)
+    for (const double value :
+         {table.upper[static_cast<std::size_t>(r)], table.lower[static_cast<std::size_t>(r)]})
+      if (!(std::fabs(value) <= maxPlausibleUm)) return r;
+  return 0;
+}
+
+std::string shortestDecimal(double value, CsvForm form) {
+  // Every 6-byte real lies within 2^-129 .. 2^127: 60 decimals reach every one.
+  char buffer[220];
+  std::string text;
+  for (int decimals = 0; decimals <= 60; ++decimals) {
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    text.assign(buffer, result.ptr);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (sameReal48(back, value)) break;
+  }
+  if (text == "-0") text = "0";
+  if (form == CsvForm::semicolon) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
 }
 
 DatabaseImage buildImage(const std::vector<PositionTable>& tables) {
@@ -218,35 +438,60 @@ DatabaseImage buildImage(const std::vector<PositionTable>& tables) {
     }
     const RecordBytes bytes = encodeRecord(stored);
     image.data.insert(image.data.end(), bytes.begin(), bytes.end());
-    const IndexBytes entry = encodeIndexEntry(IndexEntry{stored.name, record});
-    image.index.insert(image.index.end(), entry.begin(), entry.end());
+    const IndexEntry entry{stored.name, record};
+    const IndexBytes entryBytes = encodeIndexEntry(entry);
+    image.index.insert(image.index.end(), entryBytes.begin(), entryBytes.end());
   }
   return image;
 }
 
-std::vector<PositionTable> tablesOfImage(const DatabaseImage& image) {
+std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
+                                         std::vector<std::string>* leftOut) {
   std::vector<PositionTable> tables;
   const std::size_t records = image.data.size() / recordSize;
   for (std::size_t k = 0; k + indexEntrySize <= image.index.size(); k += indexEntrySize) {
     const IndexEntry entry = decodeIndexEntry(image.index.data() + k);
-    if (!entry.name.wellFormed() || entry.record < 1 ||
-        static_cast<std::size_t>(entry.record) >= records)
+    const std::string where = "index entry " + std::to_string(k / indexEntrySize);
+    if (!entry.name.wellFormed()) {
+      if (leftOut) leftOut->push_back(where + ": its name length is above 6");
       continue;
+    }
+    if (entry.record < 1 || static_cast<std::size_t>(entry.record) >= records) {
+      if (leftOut)
+        leftOut->push_back(where + " " + shownName(entry.name.view()) + ": record " +
+                           std::to_string(entry.record) + " cannot be read");
+      continue;
+    }
     const ToleranceRecord record =
         decodeRecord(image.data.data() + static_cast<std::size_t>(entry.record) * recordSize);
     tables.push_back(PositionTable{std::string(entry.name.view()), deviationsOf(record)});
   }
+  if (leftOut && image.index.size() % indexEntrySize != 0)
+    leftOut->push_back("the last " + std::to_string(image.index.size() % indexEntrySize) +
+                       " bytes of \"norme.ind\", not a whole entry");
   return tables;
 }
 
-std::string limitsCsvOf(const std::vector<PositionTable>& tables) {
-  std::string out = "position,over_mm,up_to_mm,upper_um,lower_um\n";
+std::string limitsCsvOf(const std::vector<PositionTable>& tables, CsvForm form) {
+  const char separator = form == CsvForm::comma ? ',' : ';';
+  std::string out;
+  for (const std::string_view column : headerNames) {
+    if (!out.empty()) out += separator;
+    out += column;
+  }
+  out += '\n';
   for (const PositionTable& table : tables) {
-    const std::string name = csvField(table.name);
+    const std::string name = csvField(fromCp437(table.name), separator);
     for (int r = 1; r <= sizeRangeCount; ++r) {
       const auto i = static_cast<std::size_t>(r);
-      out += name + ',' + numberText(rangeBoundsMm[i - 1]) + ',' + numberText(rangeBoundsMm[i]) +
-             ',' + numberText(table.table.upper[i]) + ',' + numberText(table.table.lower[i]) + '\n';
+      for (const std::string& field :
+           {name, shortestDecimal(rangeBoundsMm[i - 1], form),
+            shortestDecimal(rangeBoundsMm[i], form), shortestDecimal(table.table.upper[i], form),
+            shortestDecimal(table.table.lower[i], form)}) {
+        out += field;
+        out += separator;
+      }
+      out.back() = '\n';
     }
   }
   return out;
@@ -369,18 +614,99 @@ bool readImage(const std::string& dir, DatabaseImage& image, std::string& error)
   return true;
 }
 
-bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error) {
-  for (const auto& [name, source] :
-       {std::pair{"norme.ind", &image.index}, std::pair{"norme.dat", &image.data}}) {
-    const std::string path = dir + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(source->data()),
-              static_cast<std::streamsize>(source->size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
+namespace {
+
+// Writes `bytes` to a new file beside `path` and flushes it to the disk;
+// the new file's name, or empty with `error`.
+std::string writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string& error) {
+  static unsigned serial = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = "cannot write " + temp + ": " + std::strerror(errno);
+    return {};
+  }
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    error = "cannot write " + temp + ": " + std::strerror(savedErrno ? savedErrno : errno);
+    ::unlink(temp.c_str());
+    return {};
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error,
+                Existing existing) {
+  const std::string files[] = {dir + "/norme.dat", dir + "/norme.ind"};
+  const std::vector<std::uint8_t>* contents[] = {&image.data, &image.index};
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot create the folder " + dir + ": " + ec.message();
+    return false;
+  }
+  if (existing == Existing::refuse) {
+    for (const std::string& file : files) {
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) == 0) {
+        error = file + " exists already";
+        return false;
+      }
+    }
+  }
+  std::string temps[2];
+  for (int i = 0; i < 2; ++i) {
+    temps[i] = writeNewFile(files[i], *contents[i], error);
+    if (temps[i].empty()) {
+      if (i == 1) ::unlink(temps[0].c_str());
       return false;
     }
+  }
+  // The data file goes first: until the index follows, the old index still
+  // names records that the new data holds, which check reports.
+  for (int i = 0; i < 2; ++i) {
+    // Refusing to replace: link fails on a file that appeared meanwhile.
+    bool placed = false;
+    if (existing == Existing::refuse) {
+      placed = ::link(temps[i].c_str(), files[i].c_str()) == 0;
+      // File systems without hard links (a FAT memory stick): check, then rename.
+      struct stat st {};
+      if (!placed && errno != EEXIST && ::lstat(files[i].c_str(), &st) != 0)
+        placed = ::rename(temps[i].c_str(), files[i].c_str()) == 0;
+    } else {
+      placed = ::rename(temps[i].c_str(), files[i].c_str()) == 0;
+    }
+    if (!placed) {
+      error = "cannot write " + files[i] + ": " + std::strerror(errno);
+      for (int j = i; j < 2; ++j) ::unlink(temps[j].c_str());
+      if (i == 1 && existing == Existing::refuse) ::unlink(files[0].c_str());
+      return false;
+    }
+    if (existing == Existing::refuse) ::unlink(temps[i].c_str());
+  }
+  if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
   }
   return true;
 }

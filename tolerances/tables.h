@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tolerances/database.h"
@@ -21,7 +22,7 @@ inline constexpr std::array<double, sizeRangeCount + 1> rangeBoundsMm = {
 
 // One row of a limits table: the deviations of a position over one size step.
 struct LimitsRow {
-  std::string position;  // position name, as in the file
+  std::string position;  // position name, code page 437 (the file holds UTF-8)
   double overMm = 0;     // lower end of the step, exclusive, mm
   double upToMm = 0;     // upper end of the step, inclusive, mm
   double upperUm = 0;    // ES / es, µm
@@ -29,30 +30,63 @@ struct LimitsRow {
   int line = 0;          // line of the file, for messages
 };
 
-// Reads a CSV with the header "position,over_mm,up_to_mm,upper_um,lower_um".
-// Returns false with a message naming the line on a malformed file.
+// The two forms of a limits CSV: "," between fields with decimal points, or
+// ";" between fields with decimal commas, as French spreadsheets save it.
+enum class CsvForm { comma, semicolon };
+
+// Largest deviation a table may hold, either sign, µm.
+inline constexpr double maxPlausibleUm = 10000;
+
+// Reads a CSV with the header "position,over_mm,up_to_mm,upper_um,lower_um"
+// (or the same names separated by ";", which makes the file the semicolon
+// form). A UTF-8 byte-order mark and CRLF or CR line ends are taken; empty
+// lines, and lines of empty fields only, are skipped. Names are UTF-8 and
+// become code page 437; a name must be storable (1 to 6 printable characters,
+// no blank at either end). Values must lie within ±maxPlausibleUm and the
+// upper deviation must not be below the lower one. Returns false with a
+// message naming the line (and the position and step, for a row) at the
+// first fault; `rows` then holds nothing to rely on.
 bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string& error);
+bool parseLimitsCsv(std::string_view text, std::vector<LimitsRow>& rows, std::string& error);
 
 // The table of one position.
 struct PositionTable {
-  std::string name;      // at most 6 characters
+  std::string name;      // code page 437, 1 to 6 characters
   DeviationTable table;  // µm, ranges 1..13
 };
 
 // Which positions a build takes.
 enum class Selection {
-  shipped,  // grades 5 to 11, plus H12, H13, h12, h13
-  all,      // every position
+  shipped,  // the shipped set: positions defined over the whole of 0 to 500 mm
+            // with grades 5 to 11, plus H12, H13, h12 and h13; the rest is left out
+  all,      // every position of the rows; one that lacks a range is an error
 };
 
-// The positions that the rows define over the whole of 0 to 500 mm, in byte
-// order of names; each range takes the values of the step that contains the
-// range's upper limit. Positions left out for a reason other than the
-// selection are described in `notes`. Returns false (with `error`) when two
-// rows of one position overlap with different values.
+// The positions of the rows in byte order of names; each range takes the
+// values of the step that contains the range's upper limit. Returns false
+// (with `error` naming the position and a line) when two steps of one
+// position overlap, when a position of the selection has no value for some
+// range, or when one kind has more positions than its list holds. `notes`
+// gets what the caller should tell: the positions the shipped set left out
+// for lack of a range, names of neither kind.
 bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
                       std::vector<PositionTable>& tables, std::vector<std::string>& notes,
                       std::string& error);
+
+// parseLimitsCsv and then tablesFromLimits with every position: the tables a
+// teacher's CSV holds, or false with the message of the first fault.
+bool tablesFromCsv(std::string_view text, std::vector<PositionTable>& tables,
+                   std::vector<std::string>& notes, std::string& error);
+
+// The first range (1..13) whose upper deviation is below its lower one, 0 when none.
+int firstInvertedRange(const DeviationTable& table);
+// The first range (1..13) holding a value beyond ±maxPlausibleUm, 0 when none.
+int firstImplausibleRange(const DeviationTable& table);
+
+// The shortest decimal text (fewest digits after the point, no exponent) that
+// reads back to the same 6-byte real as `value`; a decimal comma in the
+// semicolon form.
+std::string shortestDecimal(double value, CsvForm form = CsvForm::comma);
 
 // The bytes of both files.
 struct DatabaseImage {
@@ -64,10 +98,13 @@ struct DatabaseImage {
 // same order, an empty free list.
 DatabaseImage buildImage(const std::vector<PositionTable>& tables);
 // The tables that the index entries of an image name, in index order; entries
-// that cannot be read are left out.
-std::vector<PositionTable> tablesOfImage(const DatabaseImage& image);
-// The tables as a limits CSV: one row per position and size range.
-std::string limitsCsvOf(const std::vector<PositionTable>& tables);
+// that cannot be read are left out, each described in `leftOut` when given.
+std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
+                                         std::vector<std::string>* leftOut = nullptr);
+// The tables as a limits CSV: one row per position and size range, names in
+// UTF-8, each value the shortest decimal of its stored real. Reading it back
+// with parseLimitsCsv and building gives the same files.
+std::string limitsCsvOf(const std::vector<PositionTable>& tables, CsvForm form = CsvForm::comma);
 
 // One broken rule of the files.
 struct Problem {
@@ -76,8 +113,19 @@ struct Problem {
 };
 std::vector<Problem> checkImage(const DatabaseImage& image);
 
+// What writeImage does with a database already in the folder.
+enum class Existing {
+  replace,  // the new files take its place
+  refuse,   // nothing is written when either file exists
+};
+
 // Whole files of a folder; false with `error` when one cannot be read or written.
 bool readImage(const std::string& dir, DatabaseImage& image, std::string& error);
-bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error);
+// Creates the folder if needed, writes both files under new names and renames
+// them into place ("norme.dat" first), so a failed write leaves the old files
+// as they were. New files get the mode 0666 less the umask; replaced ones
+// keep their mode.
+bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error,
+                Existing existing = Existing::replace);
 
 }  // namespace fw

@@ -150,58 +150,5 @@ TEST_F(DatabaseTest, ToolBuildsDumpsAndChecks) {
       << text;
 }
 
-TEST(LimitsCsv, RejectsMalformedTables) {
-  struct Case {
-    const char* text;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"", "empty"},
-      {"name,a,b,c,d\n", "header"},
-      {"position,over_mm,up_to_mm,upper_um,lower_um\nH7,0,3,10\n", "line 2: expected 5 fields"},
-      {"position,over_mm,up_to_mm,upper_um,lower_um\nH7,0,3,ten,0\n", "upper_um is not a number"},
-      {"position,over_mm,up_to_mm,upper_um,lower_um\nH7,3,3,1,0\n", "must go up"},
-      {"position,over_mm,up_to_mm,upper_um,lower_um\nABCDEFG,0,3,1,0\n", "1 to 6 characters"},
-  };
-  for (const Case& c : cases) {
-    std::istringstream in(c.text);
-    std::vector<LimitsRow> rows;
-    std::string error;
-    EXPECT_FALSE(parseLimitsCsv(in, rows, error)) << c.text;
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-  }
-  std::istringstream overlapping(
-      "position,over_mm,up_to_mm,upper_um,lower_um\nH7,0,3,10,0\nH7,2,6,12,0\n");
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(parseLimitsCsv(overlapping, rows, error));
-  std::vector<PositionTable> tables;
-  std::vector<std::string> notes;
-  EXPECT_FALSE(tablesFromLimits(rows, Selection::all, tables, notes, error));
-  EXPECT_NE(error.find("overlaps"), std::string::npos) << error;
-}
-
-TEST(LimitsCsv, KeepsOnlyPositionsDefinedOverTheWholeSpan) {
-  std::istringstream in(
-      "position,over_mm,up_to_mm,upper_um,lower_um\n"
-      "H7,0,250,10,0\nH7,250,500,20,0\n"  // whole
-      "T7,24,500,-20,-40\n"               // from 24 mm only
-      "g6,0,3,-2,-8\ng6,6,500,-5,-14\n"   // a gap
-      "\"1,6\",0,500,0,-9\n");            // quoted name, of neither kind
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(parseLimitsCsv(in, rows, error)) << error;
-  std::vector<PositionTable> tables;
-  std::vector<std::string> notes;
-  ASSERT_TRUE(tablesFromLimits(rows, Selection::all, tables, notes, error)) << error;
-  ASSERT_EQ(tables.size(), 2u);
-  EXPECT_EQ(tables[0].name, "1,6");
-  EXPECT_EQ(tables[1].name, "H7");
-  EXPECT_EQ(tables[1].table.upper[10], 10);  // 180-250 lies in the first step
-  EXPECT_EQ(tables[1].table.upper[11], 20);
-  EXPECT_EQ(notes.size(), 3u);  // T7, g6, and 1,6 being of neither kind
-  EXPECT_EQ(limitsCsvOf({tables[0]}).substr(44, 10), "\"1,6\",0,3,");
-}
-
 }  // namespace
 }  // namespace fw

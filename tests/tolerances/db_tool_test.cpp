@@ -1,0 +1,199 @@
+// The fitwright-db tool as a teacher runs it: build refuses to overwrite and
+// leaves the old files alone on failure, dump refuses a damaged database,
+// help and the build summary.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/tolerances/database_fixture.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the tool in the working directory (the fixture's temporary folder).
+ToolRun tool(const std::string& arguments) {
+  const std::string command =
+      std::string(FITWRIGHT_DB_EXE) + " " + arguments + " > tool.out 2> tool.err";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText("tool.out"), fileText("tool.err")};
+}
+
+const std::string header = "position,over_mm,up_to_mm,upper_um,lower_um\n";
+
+class DbTool : public test::DatabaseTest {
+ protected:
+  // A database of a few tables in folder `name`.
+  DatabaseImage makeDatabase(const std::string& name) {
+    const DatabaseImage image =
+        buildImage({test::flatTable("H7", 21, 0), test::flatTable("g6", -7, -20)});
+    std::string error;
+    EXPECT_TRUE(writeImage(name, image, error)) << error;
+    return image;
+  }
+  static void expectFiles(const std::string& name, const DatabaseImage& image) {
+    DatabaseImage now;
+    std::string error;
+    ASSERT_TRUE(readImage(name, now, error)) << error;
+    EXPECT_EQ(now.index, image.index);
+    EXPECT_EQ(now.data, image.data);
+    // No new file left beside the database.
+    for (const auto& entry : fs::directory_iterator(name))
+      EXPECT_TRUE(entry.path().filename() == "norme.ind" || entry.path().filename() == "norme.dat")
+          << entry.path();
+  }
+};
+
+TEST_F(DbTool, HelpInEveryFormPrintsTheUsage) {
+  for (const char* form : {"help", "-h", "--help"}) {
+    const ToolRun run = tool(form);
+    EXPECT_EQ(run.status, 0) << form;
+    EXPECT_EQ(run.out.rfind("Usage: fitwright-db build", 0), 0u) << form << ": " << run.out;
+    EXPECT_NE(run.out.find("--shipped-set"), std::string::npos);
+  }
+  const ToolRun bare = tool("");
+  EXPECT_EQ(bare.status, 64);
+  EXPECT_NE(bare.err.find("Usage:"), std::string::npos);
+  EXPECT_NE(tool("build --every a b").err.find("unknown option --every"), std::string::npos);
+}
+
+TEST_F(DbTool, BuildTakesEveryPositionAndSaysWhatItBuilt) {
+  writeText("tables.csv", header + "H4,0,500,4,0\nHbague,0,500,30,10\ng6,0,500,-7,-20\n");
+  const ToolRun run = tool("build tables.csv new");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "fitwright-db: built 3 positions (2 bores, 1 shaft) in new\n");
+  EXPECT_EQ(run.err, "");
+  const ToolRun dump = tool("dump new");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("\nH4,400,500,4,0\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("\nHbague,0,3,30,10\n"), std::string::npos) << dump.out;
+}
+
+TEST_F(DbTool, BuildRefusesAnExistingDatabaseUnlessForced) {
+  const DatabaseImage old = makeDatabase("class");
+  writeText("tables.csv", header + "H8,0,500,33,0\n");
+  const ToolRun refused = tool("build tables.csv class");
+  EXPECT_EQ(refused.status, 73);
+  EXPECT_NE(refused.err.find("class/norme.dat exists already; --force replaces the database"),
+            std::string::npos)
+      << refused.err;
+  expectFiles("class", old);
+
+  // Only one of the two files there is a database too.
+  fs::remove("class/norme.ind");
+  EXPECT_EQ(tool("build tables.csv class").status, 73);
+  EXPECT_FALSE(fs::exists("class/norme.ind"));
+
+  const ToolRun forced = tool("build --force tables.csv class");
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  DatabaseImage built;
+  std::string error;
+  ASSERT_TRUE(readImage("class", built, error));
+  ASSERT_EQ(tablesOfImage(built).size(), 1u);
+  EXPECT_EQ(tablesOfImage(built)[0].name, "H8");
+}
+
+TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
+  const DatabaseImage old = makeDatabase("class");
+  fs::permissions("class/norme.dat", fs::perms::owner_read | fs::perms::group_read);
+  // H7 lost its 18-30 row: nothing is written, even with --force.
+  std::string rows;
+  for (int r = 1; r <= sizeRangeCount; ++r)
+    if (r != 5)
+      rows += "H7," + std::to_string(static_cast<int>(rangeBoundsMm[r - 1])) + "," +
+              std::to_string(static_cast<int>(rangeBoundsMm[r])) + ",21,0\n";
+  writeText("tables.csv", header + rows);
+  const ToolRun run = tool("build --force tables.csv class");
+  EXPECT_EQ(run.status, 65);
+  EXPECT_NE(run.err.find("tables.csv: line 2: \"H7\" has no value for the range 18 to 30 mm"),
+            std::string::npos)
+      << run.err;
+  expectFiles("class", old);
+
+  // A folder that cannot take the new files: the old ones stay as well.
+  writeText("tables.csv", header + "H7,0,500,21,0\n");
+  fs::permissions("class", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(tool("build --force tables.csv class").status, 73);
+    fs::permissions("class", fs::perms::owner_all);
+    expectFiles("class", old);
+  }
+  fs::permissions("class", fs::perms::owner_all);
+  // A replaced file keeps its mode.
+  ASSERT_EQ(tool("build --force tables.csv class").status, 0);
+  EXPECT_EQ(fs::status("class/norme.dat").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read);
+}
+
+TEST_F(DbTool, DumpOfADamagedDatabaseFailsWithTheCheckMessages) {
+  DatabaseImage image = makeDatabase("class");
+  image.data.resize(image.data.size() - 100);  // "norme.dat" cut short inside g6's record
+  std::string error;
+  ASSERT_TRUE(writeImage("class", image, error));
+  const ToolRun check = tool("check class");
+  EXPECT_EQ(check.status, 1);
+  ASSERT_FALSE(check.out.empty());
+
+  const ToolRun refused = tool("dump class");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind(check.out, 0), 0u) << refused.err;
+  EXPECT_NE(refused.err.find("nothing dumped (--force dumps what can be read)"), std::string::npos);
+
+  const ToolRun forced = tool("dump --force class");
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_NE(forced.out.find("\nH7,0,3,21,0\n"), std::string::npos) << forced.out;
+  EXPECT_EQ(forced.out.find("g6"), std::string::npos) << forced.out;
+  EXPECT_NE(forced.err.find("left out: index entry 1 \"g6\": record 2 cannot be read"),
+            std::string::npos)
+      << forced.err;
+}
+
+TEST_F(DbTool, DumpWarnsOfTablesTheBuildWouldRefuse) {
+  std::string error;
+  PositionTable inverted = test::flatTable("H7", 21, 0);
+  inverted.table.upper[5] = -1;
+  ASSERT_TRUE(writeImage("class", buildImage({inverted}), error));
+  const ToolRun run = tool("dump class");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("H7 has an upper deviation below the lower one for 18 to 30 mm"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(DbTool, FrenchSpreadsheetFileRebuildsTheDump) {
+  makeDatabase("class");
+  const ToolRun dump = tool("dump --semicolon class");
+  ASSERT_EQ(dump.status, 0);
+  // As a spreadsheet saves it again: byte-order mark and CRLF.
+  std::string saved = "\xEF\xBB\xBF";
+  for (const char c : dump.out) saved += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  writeText("saved.csv", saved);
+  ASSERT_EQ(tool("build saved.csv again").status, 0);
+  const ToolRun second = tool("dump --semicolon again");
+  EXPECT_EQ(second.out, dump.out);
+}
+
+}  // namespace
+}  // namespace fw
