@@ -117,6 +117,8 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       setColor(blue);
       if (!keyPressed()) continue;
       key = readKey();
+      // A decimal comma is the decimal point: the field shows what is stored.
+      if (key == ',' && !nameMode) key = '.';
       if (key != escKey && key != enterKey && n == 0 && !nameMode) clearValueArea(x, y);
       if (key == 0) {
         readKey();  // the extended key's scan code: ignored

@@ -597,6 +597,21 @@ TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   EXPECT_TRUE(zeroShown);
 }
 
+// A French decimal comma is the decimal point: "12,5" is 12.5, shown as it is stored.
+TEST(KeyboardEntry, DecimalCommaIsTheDecimalPoint) {
+  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                            typeField("12,5") + "key Esc\nwait 300\n" + validate + quit);
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<std::string> before =
+      dumpedTable(dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output, "e8");
+  const std::vector<std::string> after =
+      dumpedTable(dbTool("dump", r.workDir->path()).output, "e8");
+  ASSERT_EQ(after.size(), 13u);
+  EXPECT_EQ(after[0], "12.5," + before[0].substr(before[0].find(',') + 1));
+  EXPECT_TRUE(r.traceWithText("12,5", false).empty()) << "the cell showed a comma";
+  EXPECT_FALSE(r.traceWithText("12.5").empty());
+}
+
 TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
   // e8's first upper cell typed as -0.01: blank, and "Valider" refuses the table.
   const HeadlessRun r =
