@@ -1,14 +1,16 @@
 // The headless backend: script parsing, the virtual clock, traces and shots.
 #include "platform/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -131,6 +133,46 @@ bool parsePoint(const std::vector<std::string_view>& args, std::size_t count, in
   return true;
 }
 
+// The line as it can be read in a message: control characters, the byte-order
+// mark and the invisible spaces and joiners become escapes (\t, \x01, \u{200B}).
+std::string visibleLine(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    char escape[16];
+    if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else if (byte >= 0xC2 && byte <= 0xEF) {
+      // A two- or three-byte sequence: U+0080..U+FFFF.
+      const std::size_t length = byte >= 0xE0 ? 3 : 2;
+      unsigned code = byte & (length == 3 ? 0x0F : 0x1F);
+      bool valid = i + length <= line.size();
+      for (std::size_t k = 1; valid && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(line[i + k]);
+        valid = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3F);
+      }
+      const bool invisible = code == 0x00A0 || code == 0x00AD ||
+                             (code >= 0x2000 && code <= 0x200F) ||
+                             (code >= 0x2028 && code <= 0x202F) || code == 0x2060 ||
+                             code == 0xFEFF || (code >= 0x80 && code < 0xA0);
+      if (valid && invisible) {
+        std::snprintf(escape, sizeof escape, "\\u{%04X}", code);
+        out += escape;
+        i += length - 1;
+      } else {
+        out += line[i];
+      }
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
+
 void writeTraceField(std::string& line, long long value) {
   line += std::to_string(value);
   line += ' ';
@@ -142,9 +184,13 @@ ParsedScript parseScript(std::string_view text) {
   ParsedScript script;
   std::int64_t at = 0;
   int lineNumber = 0;
+  std::string_view rawLine;
   auto fail = [&](std::string_view message) {
     script.events.clear();
-    script.error = "line " + std::to_string(lineNumber) + ": " + std::string(message);
+    std::string_view shown = rawLine;
+    if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+    script.error = "line " + std::to_string(lineNumber) + ": " +
+                   visibleLine(std::string(message) + ": " + std::string(shown));
     return script;
   };
   auto add = [&](ScriptEvent event) {
@@ -152,10 +198,12 @@ ParsedScript parseScript(std::string_view text) {
     event.line = lineNumber;
     script.events.push_back(std::move(event));
   };
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
-    std::string_view rawLine = text.substr(0, end);
+    rawLine = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     std::string_view line = trim(rawLine);
     if (line.empty() || line.front() == '#') continue;
@@ -302,6 +350,8 @@ void HeadlessBackend::deliver(const ScriptEvent& event) {
       std::string error;
       if (!writeSurfacePng(event.path, &error)) {
         std::fprintf(stderr, "shot (line %d): %s\n", event.line, error.c_str());
+        std::fflush(stderr);
+        end(4);
       }
       break;
     }
@@ -342,23 +392,51 @@ void HeadlessBackend::textDrawn(int x, int y, int colour, int font, int directio
   std::fflush(trace_);
 }
 
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+  // Opened without blocking, so that a named pipe or a device is refused
+  // instead of waited on; the checks are made on what was opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0;
+  if (!ok) {
+    error = path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = path + ": not a regular file";
+    ok = false;
+  } else if (static_cast<std::uintmax_t>(info.st_size) > maxScriptBytes) {
+    error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
+    ok = false;
+  }
+  text.clear();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = path + ": " + std::strerror(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(got) > maxScriptBytes) {
+      error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
+      ok = false;
+    } else {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 HeadlessResult makeHeadlessBackend(const HeadlessOptions& options) {
   HeadlessResult result;
   std::string text = options.scriptText;
-  if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath, std::ios::binary);
-    if (!in) {
-      result.error = options.scriptPath + ": " + std::strerror(errno);
-      return result;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-      result.error = options.scriptPath + ": read error";
-      return result;
-    }
-    text = content.str();
-  }
+  if (!options.scriptPath.empty() && !readScriptFile(options.scriptPath, text, result.error))
+    return result;
   ParsedScript script = parseScript(text);
   if (!script.error.empty()) {
     result.error = (options.scriptPath.empty() ? std::string("script") : options.scriptPath) +
@@ -391,9 +469,11 @@ std::string_view headlessUsage() {
          "    key NAME           a character, or Esc Enter Backspace Tab Space Up Down\n"
          "                       Left Right Home End PgUp PgDn Ins Del F1..F12\n"
          "    type TEXT          each character as a key, 30 ms apart\n"
-         "    shot FILE          write the screen as a 640 x 480 PNG\n"
+         "    shot FILE          write the screen as a 640 x 480 PNG (status 4 if\n"
+         "                       it cannot be written)\n"
          "    expect-pixel X Y C end with status 3 unless (X, Y) has colour C\n"
-         "  The run ends with status 0 when the script is exhausted.\n"
+         "  The run ends with status 0 when the script is exhausted. A script must\n"
+         "  be a regular file of at most 4 MB; a UTF-8 byte-order mark is ignored.\n"
          "  --trace FILE appends one line per text drawn:\n"
          "    <ms> <x> <y> <colour> <font> <direction> <size> <text>\n"
          "  where ms is the virtual time in ms since the start of the run.\n";

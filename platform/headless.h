@@ -6,8 +6,9 @@
 // The random generator is seeded from it, so a run is deterministic and goes
 // as fast as the machine allows.
 //
-// Script: one event per line; blank lines and lines starting with # are
-// skipped. Each event is delivered when the virtual clock reaches it:
+// Script: one event per line (a UTF-8 byte-order mark at the start is
+// ignored); blank lines and lines starting with # are skipped. Each event is delivered when the
+// virtual clock reaches it:
 //   wait MS            let MS milliseconds of virtual time pass
 //   move X Y           the user moves the pointer (the driver's range clamps it)
 //   down [left|right]  press a button (default left)
@@ -18,7 +19,8 @@
 //                      Ins, Del, F1 ... F12 (names in any letter case)
 //   type TEXT          each character of TEXT (UTF-8) as a key, each followed by
 //                      30 ms of virtual time
-//   shot FILE          write the surface (pointer as drawn) as a 640 x 480 PNG
+//   shot FILE          write the surface (pointer as drawn) as a 640 x 480 PNG;
+//                      if it cannot be written, the run ends with status 4
 //   expect-pixel X Y C if the colour index at (X, Y) is not C, print
 //                      "expect-pixel X Y: wanted C, got D" on stderr, exit 3
 // When the script is exhausted (its last event delivered and its last wait
@@ -62,7 +64,8 @@ struct ScriptEvent {
   int line = 0;           // script line, for messages
 };
 
-// The script as events; an error names the offending line ("line N: ...").
+// The script as events; an error names the offending line ("line N: ...",
+// then the line with its invisible characters written as escapes).
 struct ParsedScript {
   std::vector<ScriptEvent> events;  // in delivery order
   std::int64_t endMs = 0;           // time after the last wait, ms after the start
@@ -70,11 +73,19 @@ struct ParsedScript {
 };
 ParsedScript parseScript(std::string_view text);
 
+// The largest script accepted, bytes.
+inline constexpr std::size_t maxScriptBytes = 4u << 20;
+
+// Reads a script file: it must be a regular file of at most maxScriptBytes.
+// False with an error text ("PATH: why") otherwise.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
+
 // "HH:MM:SS" as milliseconds since midnight; nothing for a malformed time.
 std::optional<std::int64_t> parseStartTime(std::string_view text);
 
-// What ends the run: called with 0 when the script is exhausted and with 3
-// after an expect-pixel failure (its message already printed). It must not
+// What ends the run: called with 0 when the script is exhausted, with 3 after
+// an expect-pixel failure and 4 after a shot that could not be written (their
+// message already printed). It must not
 // return; the default flushes the trace and calls std::exit(status). In-process
 // tests set one that throws.
 using HeadlessEndAction = std::function<void(int status)>;

@@ -61,21 +61,23 @@ TEST(ScriptParsing, ReportsTheBadLine) {
   };
   const Case cases[] = {
       {"# comment\n\nwait 10\n  move 1 2\r\n", ""},
-      {"wait 10\nwiat 10\n", "line 2: unknown command 'wiat'"},
-      {"wait -1\n", "line 1: bad duration '-1'"},
-      {"wait\n", "line 1: wait needs one duration in ms"},
-      {"move 1\n", "line 1: move needs X Y"},
-      {"click 1 2 3\n", "line 1: click needs X Y"},
-      {"down middle\n", "line 1: down takes left or right"},
+      {"wait 10\nwiat 10\n", "line 2: unknown command 'wiat': wiat 10"},
+      {"wait -1\n", "line 1: bad duration '-1': wait -1"},
+      {"wait\n", "line 1: wait needs one duration in ms: wait"},
+      {"move 1\n", "line 1: move needs X Y: move 1"},
+      {"click 1 2 3\n", "line 1: click needs X Y: click 1 2 3"},
+      {"down middle\n", "line 1: down takes left or right: down middle"},
       {"up right\n", ""},
-      {"key Foo\n", "line 1: unknown key 'Foo'"},
+      {"key Foo\n", "line 1: unknown key 'Foo': key Foo"},
       {"key é\nkey esc\nkey F10\nkey F12\n", ""},
-      {"key F13\n", "line 1: unknown key 'F13'"},
-      {"shot\n", "line 1: shot needs a file name"},
-      {"expect-pixel 1 2\n", "line 1: expect-pixel needs X Y C"},
-      {"expect-pixel 1 2 16\n", "line 1: colour must be 0..15"},
-      {"\n\n\ntype 20 €\n", "line 4: text has a character without a code page 437 form"},
-      {"move 1 x\n", "line 1: move needs X Y"},
+      {"key F13\n", "line 1: unknown key 'F13': key F13"},
+      {"shot\n", "line 1: shot needs a file name: shot"},
+      {"expect-pixel 1 2\n", "line 1: expect-pixel needs X Y C: expect-pixel 1 2"},
+      {"expect-pixel 1 2 16\n", "line 1: colour must be 0..15: expect-pixel 1 2 16"},
+      {"\n\n\ntype 20 €\n", "line 4: text has a character without a code page 437 form: type 20 €"},
+      {"move 1 x\n", "line 1: move needs X Y: move 1 x"},
+      {"\xEF\xBB\xBFwait 5\n", ""},
+      {"wait\x01 5\r\n", "line 1: unknown command 'wait\\x01': wait\\x01 5"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseScript(c.script).error, c.error) << c.script;
 }
@@ -257,7 +259,7 @@ TEST(HeadlessFactory, ReportsUnreadableScriptsAndBadLines) {
   options.scriptPath = path;
   made = makeHeadlessBackend(options);
   EXPECT_FALSE(made.backend);
-  EXPECT_EQ(made.error, path + ": line 3: unknown command 'jump'");
+  EXPECT_EQ(made.error, path + ": line 3: unknown command 'jump': jump");
 }
 
 }  // namespace
