@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/screens.h"
 #include "editor/editor.h"
@@ -33,9 +32,10 @@ constexpr int noInputStatus = 66;     // the data folder cannot be entered
 constexpr int cantCreateStatus = 73;  // the data folder cannot be created or seeded
 
 constexpr std::string_view usageText =
-    "Usage: fitwright [--scale N] [--fullscreen] [--data-dir DIR] [STARS]\n"
+    "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
     "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
     "[STARS]\n"
+    "       fitwright --help | --version\n"
     "\n"
     "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
     "checks, in a 640 x 480 window with a French user interface.\n"
@@ -43,9 +43,12 @@ constexpr std::string_view usageText =
     "  --data-dir DIR     work on norme.ind and norme.dat in DIR instead of the\n"
     "                     working directory; when DIR holds neither file, it is\n"
     "                     created if needed and seeded with the shipped database\n"
-    "  --scale N          window scale, a whole factor 1 to 16 (default: the\n"
-    "                     largest that fits the display)\n"
-    "  --fullscreen       fill the display\n"
+    "  --scale N          window scale, a whole factor 1 to 16\n"
+    "  --scale fit        fill the display as far as it goes, keeping 4:3, with\n"
+    "                     sharp scaling (default: the largest whole factor, or\n"
+    "                     fitting where that leaves over a third of the height\n"
+    "                     unused; always fitting in full screen)\n"
+    "  --fullscreen       fill the display, the picture centred\n"
     "  --headless SCRIPT  run without a window, on a virtual clock, driven by the\n"
     "                     script of user actions in the file SCRIPT\n"
     "  --trace FILE       with --headless: append one line per text drawn to FILE:\n"
@@ -54,21 +57,34 @@ constexpr std::string_view usageText =
     "  --start HH:MM:SS   with --headless: the time of day at the start\n"
     "                     (default 09:00:00)\n"
     "  --help             show this text and end\n"
-    "  STARS              stars of the screen saver, 30 to 255 (default 120)\n"
+    "  --version          show the version and end\n"
+    "  STARS              stars of the screen saver, 30 to 255 (default 120); a\n"
+    "                     larger number counts modulo 256, and one that then lies\n"
+    "                     below 30, or no number, gives 120\n"
+    "Every option that takes a value also takes it as --option=value.\n"
     "\n"
-    "Exit status: 0 after the quit dialog; 1 when the window cannot be opened;\n"
-    "2 when a data file is missing, 100 and up on other data file errors;\n"
-    "3 when a headless expect-pixel fails; 64 on a wrong command line;\n"
-    "66 or 73 when the data folder cannot be entered or seeded.\n";
+    "Environment: FITWRIGHT_ACCESS_CODE sets the access code of the table editor\n"
+    "(default: the built-in one).\n"
+    "\n"
+    "Exit status: 0 after the quit dialog, --help or --version; 1 when the\n"
+    "window cannot be opened (no display, for instance); 2 when a data file is\n"
+    "missing; the system's error number (errno, e.g. 13 for a denied access, 21\n"
+    "for a folder) when a data file cannot be opened, sized or mapped; 100 when\n"
+    "a data file is shorter than a record; 101 when a write fails; 3 when a\n"
+    "headless expect-pixel fails, 4 when a headless shot cannot be written; 64\n"
+    "on a wrong command line or script; 66 or 73 when the data folder cannot be\n"
+    "entered or seeded.\n";
 
 struct Options {
   std::optional<std::string> headlessScript;
   std::optional<std::string> tracePath;
   std::optional<std::string> startTime;
   std::optional<std::string> dataDir;
-  int scale = 0;
+  int scale = 0;  // whole factor; 0: chosen for the display
+  bool fitScale = false;
   bool fullscreen = false;
   bool help = false;
+  bool version = false;
   const char* starArgument = nullptr;
 };
 
@@ -86,8 +102,15 @@ bool isOption(const char* argument) {
 Options parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+    std::string_view arg = argv[i];
+    // --option=value is --option value.
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
+      inlineValue = std::string(arg.substr(arg.find('=') + 1));
+      arg = arg.substr(0, arg.find('='));
+    }
     auto value = [&](std::string_view name) -> std::string {
+      if (inlineValue) return *std::exchange(inlineValue, std::nullopt);
       if (i + 1 >= argc) usageError(std::string(name) + " needs a value");
       return argv[++i];
     };
@@ -102,16 +125,24 @@ Options parseOptions(int argc, char** argv) {
       if (options.dataDir->empty()) usageError("--data-dir needs a folder");
     } else if (arg == "--scale") {
       const std::string text = value(arg);
+      if (text == "fit") {
+        options.fitScale = true;
+        options.scale = 0;
+        continue;
+      }
       char* end = nullptr;
       errno = 0;
       const long scale = std::strtol(text.c_str(), &end, 10);
       if (errno != 0 || end == text.c_str() || *end != '\0' || scale < 1 || scale > 16)
-        usageError("--scale takes a whole number from 1 to 16");
+        usageError("--scale takes a whole number from 1 to 16, or fit");
       options.scale = static_cast<int>(scale);
+      options.fitScale = false;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--") {
       if (i + 1 < argc && options.starArgument == nullptr) options.starArgument = argv[i + 1];
       break;
@@ -120,6 +151,7 @@ Options parseOptions(int argc, char** argv) {
     } else if (options.starArgument == nullptr) {
       options.starArgument = argv[i];
     }
+    if (inlineValue) usageError(std::string(arg) + " takes no value");
   }
   if (!options.headlessScript && (options.tracePath || options.startTime))
     usageError("--trace and --start need --headless");
@@ -190,20 +222,23 @@ void enterDataDir(const std::string& dir) {
   }
 }
 
+// A script that cannot be run: the reason, without the usage.
+[[noreturn]] void scriptError(const std::string& message) {
+  std::fprintf(stderr, "fitwright: %s\n", message.c_str());
+  std::exit(usageStatus);
+}
+
 std::string readScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) usageError(path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) usageError(path + ": read error");
-  return text.str();
+  std::string text, error;
+  if (!fw::readScriptFile(path, text, error)) scriptError(error);
+  return text;
 }
 
 // The headless backend. Shots named by a relative path are taken relative to
 // the folder the program was started in, also when --data-dir moves it.
 std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
   fw::ParsedScript script = fw::parseScript(readScript(*options.headlessScript));
-  if (!script.error.empty()) usageError(*options.headlessScript + ": " + script.error);
+  if (!script.error.empty()) scriptError(*options.headlessScript + ": " + script.error);
   std::error_code ec;
   const fs::path startFolder = fs::current_path(ec);
   for (fw::ScriptEvent& event : script.events)
@@ -219,7 +254,7 @@ std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
   std::FILE* trace = nullptr;
   if (options.tracePath) {
     trace = std::fopen(options.tracePath->c_str(), "ab");
-    if (trace == nullptr) usageError(*options.tracePath + ": " + std::strerror(errno));
+    if (trace == nullptr) scriptError(*options.tracePath + ": " + std::strerror(errno));
   }
   return std::make_unique<fw::HeadlessBackend>(std::move(script), startMs, trace);
 }
@@ -238,6 +273,10 @@ int main(int argc, char** argv) {
     std::fwrite(script.data(), 1, script.size(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("fitwright %s\n", FITWRIGHT_VERSION);
+    return 0;
+  }
 
   if (options.headlessScript) activeBackend = makeScriptedBackend(options);
   if (options.dataDir) enterDataDir(*options.dataDir);
@@ -246,6 +285,7 @@ int main(int argc, char** argv) {
 #if FITWRIGHT_HAVE_SDL
     fw::WindowOptions window;
     window.scale = options.scale;
+    window.fit = options.fitScale;
     window.fullscreen = options.fullscreen;
     fw::SdlResult made = fw::makeSdlBackend(window);
     if (!made.backend) fw::failGraphicsStart("EGA/VGA/CGA", made.error.c_str());

@@ -18,7 +18,8 @@ union SDL_Event;
 namespace fw {
 
 struct WindowOptions {
-  int scale = 0;            // whole factor; 0 = the largest that fits the display
+  int scale = 0;            // whole factor; 0 = chosen for the display
+  bool fit = false;         // fit the display keeping 4:3 (sharp scaling) instead
   bool fullscreen = false;  // fill the display, the surface centred in the border colour
 };
 

@@ -27,9 +27,9 @@ void writeDelay(int seconds) {
 
 void drawCredits() {
   static const std::string lines[] = {
-      "fitwright, aide à la conception"_cp,       //
-      "Calcul des ajustements ISO 286"_cp,        //
-      "Ecarts : tables ISO 286-2"_cp,             //
+      toCp437("fitwright " FITWRIGHT_VERSION ", aide à la conception"),  //
+      "Calcul des ajustements ISO 286"_cp,                               //
+      "Ecarts : tables ISO 286-2"_cp,                                    //
       "Paliers ISO fins sauf plage modifiée"_cp,  // a typed value: its whole range
       "Logiciel libre, licence MIT"_cp,           //
   };

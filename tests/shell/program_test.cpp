@@ -317,6 +317,7 @@ TEST(Program, AboutBoxShowsTheCreditsOnce) {
   for (const TraceLine& line : r.trace) lines += line.x == 320 && line.colour == 8;
   EXPECT_EQ(lines, 5);
   EXPECT_FALSE(r.traceWithText("ISO 286", false).empty());
+  EXPECT_FALSE(r.traceWithText("fitwright " FITWRIGHT_VERSION ",", false).empty()) << "the version";
 }
 
 // ---- Options and the data folder ----------------------------------------------
@@ -373,7 +374,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"--scale 0", 64, true}, OptionCase{"--scale x2", 64, true},
                       OptionCase{"--data-dir", 64, true}, OptionCase{"--trace t.txt", 64, true},
                       OptionCase{"--start 09:00:00", 64, true}, OptionCase{"--headless", 64, true},
-                      OptionCase{"--headless /nonexistent/script", 64, true},
                       OptionCase{"-x", 64, true}));
 
 std::string contents(const fs::path& path) {
