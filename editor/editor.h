@@ -48,6 +48,12 @@ const Image& writingIcon();
 // covering bar and the message for a delete of a name not stored.
 void installDatabaseHooks();
 
+// Read-only tables or a full "norme.dat": shows why on the editor screen
+// (2 s) and returns true, before anything is typed; false when a store can go.
+bool writingRefused();
+// "lecture seule" beside the editor's buttons while the tables are read-only.
+void drawReadOnlyNote();
+
 // Shared drawing of the editor's grids (both screens).
 // The 13 size-range headings, `dy` pixels below their place in the editor.
 void drawRangeHeadings(int dy);

@@ -76,6 +76,7 @@ void drawEditor() {
   drawButton(195, 345, 65, 198, 259, 205, "Arbre ?", darkGrey);
   outTextXY(30, 350, "Votre choix :");
   drawButton(415, 345, 120, 417, 534, 423, "Modifier ou Ajouter", darkGrey);
+  drawReadOnlyNote();
   showPointer();
 }
 
@@ -171,6 +172,7 @@ void waitForLeftRelease() {
 }
 
 void runListing(int kind, ListingState& state) {
+  refreshDatabase();  // the lists as they are now, other programs' stores included
   hidePointer();
   if (!state.shownPage.empty()) {
     const bool otherKind = state.shownKind != kind;
@@ -225,8 +227,10 @@ void editorScreen() {
       } else if (buttonRow && x > 195 && x < 260) {
         kind = shaftListing;
       } else if (buttonRow && x > 417 && x < 534) {
-        shell.currentScreen = keyboardEntryScreen;
-        input.lastKey = escKey;
+        if (!writingRefused()) {
+          shell.currentScreen = keyboardEntryScreen;
+          input.lastKey = escKey;
+        }
       } else if (y >= 365) {
         kind = 0;
       } else if (const int tab = tabAt(x, y, 25); tab != 0) {

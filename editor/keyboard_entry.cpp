@@ -230,7 +230,13 @@ void entryLoop(EntryKind kind, CellColours& colours) {
         showPointer();
       } else {
         input.lastKey = escKey;
-        storePosition();
+        // Another program may have taken the last record since the check
+        // before the entry: nothing was written then, and this says why.
+        if (storePosition() == WriteOutcome::full) {
+          hidePointer();
+          showMessage(400, 200, "La base est pleine."_cp, 2000);
+          showPointer();
+        }
       }
     } else if (y > 168 && y < 185 && x > 248 && x < 309) {
       input.lastKey = escKey;

@@ -93,7 +93,8 @@ bool isBoreName(std::string_view name) {
 // An index entry that can be read: a well-formed name and a table record
 // inside "norme.dat" (reading outside would end the run).
 bool readableEntry(const IndexEntry& entry, int records) {
-  return entry.name.wellFormed() && entry.record >= 1 && entry.record < records;
+  return entry.name.wellFormed() && entry.record >= 1 && entry.record < records &&
+         plausibleRecord(entry.record);
 }
 
 void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, double value) {

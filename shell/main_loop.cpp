@@ -164,6 +164,8 @@ void outerWait() {
 
 // One dispatch pass: each test sees the value the branches before it left.
 void dispatchPass() {
+  // A screen starts from the tables as they are now, other programs' stores included.
+  refreshDatabase();
   if (shell.currentScreen == calculationTab) {
     do {
       hidePointer();

@@ -68,15 +68,29 @@ extern DatabaseHooks databaseHooks;
 
 // Opens "norme.dat" then "norme.ind" in the working directory, reads the free
 // list header and builds the position lists. A missing file ends the run
-// with "Runtime error 2", a "norme.dat" without its header record with 100.
+// with "Runtime error 2", a "norme.dat" without its header record with 100,
+// a folder, FIFO or device in place of a file with a message saying so.
+// Files or a folder this user may not write open read-only
+// (databaseFiles.writable false).
 void loadDatabase();
+// Takes in the changes of other programs sharing the folder: a replaced
+// "norme.ind", a "norme.dat" that grew or got a new header. Re-maps, re-reads
+// the header and rebuilds the position lists; true when anything changed.
+// Lookups, loads and list rebuilds do this themselves first; screens call it
+// before they show a list.
+bool refreshDatabase();
+// Whether no record is left for a new table (every record number a 16-bit
+// entry can name is in use): a store would be refused.
+bool databaseFull();
 // Rebuilds both lists from "norme.ind" (first 200 names of each kind in file
-// order; damaged entries skipped) and sorts them.
+// order; damaged entries skipped: a bad name length, a record outside the
+// tables or with a deviation beyond ±10,000 µm) and sorts them.
 void reloadPositionLists();
 // Sorts both lists by first character, then gradeValue, keeping index order
 // among equals.
 void sortPositionLists();
-// Writes the free list header as record 0 and closes both files.
+// Writes the free list header as record 0 (read again under the write lock,
+// so another program's newer header is kept) and closes both files.
 void closeDatabase();
 // The number written by the characters below code 58 from the second one on; 0 if none.
 int gradeValue(const std::string& name);
@@ -95,18 +109,31 @@ void computeFitValues();
 // Size range 1..13 of a nominal size in mm (0 for sizes of 0 and below).
 int sizeRangeOf(double nominalSizeMm);
 
+// What a store or delete did.
+enum class WriteOutcome {
+  done,       // written (or nothing to write)
+  readOnly,   // the tables are read-only for this user: nothing written
+  full,       // no record left for the table: nothing written
+  notStored,  // delete of a name that is not in the index: nothing written
+};
+
 // Writes the table of selectedBore (boreTable) or else selectedShaft
-// (shaftTable), replacing a stored table of that name in its own record.
-// Store and delete order and flush their writes so that a run ending after
-// any one of them leaves sound files: a reused record leaves the free list
-// (header written) before it is written, a freed one joins it only after its
-// entry is gone, and every index change is one atomic replacement of
-// "norme.ind" (written as "norme.ind.new", then renamed). The header is
-// written after every store and delete, not only by closeDatabase. A damaged
-// free list is never followed onto a record that an entry names.
-void storePosition();
+// (shaftTable). Programs sharing the folder write one at a time: a store or
+// delete holds an exclusive lock on "norme.dat" from before it reads the
+// files until its last write, and works on the files as they are then, not
+// on what this run read earlier. Records that no entry names and that are not
+// free (left by a run cut short) go onto the free list first.
+// Every write is ordered and flushed so that a run ending after any one of
+// them leaves sound files: a table, new or replacing, goes into a record of
+// its own (a reused one leaves the free list, header written, before it is
+// written); the index is replaced atomically ("norme.ind.new", renamed, with
+// the group and mode of the file it replaces); a record it frees joins the
+// free list only after the new index is in place. A new table never goes into
+// a record that an entry names. Nothing is written when the tables are
+// read-only or full.
+WriteOutcome storePosition();
 // Removes a position; an unknown name calls positionNotStored and changes nothing.
-void deletePosition(const std::string& name);
+WriteOutcome deletePosition(const std::string& name);
 
 // Direct access to the files, for scans over the whole index. Every call reads
 // the files as they are now (through a shared map, so at memory speed);
@@ -120,6 +147,7 @@ struct DatabaseFiles {
   std::int32_t indexEntries = 0;        // whole entries of "norme.ind", 0..32767
   const std::uint8_t* data = nullptr;   // "norme.dat": records records of 163 bytes
   std::int32_t records = 0;             // whole records of "norme.dat", header included
+  bool writable = false;                // this user may change the tables (files and folder)
 };
 extern DatabaseFiles databaseFiles;
 
@@ -138,7 +166,8 @@ inline IndexEntry readIndexEntry(int position) {
                           static_cast<std::size_t>(position) * indexEntrySize);
 }
 // An entry read in place: the name points into the map of "norme.ind" and
-// stays valid until the next store or delete. The cheapest read for scans.
+// stays valid until the next store, delete, lookup, load or refresh (any of
+// them may re-map). The cheapest read for scans.
 struct IndexEntryView {
   std::string_view name;    // at most 6 characters (a damaged length shows 6)
   std::int16_t record = 0;  // record number in "norme.dat", as stored
@@ -171,6 +200,9 @@ inline RangeDeviations readRangeDeviations(int record, int range) {
   return {decodeReal48(bytes + upperOffset + real48Size * r),
           decodeReal48(bytes + lowerOffset + real48Size * r)};
 }
+// Whether record n holds a table whose 26 deviations are all within
+// ±10,000 µm; other records are damaged entries, never looked up or drawn.
+bool plausibleRecord(int record);
 // The deviations of a record as a table.
 DeviationTable deviationsOf(const ToleranceRecord& record);
 

@@ -68,6 +68,23 @@ void syncDirectory(const RecordFile& file) {
     fail(writeError, file, "flush of the folder", std::strerror(error));
 }
 
+// Ends the run for a data file that is a folder, FIFO, device or socket.
+[[noreturn]] void refuseNonRegular(RecordFile& file, mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "a folder"
+                     : S_ISFIFO(mode) ? "a FIFO (named pipe)"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "not a plain file";
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  // A folder keeps the system's number for it; every other kind has none of
+  // its own and ends as an invalid argument.
+  fail(S_ISDIR(mode) ? EISDIR : EINVAL, file, "opening",
+       std::string("not a regular file but ") + kind +
+           "; the tables must be ordinary files in the data folder");
+}
+
 }  // namespace
 
 void fail(int errorNumber, const RecordFile& file, const std::string& operation,
@@ -85,7 +102,14 @@ void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes)
   closeRecordFile(file);
   file.name = name;
   file.recordBytes = recordBytes;
-  const int fd = ::open(name, O_RDWR | O_CLOEXEC);
+  // The kind of file is looked at before opening: opening a FIFO waits for a
+  // writer and opening a device may act on it.
+  struct stat info {};
+  if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) refuseNonRegular(file, info.st_mode);
+  int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  file.writable = fd >= 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
     // A missing file is error 2 whatever the system numbers ENOENT (the
@@ -94,9 +118,10 @@ void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes)
          error == ENOENT ? "no such file in the data folder" : std::strerror(error));
   }
   file.fd = fd;
-  struct stat info {};
   if (::fstat(fd, &info) != 0) fail(errno, file, "reading the size", std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) fail(EISDIR, file, "opening", "not a regular file");
+  if (!S_ISREG(info.st_mode)) refuseNonRegular(file, info.st_mode);
+  file.device = static_cast<std::uint64_t>(info.st_dev);
+  file.inode = static_cast<std::uint64_t>(info.st_ino);
   file.sizeBytes = static_cast<std::size_t>(info.st_size);
   ensureMapped(file);
 }
@@ -114,6 +139,80 @@ void refreshSize(RecordFile& file) {
   if (::fstat(file.fd, &info) != 0) fail(errno, file, "reading the size", std::strerror(errno));
   file.sizeBytes = static_cast<std::size_t>(info.st_size);
   ensureMapped(file);
+}
+
+bool sameFileUnderName(const RecordFile& file) {
+  struct stat info {};
+  if (::stat(file.name, &info) != 0) return true;
+  return static_cast<std::uint64_t>(info.st_dev) == file.device &&
+         static_cast<std::uint64_t>(info.st_ino) == file.inode;
+}
+
+bool sizeChanged(const RecordFile& file) {
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return false;
+  return static_cast<std::size_t>(info.st_size) != file.sizeBytes;
+}
+
+bool lockFile(const RecordFile& file, LockKind kind) {
+  struct flock lock {};
+  lock.l_type = static_cast<short>(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+#ifdef F_OFD_SETLKW
+  // Locks of the open file description: a second descriptor of the same
+  // program conflicts too, and closing another descriptor keeps them.
+  static bool descriptionLocks = true;
+  while (descriptionLocks) {
+    lock.l_pid = 0;
+    if (::fcntl(file.fd, F_OFD_SETLKW, &lock) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EINVAL) return false;
+    descriptionLocks = false;  // an older kernel or emulated system: process locks
+  }
+#endif
+  for (;;) {
+    if (::fcntl(file.fd, F_SETLKW, &lock) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+void unlockFile(const RecordFile& file) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  if (::fcntl(file.fd, F_OFD_SETLK, &lock) == 0) return;
+  lock.l_pid = 0;
+#endif
+  ::fcntl(file.fd, F_SETLK, &lock);
+}
+
+bool folderWritable() {
+  return ::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool mayGiveGroup(std::uint64_t group) {
+  if (::geteuid() == 0 || static_cast<std::uint64_t>(::getegid()) == group) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (static_cast<std::uint64_t>(groups[static_cast<std::size_t>(i)]) == group) return true;
+  return false;
+}
+
+Ownership ownershipOf(const RecordFile& file) {
+  Ownership owner;
+  struct stat info {};
+  if (file.fd >= 0 && ::fstat(file.fd, &info) == 0) {
+    owner.user = static_cast<std::uint64_t>(info.st_uid);
+    owner.group = static_cast<std::uint64_t>(info.st_gid);
+    owner.mode = static_cast<unsigned>(info.st_mode & 07777);
+  }
+  return owner;
 }
 
 const std::uint8_t* recordAt(const RecordFile& file, std::int32_t n) {
@@ -143,9 +242,12 @@ void syncData(RecordFile& file) {
 void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) {
   const std::string target = file.name;
   const std::string partial = target + ".new";
-  struct stat info {};
-  const mode_t mode = ::fstat(file.fd, &info) == 0 ? (info.st_mode & 07777) : 0644;
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const Ownership owner = ownershipOf(file);
+  // A partial file left by a run cut short may belong to another user of a
+  // shared folder: it goes first, and the new one is this run's own.
+  if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
+    fail(writeError, file, "removal of " + partial, std::strerror(errno));
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) fail(writeError, file, "creation of " + partial, std::strerror(errno));
   const bool written = writeAll(fd, content.data(), content.size(), 0);
   const int error = errno;
@@ -155,7 +257,14 @@ void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) 
     fail(writeError, file, "write of " + partial, std::strerror(error));
   }
   countWrite();
-  if (::fchmod(fd, mode) != 0 || (!storageControl.skipSync && ::fsync(fd) != 0)) {
+  // Group first (changing it may clear set-id bits), then the mode; root
+  // keeps the owner too, so a class folder stays the class's.
+  const bool root = ::geteuid() == 0;
+  const bool owned = ::fchown(fd, root ? static_cast<uid_t>(owner.user) : static_cast<uid_t>(-1),
+                              static_cast<gid_t>(owner.group)) == 0 ||
+                     errno == ENOSYS;
+  if (!owned || ::fchmod(fd, static_cast<mode_t>(owner.mode)) != 0 ||
+      (!storageControl.skipSync && ::fsync(fd) != 0)) {
     const int flushError = errno;
     ::close(fd);
     ::unlink(partial.c_str());

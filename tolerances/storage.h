@@ -1,7 +1,10 @@
 // The file layer under the database: one open file of fixed-size records,
 // read through a shared memory map (so every read sees the latest write at no
-// system-call cost) and written one record at a time with pwrite. Every
-// failure ends the program with its I/O error number.
+// system-call cost) and written one record at a time with pwrite. Files the
+// user may not write are opened read-only. Advisory record locks (open file
+// description locks where the system has them, POSIX record locks otherwise)
+// let several programs share the files. Every failure ends the program with
+// its I/O error number.
 #pragma once
 
 #include <cstddef>
@@ -37,17 +40,47 @@ struct RecordFile {
   std::size_t mapBytes = 0;           // length of the map
   std::size_t sizeBytes = 0;          // file size as last seen
   std::int32_t records = 0;           // whole records in sizeBytes
+  bool writable = false;              // opened for reading and writing
+  std::uint64_t device = 0;           // st_dev of the open file
+  std::uint64_t inode = 0;            // st_ino of the open file
 };
 
 // Ends the run: "Runtime error N" on stdout, the file and operation on stderr.
 [[noreturn]] void fail(int errorNumber, const RecordFile& file, const std::string& operation,
                        const std::string& detail);
 
-// Opens an existing file for reading and writing (error 2 when missing).
+// Opens an existing regular file for reading and writing, or for reading
+// only when this user may not write it (error 2 when missing; a folder, FIFO
+// or device ends the run with a message that says it is not a regular file).
 void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes);
 void closeRecordFile(RecordFile& file);
 // Re-reads the size of the file, for changes made outside this layer.
 void refreshSize(RecordFile& file);
+// Whether the name still leads to the open file (not replaced by a rename).
+// A name that cannot be looked up counts as unchanged.
+bool sameFileUnderName(const RecordFile& file);
+// Whether the size on disk differs from sizeBytes.
+bool sizeChanged(const RecordFile& file);
+
+// Advisory lock on the whole file, held until unlockFile. An exclusive lock
+// needs a writable file. Waits while another program holds a conflicting
+// lock; false when the file system has no locks (the caller decides).
+enum class LockKind { shared, exclusive };
+bool lockFile(const RecordFile& file, LockKind kind);
+void unlockFile(const RecordFile& file);
+
+// Whether this user may create and rename files in the working directory.
+bool folderWritable();
+// Whether a file this user creates can be given the group `group` (the user
+// is root or a member of it).
+bool mayGiveGroup(std::uint64_t group);
+// Owner, group and permission bits of the open file.
+struct Ownership {
+  std::uint64_t user = 0;   // st_uid
+  std::uint64_t group = 0;  // st_gid
+  unsigned mode = 0644;     // permission bits, 07777 at most
+};
+Ownership ownershipOf(const RecordFile& file);
 // Number of whole records.
 inline std::int32_t recordCountOf(const RecordFile& file) {
   return file.records;
@@ -59,7 +92,8 @@ const std::uint8_t* recordAt(const RecordFile& file, std::int32_t n);
 void writeRecord(RecordFile& file, std::int32_t n, const std::uint8_t* bytes);
 // Flushes the file's data to the disk.
 void syncData(RecordFile& file);
-// Replaces the whole file atomically: the content goes to NAME.new, is
+// Replaces the whole file atomically: the content goes to NAME.new, takes the
+// group and mode of the file it replaces (and its owner when run as root), is
 // flushed and renamed over NAME, and the directory is flushed; the file is
 // then reopened. A run cut short at any point leaves the old or the new file.
 void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content);

@@ -559,11 +559,10 @@ TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
   EXPECT_EQ(shown, 26);
   EXPECT_EQ(countText(r, "es", 1), 1);
   EXPECT_EQ(countText(r, "Le tableau doit être complet .", 12), 0);
-  // A replaced position goes back to its own record: the files are as shipped.
-  EXPECT_EQ(readFile(r.file("norme.ind")),
-            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.ind"));
-  EXPECT_EQ(readFile(r.file("norme.dat")),
-            readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
+  // The replaced position moves to a record of its own (the old one is
+  // freed); every table reads as shipped.
+  EXPECT_EQ(dbTool("dump", r.workDir->path()).output,
+            dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output);
   const ToolResult check = dbTool("check", r.workDir->path());
   EXPECT_EQ(check.status, 0) << check.output;
 }

@@ -98,24 +98,26 @@ TEST_F(StoreTest, NameGreaterThanAllGoesLastAndNothingShifts) {
   expectSound();
 }
 
-TEST_F(StoreTest, ReplaceWritesTheSameRecordAndKeepsTheFreeList) {
+TEST_F(StoreTest, ReplaceWritesANewRecordThenFreesTheOldOne) {
   loadTables(numberedTables(20));
   deletePosition("a13");  // record 4 goes onto the free list
   const std::int16_t freeCount = db.freeCount;
   installRecordingHooks();
   storeShaft("a21", -3.5, -40.25);  // stored at record 12
   const DatabaseImage image = readFiles();
+  // Copy on write: the new table takes the free record 4, the old record 12
+  // takes its place on the free list.
   EXPECT_EQ(db.freeCount, freeCount);
-  EXPECT_EQ(db.freeHead, 4);
+  EXPECT_EQ(db.freeHead, 12);
+  EXPECT_EQ(headerOf(image).freeHead, 12);
+  EXPECT_EQ(firstUpperOf(image, 12), 0);  // the link: the list below it was empty
   EXPECT_EQ(image.data.size(), 21u * recordSize);
-  EXPECT_EQ(findPosition("a21"), 12);
-  EXPECT_EQ(indexOf(image)[10], (EntryView{"a21", 12}));
-  const ToleranceRecord record = decodeRecord(image.data.data() + 12 * recordSize);
+  EXPECT_EQ(findPosition("a21"), 4);
+  EXPECT_EQ(indexOf(image)[10], (EntryView{"a21", 4}));
+  const ToleranceRecord record = decodeRecord(image.data.data() + 4 * recordSize);
   EXPECT_EQ(deviationsOf(record).upper[1], -3.5);
   EXPECT_EQ(deviationsOf(record).lower[13], -40.25);
-  // The drawing steps of a delete followed by those of a store.
-  EXPECT_EQ(hookCalls,
-            (std::vector<std::string>{"hide", "hide", "icon", "cover", "icon", "cover"}));
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"hide", "icon", "cover"}));
   expectSound();
 }
 

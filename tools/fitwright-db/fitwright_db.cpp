@@ -38,8 +38,12 @@ constexpr std::string_view usageText =
     "                        said on the standard error\n"
     "         --semicolon    \";\" between fields and decimal commas\n"
     "  check  checks the files in DIR and prints every broken rule; exit 0 when\n"
-    "         all hold.\n"
-    "  help   prints this text (also -h, --help).\n";
+    "         all hold. A record neither indexed nor free is a warning only (the
+"
+    "         next store or delete reclaims it).
+"
+    "  help   prints this text (also -h, --help).
+";
 
 constexpr int exitUsage = 64;
 constexpr int exitDataError = 65;
@@ -134,9 +138,13 @@ int build(const std::vector<std::string>& args) {
   return 0;
 }
 
-// Whether the problems make check fail.
+// Whether the problems make check fail: a record neither indexed nor free
+// (left by a store cut short) loses no table, and the next store or delete
+// puts it back on the free list; alone it is a warning.
 bool checkFails(const std::vector<fw::Problem>& problems) {
-  return !problems.empty();
+  for (const fw::Problem& problem : problems)
+    if (!problem.leakedRecord) return true;
+  return false;
 }
 
 int dump(const std::vector<std::string>& args) {
@@ -199,8 +207,13 @@ int check(const std::string& dir) {
     return exitNoInput;
   }
   const std::vector<fw::Problem> problems = fw::checkImage(image);
-  for (const fw::Problem& problem : problems) std::printf("%s\n", problem.text.c_str());
-  if (problems.empty())
+  for (const fw::Problem& problem : problems) {
+    if (problem.leakedRecord)
+      std::printf("warning: %s (the next store or delete reclaims it)\n", problem.text.c_str());
+    else
+      std::printf("%s\n", problem.text.c_str());
+  }
+  if (!checkFails(problems))
     std::printf("%zu index entries, %zu records: all rules hold\n",
                 image.index.size() / fw::indexEntrySize, image.data.size() / fw::recordSize);
   return checkFails(problems) ? 1 : 0;

@@ -1,0 +1,52 @@
+// Whether the tables may be changed at all, told before anything is typed:
+// read-only tables (files or folder this user may not write) and a full
+// "norme.dat" each have their message on the editor screen.
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "tolerances/database.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int messageX = 30;  // the strip under the editor's buttons
+constexpr int messageY = 367;
+constexpr int messageMs = 2000;
+
+void flashMessage(const std::string& text) {
+  hidePointer();
+  setColor(lightRed);
+  outTextXY(messageX, messageY, text);
+  delayMs(messageMs);
+  setColor(lightGrey);
+  outTextXY(messageX, messageY, text);
+  showPointer();
+}
+
+}  // namespace
+
+bool writingRefused() {
+  refreshDatabase();
+  if (!databaseFiles.writable) {
+    flashMessage("Les tables sont en lecture seule : aucune modification possible."_cp);
+    return true;
+  }
+  if (databaseFull()) {
+    flashMessage("La base est pleine : aucune position ne peut plus être ajoutée."_cp);
+    return true;
+  }
+  return false;
+}
+
+void drawReadOnlyNote() {
+  if (databaseFiles.writable) return;
+  setColor(lightRed);
+  outTextXY(276, 350, "lecture seule");
+}
+
+}  // namespace fw
