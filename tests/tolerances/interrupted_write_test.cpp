@@ -1,7 +1,9 @@
-// A store or a delete cut short after each of its writes in turn (the process
-// ends there, as a kill would) leaves files that load, with no name twice, no
-// entry pointing outside the tables or at a free record, and every table that
-// was stored before still there with its values.
+// A store (new or replacing) or a delete cut short after each of its writes
+// in turn (the process ends there, as a kill would) leaves files that load,
+// with no name twice, no entry pointing outside the tables or at a free
+// record, and every table that was stored before still there with its values
+// (a replaced one old or new, never mixed); a second program that had the
+// files open meanwhile then writes on them soundly.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +160,44 @@ TEST_P(InterruptedWrites, LeaveSoundFilesAfterEveryWrite) {
       // A finished operation leaves no record unused.
       for (const Problem& problem : checkImage(readFiles()))
         ADD_FAILURE() << where << ": " << problem.text;
+    }
+  }
+  EXPECT_TRUE(finished) << scenario.label << " did not finish within 40 writes";
+}
+
+// A second program had the files open all along; after the first one is cut
+// short it stores a table of its own and ends. Its picture of the files is
+// from before the cut, yet it builds on what the cut left: the files keep
+// every rule (the cut's unused records reclaimed), every table is there.
+TEST_P(InterruptedWrites, AnotherProgramWritesSoundlyAfterTheCut) {
+  const Scenario& scenario = scenarios[GetParam()];
+  const DatabaseImage start = startingFiles();
+  writeFiles(start);
+  const std::map<std::string, double> before = storedTables();
+  bool finished = false;
+  for (int writes = 1; !finished && writes < 40; ++writes) {
+    writeFiles(start);
+    std::filesystem::remove(dir / "norme.ind.new");
+    loadDatabase();  // the other program, started before the cut
+    finished = runCut(scenario, writes);
+    const std::string where = std::string(scenario.label) + ", cut after write " +
+                              std::to_string(writes) + (finished ? " (finished)" : "");
+    storeShaft("z9", 900);
+    closeDatabase();
+    for (const Problem& problem : checkImage(readFiles()))
+      ADD_FAILURE() << where << ": " << problem.text;
+    const std::map<std::string, double> after = storedTables();
+    for (const auto& [name, upper] : before) {
+      if (name == scenario.changedName) continue;
+      const auto found = after.find(name);
+      if (found == after.end())
+        ADD_FAILURE() << where << ": " << name << " was lost";
+      else
+        EXPECT_EQ(found->second, upper) << where << ": " << name;
+    }
+    EXPECT_EQ(after.count("z9"), 1u) << where;
+    if (after.count("z9") == 1) {
+      EXPECT_EQ(after.at("z9"), 900) << where;
     }
   }
   EXPECT_TRUE(finished) << scenario.label << " did not finish within 40 writes";
