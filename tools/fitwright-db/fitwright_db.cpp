@@ -38,12 +38,9 @@ constexpr std::string_view usageText =
     "                        said on the standard error\n"
     "         --semicolon    \";\" between fields and decimal commas\n"
     "  check  checks the files in DIR and prints every broken rule; exit 0 when\n"
-    "         all hold. A record neither indexed nor free is a warning only (the
-"
-    "         next store or delete reclaims it).
-"
-    "  help   prints this text (also -h, --help).
-";
+    "         all hold. A record neither indexed nor free is a warning only (the\n"
+    "         next store or delete reclaims it).\n"
+    "  help   prints this text (also -h, --help).\n";
 
 constexpr int exitUsage = 64;
 constexpr int exitDataError = 65;
