@@ -1,5 +1,6 @@
 // Keyboard entry of one position's table: the name, the 26 cells, then
-// "Valider" (store), "Supprimer" (delete) or Esc. The only writer of the
+// "Valider" (store, refused for an incomplete or implausible table),
+// "Supprimer" (delete, after a confirming second click) or Esc. The only writer of the
 // database; the writing icon and the not-stored message are drawn here,
 // around the database's store and delete.
 #include <array>
@@ -13,6 +14,7 @@
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
+#include "tolerances/tables.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -197,6 +199,71 @@ void cellRun(DeviationTable& table, CellColours& colours) {
   showPointer();
 }
 
+// The message that refuses a complete table, empty when it can be stored: a
+// range whose upper deviation is below its lower one, or a value beyond
+// ±maxPlausibleUm (a table the database tool would not build again).
+std::string tableRefusal(EntryKind kind) {
+  const DeviationTable& table = tableOf(kind);
+  const bool bore = kind == EntryKind::bore;
+  const auto rangeName = [](int range) {
+    return std::to_string(static_cast<int>(rangeBoundsMm[static_cast<std::size_t>(range - 1)])) +
+           " à " + std::to_string(static_cast<int>(rangeBoundsMm[static_cast<std::size_t>(range)]));
+  };
+  if (const int range = firstInvertedRange(table); range != 0)
+    return toCp437(std::string(bore ? "ES inférieur à EI" : "es inférieur à ei") + " pour " +
+                   rangeName(range) + " .");
+  if (const int range = firstImplausibleRange(table); range != 0)
+    return toCp437("Ecart au-delà de 10000 µm pour " + rangeName(range) + " .");
+  return {};
+}
+
+// Clears the line of the "Cliquer pour supprimer cette position :" label.
+void clearDeleteLabel() {
+  setFillStyle(1, lightGrey);
+  bar(14, 167, 243, 183);
+}
+
+// Polls until no button is down.
+void waitForRelease() {
+  do {
+    pollInput();
+  } while (input.buttons != 0);
+}
+
+// Asks for a second click on "Supprimer" in place of its label: true when it
+// came; Esc or a click anywhere else cancels and brings the label back.
+bool deleteConfirmed() {
+  static const std::string prompt = "Cliquer encore pour confirmer :";
+  hidePointer();
+  clearDeleteLabel();
+  setColor(lightRed);
+  outTextXY(20, 170, prompt);
+  setColor(blue);
+  showPointer();
+  // The button of the first click is let go first: held, it would confirm.
+  waitForRelease();
+  bool confirmed = false;
+  for (;;) {
+    const bool click = waitForClick(false);
+    if (input.lastKey == escKey) break;
+    if (input.lastKey != noKey) continue;  // other keys do nothing
+    confirmed = click && input.clickY > 168 && input.clickY < 185 && input.clickX > 248 &&
+                input.clickX < 309;
+    break;
+  }
+  // Nor does the answering click act again once the entry's wait goes on.
+  if (input.lastKey == noKey) waitForRelease();
+  input.lastKey = noKey;
+  if (!confirmed) {
+    hidePointer();
+    clearDeleteLabel();
+    setColor(blue);
+    outTextXY(20, 170, "Cliquer pour supprimer cette position :");
+    showPointer();
+  }
+  return confirmed;
+}
+
 bool tableIncomplete(EntryKind kind) {
   if (db.selectedBore.empty() && db.selectedShaft.empty()) return true;
   const DeviationTable& table = tableOf(kind);
@@ -228,6 +295,10 @@ void entryLoop(EntryKind kind, CellColours& colours) {
         hidePointer();
         showMessage(400, 200, incomplete, 1000);
         showPointer();
+      } else if (const std::string refusal = tableRefusal(kind); !refusal.empty()) {
+        hidePointer();
+        showMessage(400, 200, refusal, 1500);
+        showPointer();
       } else {
         input.lastKey = escKey;
         // Another program may have taken the last record since the check
@@ -239,6 +310,7 @@ void entryLoop(EntryKind kind, CellColours& colours) {
         }
       }
     } else if (y > 168 && y < 185 && x > 248 && x < 309) {
+      if (!deleteConfirmed()) continue;
       input.lastKey = escKey;
       if (!db.selectedBore.empty()) {
         deletePosition(db.selectedBore);

@@ -23,6 +23,11 @@ constexpr int upperCellY = 112;    // field y of the upper deviation row
 constexpr int lowerCellY = 134;    // field y of the lower deviation row
 constexpr int blinkMs = 50;        // each half of the cursor's blink
 constexpr int messageMs = 750;     // the length message stays this long
+// The length message's line, left of the "Supprimer" button at x = 245.
+constexpr int messageX1 = 14;
+constexpr int messageY1 = 167;
+constexpr int messageX2 = 243;
+constexpr int messageY2 = 183;
 const std::string undefinedText = "-0.01";
 
 using KeyTable = std::array<std::string, keyTableLast - keyTableFirst + 1>;
@@ -144,18 +149,19 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       }
     }
     if (static_cast<int>(text.size()) > maxLength) {
-      const std::string maximum = std::to_string(maxLength);
-      const std::string message = "caractéres maxi"_cp;
+      // The message takes the line of the entry screen's "Cliquer pour
+      // supprimer cette position :" label while it is shown; the pixels
+      // under it come back afterwards.
+      const Image under = getImage(messageX1, messageY1, messageX2, messageY2);
+      fill(lightGrey, messageX1, messageY1, messageX2, messageY2);
       setColor(lightRed);
-      outTextXY(20, 170, maximum);
-      outTextXY(32, 170, message);
+      outTextXY(20, 170, std::to_string(maxLength));
+      outTextXY(32, 170, "caractéres maxi"_cp);
       delayMs(messageMs);
       --n;
       fill(fieldColour, x + charPitch * n, y + 2, x + charPitch * n + 6, y + 15);
       text.pop_back();
-      setColor(lightGrey);
-      outTextXY(20, 170, maximum);
-      outTextXY(32, 170, message);
+      putImage(messageX1, messageY1, under);
       setColor(blue);
     }
     if (key == enterKey) {

@@ -52,7 +52,8 @@ std::string typeField(const std::string& text, const char* endKey = "Enter") {
 std::string nameEntry(const std::string& name) {
   return typeField(name) + "wait 300\n";
 }
-const std::string remove = "click 278 176\nwait 400\n";
+// "Supprimer" and the click that confirms it.
+const std::string remove = "click 278 176\nwait 400\nclick 278 176\nwait 400\n";
 
 HeadlessRun run(const std::string& script, const std::string& databaseDir = "") {
   HeadlessRunOptions options;
@@ -486,8 +487,9 @@ TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
   const HeadlessRun r =
       run(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" + "key Enter\nwait 800\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  // Drawn once; the pixels under it are put back afterwards.
   const std::vector<TraceLine> limit = r.traceWithText("caractéres maxi");
-  ASSERT_EQ(limit.size(), 2u);
+  ASSERT_EQ(limit.size(), 1u);
   EXPECT_EQ(limit[0].colour, 12);
   EXPECT_EQ(limit[0].x, 32);
   EXPECT_EQ(limit[0].y, 170);
@@ -625,10 +627,10 @@ TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
 
 TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
   // e8's first cells: "99" typed then Esc in the upper one, which keeps -14
-  // from the files; "-3" Enter then "7" Esc in the lower one, which keeps -3.
+  // from the files; "-30" Enter then "7" Esc in the lower one, which keeps -30.
   // The cells show what "Valider" then stores.
   const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
-                            typeField("99", "Esc") + "click 76 145\nwait 200\n" + typeField("-3") +
+                            typeField("99", "Esc") + "click 76 145\nwait 200\n" + typeField("-30") +
                             "key Esc\nwait 300\nclick 76 145\nwait 200\n" + typeField("7", "Esc") +
                             "shot cells.png\n" + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
@@ -642,7 +644,7 @@ TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
   bool upperShown = false, lowerShown = false;
   for (const TraceLine& t : r.trace) {
     upperShown |= t.ms >= typed99 && t.text == "-14" && t.x == 77 && t.y == 117 && t.colour == 13;
-    lowerShown |= t.ms >= typed7 && t.text == "-3" && t.x == 83 && t.y == 139 && t.colour == 1;
+    lowerShown |= t.ms >= typed7 && t.text == "-30" && t.x == 77 && t.y == 139 && t.colour == 1;
   }
   EXPECT_TRUE(upperShown);
   EXPECT_TRUE(lowerShown);
@@ -653,7 +655,7 @@ TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
   std::vector<std::string> expected =
       dumpedTable(dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output, "e8");
   ASSERT_EQ(expected.size(), 13u);
-  expected[0] = "-14,-3";
+  expected[0] = "-14,-30";
   EXPECT_EQ(dumpedTable(after.output, "e8"), expected);
 }
 

@@ -102,22 +102,35 @@ TEST_F(TextFieldTest, CursorBlinksFiftyMillisecondsInBlueThenFieldColour) {
 }
 
 TEST_F(TextFieldTest, FifthNameCharacterShowsTheLimitAndIsTakenBack) {
+  // A label on the message's line, as the entry screen draws it.
+  setColor(blue);
+  outTextXY(20, 170, "Cliquer pour supprimer cette position :");
+  const Image label = getImage(0, 160, 250, 190);
+  recorder.texts.clear();
+  bool messageAlone = false;
+  recorder.onDelay = [&](int index) {
+    if (recorder.delays[static_cast<std::size_t>(index)] != 750) return;
+    messageAlone = true;
+    for (int y = 165; y <= 185; ++y)
+      for (int x = 14; x <= 243; ++x) messageAlone = messageAlone && getPixel(x, y) != blue;
+  };
   type("ABCDE\r");
   editTextField(20, 90, lightCyan, 4);
   EXPECT_EQ(textEntry.enteredText, "ABCD");
   const auto counts = textsEqual("4");
   const auto messages = textsEqual("caractéres maxi"_cp);
-  ASSERT_EQ(counts.size(), 2u);
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(counts.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(counts[0].colour, lightRed);
   EXPECT_EQ(counts[0].x, 20);
   EXPECT_EQ(counts[0].y, 170);
   EXPECT_EQ(messages[0].colour, lightRed);
   EXPECT_EQ(messages[0].x, 32);
   EXPECT_EQ(messages[0].y, 170);
-  EXPECT_EQ(counts[1].colour, lightGrey);
-  EXPECT_EQ(messages[1].colour, lightGrey);
-  EXPECT_EQ(messages[1].ms - messages[0].ms, 750);
+  // While the message is shown it stands alone on the line: no label pixel.
+  EXPECT_TRUE(messageAlone);
+  // The label is whole again once the message has gone.
+  EXPECT_EQ(getImage(0, 160, 250, 190).pixels, label.pixels);
   // The fifth character's cell is back to the field colour.
   for (int y = 92; y <= 105; ++y) {
     for (int x = 44; x <= 50; ++x) ASSERT_EQ(getPixel(x, y), lightCyan) << x << ", " << y;
