@@ -1,14 +1,12 @@
 // The deviations of a position at a size: the standard's finer steps where a
 // range holds the standard's values, the stored values where a teacher
 // changed them or the standard does not know the name. Expected values are
-// read from data/limits.csv by the test itself.
+// read from data/limits.csv by the tests themselves (tests/support).
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/limits_csv.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/deviations_at.h"
 #include "tolerances/iso_reference.h"
@@ -18,39 +16,10 @@ namespace {
 
 using test::DatabaseTest;
 
-// One row of the file: the limits of a class over one size step.
-struct CsvStep {
-  double overMm, upToMm, upperUm, lowerUm;
-};
-
-// The file read with a plain split on commas, by class name.
-const std::map<std::string, std::vector<CsvStep>>& csvSteps() {
-  static const std::map<std::string, std::vector<CsvStep>> steps = [] {
-    std::map<std::string, std::vector<CsvStep>> out;
-    std::ifstream in(TOLERANCES_LIMITS_CSV);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-      std::stringstream fields(line);
-      std::string name, over, upTo, upper, lower;
-      std::getline(fields, name, ',');
-      std::getline(fields, over, ',');
-      std::getline(fields, upTo, ',');
-      std::getline(fields, upper, ',');
-      std::getline(fields, lower, ',');
-      out[name].push_back({std::stod(over), std::stod(upTo), std::stod(upper), std::stod(lower)});
-    }
-    return out;
-  }();
-  return steps;
-}
-
-// The standard's limits of a class at a size: the step with over < D <= up to.
+// The standard's limits of a class at a size, from the file.
 RangeDeviations csvAt(const std::string& name, double sizeMm) {
-  for (const CsvStep& step : csvSteps().at(name))
-    if (step.overMm < sizeMm && sizeMm <= step.upToMm) return {step.upperUm, step.lowerUm};
-  ADD_FAILURE() << name << " has no step holding " << sizeMm << " mm";
-  return {};
+  const test::CsvLimits limits = test::csvLimitsAt(name, sizeMm);
+  return {limits.upper, limits.lower};
 }
 
 // The upper limit of the size range of D.
@@ -62,14 +31,7 @@ bool sameLimits(RangeDeviations a, RangeDeviations b) {
   return a.upper == b.upper && a.lower == b.lower;
 }
 
-std::string sizeName(double sizeMm) {
-  std::string text = std::to_string(sizeMm);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  for (char& c : text)
-    if (c == '.') c = '_';
-  return text;
-}
+using test::sizeName;
 
 class ShippedTables : public DatabaseTest {
  protected:
