@@ -34,12 +34,13 @@ void openShippedDatabase() {
   fw::loadDatabase();
 }
 
-void setTarget(fw::SearchMode mode, double wanted, double tolerance, int gradeGap) {
+void setTarget(fw::SearchMode mode, double wanted, double tolerance, int gradeGap,
+               double sizeMm = 30.0) {
   fw::search.searchMode = mode;
   fw::search.wantedValue = wanted;
   fw::search.admittedTolerance = tolerance;
   fw::search.maxGradeGap = gradeGap;
-  fw::db.nominalSize = 30.0;
+  fw::db.nominalSize = sizeMm;
 }
 
 // Repeats one search: a free one when fixedBore is empty, else with that
@@ -61,6 +62,15 @@ void BM_FreeSearchDefaults(benchmark::State& state) {
   runSearches(state, "", false);
 }
 BENCHMARK(BM_FreeSearchDefaults)->Unit(benchmark::kMillisecond);
+
+// The same at 55 mm, in the lower step of the 50 to 80 mm range: the letters
+// R to ZC and r to zc take the standard's values of the 50 to 65 mm step.
+void BM_FreeSearchInALowerStep(benchmark::State& state) {
+  openShippedDatabase();
+  setTarget(fw::SearchMode::mean, 50, 25, 1, 55.0);
+  runSearches(state, "", false);
+}
+BENCHMARK(BM_FreeSearchInALowerStep)->Unit(benchmark::kMillisecond);
 
 // Free search that accepts a large share of the pairs (every grade gap, a wide band).
 void BM_FreeSearchWide(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Lookups on the shipped database, and a free fit search scan (for every bore:
-// its lookup and record, then every index entry and every shaft record) read
-// from the files, against the same scan on tables already in memory.
+// its lookup and record, then every index entry and every shaft record, each
+// position taken at the size through deviationsAt) read from the files,
+// against the same scan on tables already in memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tolerances/database.h"
+#include "tolerances/deviations_at.h"
 
 namespace {
 
@@ -36,7 +38,15 @@ inline bool accepted(int boreGrade, double upperBore, double lowerBore, std::str
   return std::fabs(mean - 20) <= 10 && std::abs(boreGrade - gradeOf(shaft)) <= 1;
 }
 
-constexpr int searchRange = 5;  // 25 mm
+// 55 mm: in the 50 to 65 mm step of the 50 to 80 mm range, where the letters
+// R to ZC and r to zc take the standard's finer values.
+const fw::SizePlace searchPlace = fw::sizePlaceOf(55);
+const int searchRange = searchPlace.range;
+
+// A position's pair at the search size from its stored range.
+inline fw::RangeDeviations atSize(std::string_view name, double upper, double lower) {
+  return fw::deviationsAt(name, fw::RangeDeviations{upper, lower}, searchPlace);
+}
 
 std::filesystem::path workDir;  // the copy of the shipped database, removed at exit
 
@@ -90,14 +100,16 @@ void freeSearchScanFromFiles(benchmark::State& state) {
     for (int k = 1; k <= fw::db.boreList.count; ++k) {
       const std::string& bore = fw::db.boreList.names[static_cast<std::size_t>(k)];
       const std::int16_t record = fw::findPosition(bore);
-      const fw::RangeDeviations boreValues = fw::readRangeDeviations(record, searchRange);
+      const fw::RangeDeviations boreValues =
+          fw::deviationsAt(bore, fw::readRangeDeviations(record, searchRange), searchPlace);
       const int boreGrade = gradeOf(bore);
       const int entries = fw::indexEntryCount();
       for (int e = 0; e < entries; ++e) {
         const fw::IndexEntryView entry = fw::viewIndexEntry(e);
         const std::string_view shaft = entry.name;
         if (fw::kindOf(shaft) != fw::PositionKind::shaft) continue;
-        const fw::RangeDeviations shaftValues = fw::readRangeDeviations(entry.record, searchRange);
+        const fw::RangeDeviations shaftValues = fw::deviationsAt(
+            shaft, fw::readRangeDeviations(entry.record, searchRange), searchPlace);
         found += accepted(boreGrade, boreValues.upper, boreValues.lower, shaft, shaftValues.upper,
                           shaftValues.lower);
       }
@@ -141,13 +153,15 @@ void freeSearchScanInMemory(benchmark::State& state) {
           break;
         }
       }
-      const double upperBore = boreTable->table.upper[searchRange];
-      const double lowerBore = boreTable->table.lower[searchRange];
+      const fw::RangeDeviations boreValues =
+          atSize(bore, boreTable->table.upper[searchRange], boreTable->table.lower[searchRange]);
       const int boreGrade = gradeOf(bore);
       for (const MemoryTable& entry : index) {
         if (fw::kindOf(entry.name) != fw::PositionKind::shaft) continue;
-        found += accepted(boreGrade, upperBore, lowerBore, entry.name,
-                          entry.table.upper[searchRange], entry.table.lower[searchRange]);
+        const fw::RangeDeviations shaftValues =
+            atSize(entry.name, entry.table.upper[searchRange], entry.table.lower[searchRange]);
+        found += accepted(boreGrade, boreValues.upper, boreValues.lower, entry.name,
+                          shaftValues.upper, shaftValues.lower);
       }
     }
     benchmark::DoNotOptimize(found);
@@ -156,22 +170,27 @@ void freeSearchScanInMemory(benchmark::State& state) {
 }
 BENCHMARK(freeSearchScanInMemory);
 
-// The floor: only the pair tests, on bores and shafts sorted out beforehand.
+// The floor: only the pair tests, on bores and shafts sorted out and taken
+// at the size beforehand.
 void pairTestsInMemory(benchmark::State& state) {
-  std::vector<MemoryTable> bores;
-  std::vector<MemoryTable> shafts;
+  struct AtSize {
+    std::string name;
+    fw::RangeDeviations values;
+  };
+  std::vector<AtSize> bores;
+  std::vector<AtSize> shafts;
   for (const MemoryTable& entry : memoryIndex())
-    (fw::kindOf(entry.name) == fw::PositionKind::shaft ? shafts : bores).push_back(entry);
+    (fw::kindOf(entry.name) == fw::PositionKind::shaft ? shafts : bores)
+        .push_back({entry.name, atSize(entry.name, entry.table.upper[searchRange],
+                                       entry.table.lower[searchRange])});
   int found = 0;
   for (auto _ : state) {
     found = 0;
-    for (const MemoryTable& bore : bores) {
-      const double upperBore = bore.table.upper[searchRange];
-      const double lowerBore = bore.table.lower[searchRange];
+    for (const AtSize& bore : bores) {
       const int boreGrade = gradeOf(bore.name);
-      for (const MemoryTable& shaft : shafts)
-        found += accepted(boreGrade, upperBore, lowerBore, shaft.name,
-                          shaft.table.upper[searchRange], shaft.table.lower[searchRange]);
+      for (const AtSize& shaft : shafts)
+        found += accepted(boreGrade, bore.values.upper, bore.values.lower, shaft.name,
+                          shaft.values.upper, shaft.values.lower);
     }
     benchmark::DoNotOptimize(found);
   }
