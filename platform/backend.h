@@ -17,9 +17,16 @@ class Backend {
   // skip frames to keep to its frame rate).
   virtual void present() = 0;
   // Delivers pending user input (userMovesPointer, pushKey, ...). Each call is
-  // one poll: the headless backend advances its clock by 1 ms, the window
-  // backend waits briefly for an event.
+  // one poll and never waits for input: the headless backend advances its
+  // clock by 1 ms, the window backend handles the events already queued.
   virtual void pumpInput() = 0;
+  // A screen's wait has nothing to do (see pollIdle in pointer.h): block until
+  // input arrives or maxMs pass, presenting frames meanwhile. The default
+  // returns at once (the headless clock keeps its 1 ms per poll).
+  virtual void idle(int maxMs) { (void)maxMs; }
+  // The program moved its pointer to (x, y), surface pixels: a window backend
+  // moves the system pointer there too. The default does nothing.
+  virtual void pointerMoved(int x, int y) { (void)x, (void)y; }
   // Milliseconds since midnight.
   virtual std::int64_t nowMs() = 0;
   // Lets ms milliseconds pass, delivering input meanwhile.

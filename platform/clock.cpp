@@ -13,6 +13,8 @@ constexpr std::int64_t msPerDay = 24LL * 3600 * 1000;
 // below n is the high 32 bits of seed * n.
 std::uint32_t randomSeed = 0;
 
+std::uint64_t delayCount = 0;
+
 }  // namespace
 
 std::int64_t clockMs() {
@@ -31,7 +33,12 @@ TimeOfDay getTime() {
 }
 
 void delayMs(int ms) {
+  ++delayCount;
   backend().sleepMs(ms < 0 ? 0 : ms);
+}
+
+std::uint64_t delaysMade() {
+  return delayCount;
 }
 
 int randomInt(int n) {

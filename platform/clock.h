@@ -15,6 +15,8 @@ struct TimeOfDay {
 TimeOfDay getTime();
 // Waits ms milliseconds through the backend (sleeps, never spins).
 void delayMs(int ms);
+// Number of delayMs calls so far (a poll tells a paced loop by it).
+std::uint64_t delaysMade();
 // Milliseconds since midnight on the backend's clock.
 std::int64_t clockMs();
 

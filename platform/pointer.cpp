@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 
 namespace fw {
 
@@ -83,10 +85,34 @@ void refreshPointer() {
   if (pointerDriver.showCount == 0) drawPointer();
 }
 
-void clampPosition() {
+// Clamps the position to the range; true when it moved.
+bool clampPosition() {
   PointerDriverState& d = pointerDriver;
+  const int x = d.x;
+  const int y = d.y;
   d.x = std::clamp(d.x, d.minX, d.maxX);
   d.y = std::clamp(d.y, d.minY, d.maxY);
+  return d.x != x || d.y != y;
+}
+
+// What the previous function 3 call saw, for the waiting rule.
+struct LastPoll {
+  std::uint64_t generation = ~0ULL;  // graphics.generation after it
+  std::uint64_t delays = 0;          // delaysMade() after it
+  int x = -1, y = -1;                // pointer position after it
+  bool quiet = false;                // it found nothing to do
+};
+LastPoll lastPoll;
+
+bool nothingToDo() {
+  const PointerDriverState& d = pointerDriver;
+  return d.buttons == 0 && d.unreported == 0 && keyboard.queue.empty() &&
+         graphics.generation == lastPoll.generation && delaysMade() == lastPoll.delays &&
+         d.x == lastPoll.x && d.y == lastPoll.y;
+}
+
+void rememberPoll(bool quiet) {
+  lastPoll = {graphics.generation, delaysMade(), pointerDriver.x, pointerDriver.y, quiet};
 }
 
 bool validButton(int button) {
@@ -150,9 +176,24 @@ void pointerSurfaceReset() {
   if (pointerDriver.showCount == 0) drawPointer();
 }
 
+void pollIdle() {
+  const bool quiet = nothingToDo();
+  if (quiet && lastPoll.quiet) {
+    const std::int64_t now = clockMs();
+    const int toNextSecond = static_cast<int>(1000 - (now % 1000 + 1000) % 1000);
+    backend().idle(toNextSecond);
+    rememberPoll(false);  // whatever woke the wait is looked at by the next poll
+    return;
+  }
+  rememberPoll(quiet);
+}
+
 void mouseDriverCall(MouseRegisters& regs) {
   PointerDriverState& d = pointerDriver;
-  if (regs.ax == 3) backend().pumpInput();
+  if (regs.ax == 3) {
+    backend().pumpInput();
+    pollIdle();
+  }
   // Without a driver the words come back unchanged: function 0 answers 0.
   if (!d.installed) return;
   switch (regs.ax) {
@@ -187,6 +228,7 @@ void mouseDriverCall(MouseRegisters& regs) {
       d.y = regs.dx;
       clampPosition();
       refreshPointer();
+      backend().pointerMoved(d.x, d.y);
       break;
     case 5:
     case 6: {  // presses (5) or releases (6) of button bx since the last such call
@@ -207,13 +249,13 @@ void mouseDriverCall(MouseRegisters& regs) {
     case 7:
       d.minX = std::min<int>(regs.cx, regs.dx);
       d.maxX = std::max<int>(regs.cx, regs.dx);
-      clampPosition();
+      if (clampPosition()) backend().pointerMoved(d.x, d.y);
       refreshPointer();
       break;
     case 8:
       d.minY = std::min<int>(regs.cx, regs.dx);
       d.maxY = std::max<int>(regs.cx, regs.dx);
-      clampPosition();
+      if (clampPosition()) backend().pointerMoved(d.x, d.y);
       refreshPointer();
       break;
     case 9:
@@ -234,7 +276,8 @@ void userMovesPointer(int x, int y) {
   const int oldY = d.y;
   d.x = x;
   d.y = y;
-  clampPosition();
+  // The range holds the system pointer too: it is put back where ours stays.
+  if (clampPosition()) backend().pointerMoved(d.x, d.y);
   if (d.x != oldX || d.y != oldY) refreshPointer();
 }
 

@@ -56,8 +56,18 @@ struct PointerDriverState {
 extern PointerDriverState pointerDriver;
 
 // One driver call (functions 0 to 9); every word is updated from the reply.
-// Function 3 (position and buttons) first pumps the backend's input.
+// Function 3 (position and buttons) first pumps the backend's input; when
+// it and the function 3 call before it found nothing to do, it lets the
+// backend block until input or the next clock second (see pollIdle).
 void mouseDriverCall(MouseRegisters& regs);
+
+// The waiting rule of function 3: a poll is quiet when no button is held, no
+// key is queued, and since the previous function 3 call nothing was drawn,
+// no delay was made and the pointer did not move. The second quiet poll in a
+// row lets the backend block (Backend::idle) until input arrives or the next
+// second of the clock begins, the only thing a waiting screen acts on by
+// itself (the clock display, the screen saver's idle count).
+void pollIdle();
 
 // Called by the backends when the user acts. Positions are clamped to the range.
 // A press is latched: function 3 reports the button held at least once, and a

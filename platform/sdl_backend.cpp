@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -16,11 +19,34 @@ namespace fw {
 
 namespace {
 
-constexpr int sleepSliceMs = 5;  // longest single wait inside sleepMs
+constexpr int titleBarAllowance = 48;  // pixels left for a window's title bar and frame
 
-// The largest whole factor at which the surface fits into w x h (at least 1).
-int fittingScale(int w, int h) {
-  return std::max(1, std::min(w / screenWidth, h / screenHeight));
+// The largest 4:3 picture inside w x h.
+PictureLayout fitted(int w, int h) {
+  const int width = std::max(1, std::min(w, h * 4 / 3));
+  const int height = std::max(1, width * 3 / 4);
+  return {width, height, 0, 0};
+}
+
+// The video drivers that show nothing: used only when asked for.
+bool unseenDriver(const char* name) {
+  return name != nullptr &&
+         (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+          SDL_strcasecmp(name, "evdev") == 0);
+}
+
+bool driverRequested(const char* name) {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (wanted == nullptr) return false;
+  // A list such as "x11,offscreen" names each driver it allows.
+  const std::string list(wanted);
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    if (SDL_strcasecmp(list.substr(start, end - start).c_str(), name) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 // Extended keys: SDL key code to PC scan code.
@@ -75,6 +101,34 @@ int controlCodeOf(SDL_Keycode key) {
 
 }  // namespace
 
+PictureLayout layoutPicture(int outputW, int outputH, const WindowOptions& options) {
+  outputW = std::max(outputW, 1);
+  outputH = std::max(outputH, 1);
+  const int whole = std::min(outputW / screenWidth, outputH / screenHeight);
+  PictureLayout picture{};
+  if (options.scale > 0 && whole >= 1) {
+    const int factor = std::min(options.scale, whole);
+    picture = {screenWidth * factor, screenHeight * factor, 0, 0};
+  } else if (!options.fit && !options.fullscreen && whole >= 1 &&
+             screenHeight * whole * 10 >= outputH * 7) {
+    picture = {screenWidth * whole, screenHeight * whole, 0, 0};
+  } else {
+    picture = fitted(outputW, outputH);
+  }
+  picture.x = std::max(0, (outputW - picture.width) / 2);
+  picture.y = std::max(0, (outputH - picture.height) / 2);
+  return picture;
+}
+
+PictureLayout windowSizeFor(int usableW, int usableH, const WindowOptions& options) {
+  if (options.fullscreen) return {usableW, usableH, 0, 0};
+  const int w = std::max(usableW, screenWidth);
+  const int h = std::max(usableH - titleBarAllowance, screenHeight);
+  if (options.scale > 0) return {screenWidth * options.scale, screenHeight * options.scale, 0, 0};
+  const PictureLayout picture = layoutPicture(w, h, options);
+  return {picture.width, picture.height, 0, 0};
+}
+
 SdlResult makeSdlBackend(const WindowOptions& options) {
   SdlResult result;
   // SDL would turn SIGINT and SIGTERM into a window-close event, which opens
@@ -86,54 +140,62 @@ SdlResult makeSdlBackend(const WindowOptions& options) {
     result.error = SDL_GetError();
     return result;
   }
+  // With no display SDL falls back to a driver that shows nothing; a window
+  // nobody sees would wait for ever.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      unseenDriver(driver) && !driverRequested(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    result.error = "no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)";
+    return result;
+  }
+  // On X11 the window's framebuffer goes straight to the server (shared
+  // memory), so that only the changed rectangles travel; elsewhere SDL picks.
+  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::unique_ptr<SdlBackend> sdl(new SdlBackend());
-  sdl->frame_ = std::make_unique<std::array<std::uint32_t, 640 * 480>>();
+  sdl->options_ = options;
 
-  int scale = options.scale;
-  SDL_Rect usable{0, 0, screenWidth, screenHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    usable = {0, 0, screenWidth, screenHeight};
-  }
-  if (scale <= 0) {
-    // Leave room for the window's title bar and frame.
-    scale = fittingScale(usable.w, std::max(usable.h - 48, screenHeight));
-  }
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  sdl->window_ = SDL_CreateWindow("fitwright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  screenWidth * scale, screenHeight * scale, flags);
+  SDL_Rect usable{0, 0, screenWidth, screenHeight + titleBarAllowance};
+  SDL_Rect bounds{0, 0, screenWidth, screenHeight};
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = {0, 0, screenWidth, screenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
+  const PictureLayout size = options.fullscreen ? windowSizeFor(bounds.w, bounds.h, options)
+                                                : windowSizeFor(usable.w, usable.h, options);
+  // Full screen covers the display at its own size: with a window manager
+  // through its full-screen state, without one by the window's own geometry.
+  Uint32 flags = 0;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  const int x = options.fullscreen ? bounds.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = options.fullscreen ? bounds.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  sdl->window_ = SDL_CreateWindow("fitwright", x, y, size.width, size.height, flags);
   if (sdl->window_ == nullptr) {
     result.error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
-  sdl->renderer_ = SDL_CreateRenderer(sdl->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (sdl->renderer_ == nullptr) {
-    sdl->renderer_ = SDL_CreateRenderer(sdl->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (options.fullscreen) {
+    SDL_SetWindowPosition(sdl->window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(sdl->window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(sdl->window_);
   }
-  if (sdl->renderer_ == nullptr) {
+  if (SDL_GetWindowSurface(sdl->window_) == nullptr) {
     result.error = SDL_GetError();
     return result;  // the destructor closes the window
   }
-  sdl->texture_ = SDL_CreateTexture(sdl->renderer_, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-  if (sdl->texture_ == nullptr) {
-    result.error = SDL_GetError();
-    return result;
-  }
-  sdl->scale_ = scale;
   // Our own pointer is drawn into the surface; the system one stays hidden.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   sdl->updateLayout();
+  if (sdl->canvas_ == nullptr) {
+    result.error = SDL_GetError();
+    return result;
+  }
   result.backend = std::move(sdl);
   return result;
 }
 
 SdlBackend::~SdlBackend() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   if (window_ != nullptr) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
@@ -141,44 +203,127 @@ SdlBackend::~SdlBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The surface is centred in the renderer's output at the largest whole factor
-// that fits (the chosen one in a window of its own size).
+namespace {
+
+// Sharp scaling along one axis: the surface enlarged by the whole factor
+// `up`, then reduced smoothly (linear) to `out` pixels. Each output pixel
+// blends at most two neighbouring enlarged pixels, so edges stay crisp and no
+// surface row or column is skipped.
+void sharpTable(int in, int out, int up, std::vector<int>& a, std::vector<int>& b,
+                std::vector<int>& weight) {
+  a.assign(static_cast<std::size_t>(out), 0);
+  b.assign(static_cast<std::size_t>(out), 0);
+  weight.assign(static_cast<std::size_t>(out), 0);
+  const long long enlarged = static_cast<long long>(in) * up;
+  for (int o = 0; o < out; ++o) {
+    // Centre of output pixel o in enlarged pixels, in 1/256ths.
+    const long long centre = ((2LL * o + 1) * enlarged * 256) / (2LL * out) - 128;
+    long long i = centre >= 0 ? centre / 256 : -1;
+    long long fraction = centre >= 0 ? centre % 256 : 0;
+    if (i < 0) i = 0, fraction = 0;
+    if (i >= enlarged - 1) i = enlarged - 1, fraction = 0;
+    const int first = static_cast<int>(i / up);
+    const int second = static_cast<int>(std::min(i + 1, enlarged - 1) / up);
+    a[static_cast<std::size_t>(o)] = first;
+    b[static_cast<std::size_t>(o)] = second;
+    weight[static_cast<std::size_t>(o)] = first == second ? 0 : static_cast<int>(fraction);
+  }
+}
+
+std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight) {
+  if (weight == 0 || p == q) return p;
+  auto channel = [&](int shift) {
+    const int x = static_cast<int>((p >> shift) & 0xFF);
+    const int y = static_cast<int>((q >> shift) & 0xFF);
+    return static_cast<std::uint32_t>((x * (256 - weight) + y * weight + 128) >> 8) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+std::uint32_t rgbWord(const std::array<std::uint8_t, 3>& rgb) {
+  return (static_cast<std::uint32_t>(rgb[0]) << 16) | (static_cast<std::uint32_t>(rgb[1]) << 8) |
+         rgb[2];
+}
+
+}  // namespace
+
+// The picture's place and scaling for the window's current size; the next
+// frame draws everything.
 void SdlBackend::updateLayout() {
-  int w = screenWidth * scale_;
-  int h = screenHeight * scale_;
-  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  scale_ = fittingScale(w, h);
-  originX_ = std::max(0, (w - screenWidth * scale_) / 2);
-  originY_ = std::max(0, (h - screenHeight * scale_) / 2);
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  const int w = target->w;
+  const int h = target->h;
+  layout_ = layoutPicture(w, h, options_);
+  upscale_ = std::max(1, (layout_.width + screenWidth - 1) / screenWidth);
+  sharpTable(screenWidth, layout_.width, upscale_, columnA_, columnB_, columnWeight_);
+  sharpTable(screenHeight, layout_.height, upscale_, rowA_, rowB_, rowWeight_);
+  if (canvas_ == nullptr || canvas_->w != w || canvas_->h != h) {
+    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  fullRedraw_ = true;
 }
 
 void SdlBackend::windowToSurface(int wx, int wy, int& x, int& y) const {
-  // Mouse coordinates come in window points; with high DPI the renderer has
-  // more pixels than the window has points.
-  int outputW = screenWidth * scale_;
-  int outputH = screenHeight * scale_;
-  int windowW = outputW;
-  int windowH = outputH;
-  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  // Mouse coordinates come in window points; with high DPI the framebuffer
+  // has more pixels than the window has points.
+  int windowW = 0, windowH = 0;
   if (window_ != nullptr) SDL_GetWindowSize(window_, &windowW, &windowH);
-  const long px = windowW > 0 ? static_cast<long>(wx) * outputW / windowW : wx;
-  const long py = windowH > 0 ? static_cast<long>(wy) * outputH / windowH : wy;
-  x = std::clamp(static_cast<int>((px - originX_) / scale_), 0, screenWidth - 1);
-  y = std::clamp(static_cast<int>((py - originY_) / scale_), 0, screenHeight - 1);
+  const int outputW = canvas_ != nullptr ? canvas_->w : windowW;
+  const int outputH = canvas_ != nullptr ? canvas_->h : windowH;
+  const long long px = windowW > 0 ? static_cast<long long>(wx) * outputW / windowW : wx;
+  const long long py = windowH > 0 ? static_cast<long long>(wy) * outputH / windowH : wy;
+  const long long sx = (px - layout_.x) * screenWidth;
+  const long long sy = (py - layout_.y) * screenHeight;
+  x = std::clamp(static_cast<int>((sx >= 0 ? sx : sx - layout_.width + 1) / layout_.width), 0,
+                 screenWidth - 1);
+  y = std::clamp(static_cast<int>((sy >= 0 ? sy : sy - layout_.height + 1) / layout_.height), 0,
+                 screenHeight - 1);
+}
+
+void SdlBackend::surfaceToWindow(int x, int y, int& wx, int& wy) const {
+  const long long px =
+      layout_.x + (static_cast<long long>(2 * x + 1) * layout_.width) / (2 * screenWidth);
+  const long long py =
+      layout_.y + (static_cast<long long>(2 * y + 1) * layout_.height) / (2 * screenHeight);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const int outputW = canvas_ != nullptr && canvas_->w > 0 ? canvas_->w : std::max(windowW, 1);
+  const int outputH = canvas_ != nullptr && canvas_->h > 0 ? canvas_->h : std::max(windowH, 1);
+  wx = static_cast<int>(px * windowW / outputW);
+  wy = static_cast<int>(py * windowH / outputH);
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event) {
   int x = 0;
   int y = 0;
   switch (event.type) {
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       windowToSurface(event.motion.x, event.motion.y, x, y);
+      int wx = 0, wy = 0;
+      int windowW = 0, windowH = 0;
+      SDL_GetWindowSize(window_, &windowW, &windowH);
+      wx = event.motion.x;
+      wy = event.motion.y;
+      // Over the border or leaving the window the pointer is free: only over
+      // the picture does the program's range hold the system pointer.
+      int left = 0, top = 0, right = 0, bottom = 0;
+      surfaceToWindow(0, 0, left, top);
+      surfaceToWindow(screenWidth - 1, screenHeight - 1, right, bottom);
+      motionInPicture_ = wx >= left && wx <= right && wy >= top && wy <= bottom;
+      userMotion_ = true;
       userMovesPointer(x, y);
+      userMotion_ = false;
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       windowToSurface(event.button.x, event.button.y, x, y);
+      userMotion_ = true;
+      motionInPicture_ = false;
       userMovesPointer(x, y);
+      userMotion_ = false;
       const int button = event.button.button == SDL_BUTTON_LEFT    ? leftButton
                          : event.button.button == SDL_BUTTON_RIGHT ? rightButton
                                                                    : -1;
@@ -213,10 +358,12 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
         updateLayout();
-        forcePresent_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN) {
+        fullRedraw_ = true;
       }
       break;
     default:
@@ -224,56 +371,141 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
   }
 }
 
+void SdlBackend::pointerMoved(int x, int y) {
+  if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
+  if (userMotion_ && !motionInPicture_) return;
+  int wx = 0, wy = 0;
+  surfaceToWindow(x, y, wx, wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
 void SdlBackend::resizeWindow(int width, int height) {
   SDL_SetWindowSize(window_, width, height);
   updateLayout();
-  forcePresent_ = true;
 }
 
 bool SdlBackend::readFramePixel(int wx, int wy, std::array<std::uint8_t, 3>& rgb) {
-  // Drawn again and read before presenting: after a present the back buffer's
-  // content is undefined.
-  renderFrame();
-  const SDL_Rect one{wx, wy, 1, 1};
-  std::uint32_t pixel = 0;
-  const bool read = SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4) == 0;
-  SDL_RenderPresent(renderer_);
-  if (!read) return false;
+  presentIfDue(true);
+  if (canvas_ == nullptr || wx < 0 || wy < 0 || wx >= canvas_->w || wy >= canvas_->h) return false;
+  const auto* row = static_cast<const std::uint8_t*>(canvas_->pixels) + wy * canvas_->pitch;
+  const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[wx];
   rgb = {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
          static_cast<std::uint8_t>(pixel)};
   return true;
 }
 
-// The surface through the palette into the texture, the window cleared in the
-// border colour and the texture copied at the whole factor, centred.
-void SdlBackend::renderFrame() {
-  std::array<std::uint32_t, 16> colours;
-  for (int i = 0; i < 16; ++i) {
-    const auto rgb = paletteRgb(i);
-    colours[i] = (static_cast<std::uint32_t>(rgb[0]) << 16) |
-                 (static_cast<std::uint32_t>(rgb[1]) << 8) | rgb[2];
+// Draws the output pixels of the picture rectangle (inclusive, output
+// pixels relative to the picture) from the surface through the palette.
+void SdlBackend::drawRect(int x1, int y1, int x2, int y2) {
+  std::array<std::uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[i] = rgbWord(paletteRgb(i));
+  const std::uint8_t* pixels = graphics.pixels.data();
+  auto* base = static_cast<std::uint8_t*>(canvas_->pixels);
+  for (int oy = y1; oy <= y2; ++oy) {
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(base + (layout_.y + oy) * canvas_->pitch) + layout_.x;
+    const std::uint8_t* rowA = pixels + rowA_[oy] * screenWidth;
+    const std::uint8_t* rowB = pixels + rowB_[oy] * screenWidth;
+    const int wy = rowWeight_[oy];
+    for (int ox = x1; ox <= x2; ++ox) {
+      const int a = columnA_[ox];
+      const int b = columnB_[ox];
+      const int wx = columnWeight_[ox];
+      std::uint32_t top = blend(colours[rowA[a] & 0x0F], colours[rowA[b] & 0x0F], wx);
+      if (wy != 0)
+        top = blend(top, blend(colours[rowB[a] & 0x0F], colours[rowB[b] & 0x0F], wx), wy);
+      out[ox] = top;
+    }
   }
-  for (std::size_t i = 0; i < graphics.pixels.size(); ++i) {
-    (*frame_)[i] = colours[graphics.pixels[i] & 0x0F];
+}
+
+// Brings the window's framebuffer up to date with the surface: everything
+// after a change of layout, palette or border, else only the rectangles
+// around the changed rows. False when nothing had to be drawn.
+bool SdlBackend::drawChanges() {
+  if (canvas_ == nullptr) return false;
+  std::array<std::uint32_t, 16> palette{};
+  for (int i = 0; i < 16; ++i) palette[i] = rgbWord(paletteRgb(i));
+  const std::uint32_t border = rgbWord(paletteRgb(graphics.borderColour & 0x0F));
+  std::vector<SDL_Rect> rects;
+  if (fullRedraw_ || palette != shownPalette_ || border != shownBorder_) {
+    SDL_FillRect(canvas_, nullptr, border);
+    drawRect(0, 0, layout_.width - 1, layout_.height - 1);
+    rects.push_back({0, 0, canvas_->w, canvas_->h});
+    rowsUploaded_ += screenHeight;
+  } else {
+    // Runs of changed surface rows, each with the columns that changed in it.
+    int row = 0;
+    while (row < screenHeight) {
+      int left = screenWidth, right = -1;
+      const int first = row;
+      for (; row < screenHeight; ++row) {
+        const std::uint8_t* now = graphics.pixels.data() + row * screenWidth;
+        const std::uint8_t* before = shown_.data() + row * screenWidth;
+        if (std::equal(now, now + screenWidth, before)) break;
+        int l = 0;
+        while (now[l] == before[l]) ++l;
+        int r = screenWidth - 1;
+        while (now[r] == before[r]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+      }
+      if (right < 0) {
+        ++row;
+        continue;
+      }
+      const int last = row - 1;
+      rowsUploaded_ += static_cast<std::uint64_t>(last - first + 1);
+      // The output pixels that blend any of those surface pixels.
+      auto span = [](int lo, int hi, int in, int out) {
+        const long long a = static_cast<long long>(lo) * out / in - 1;
+        const long long b = (static_cast<long long>(hi) + 1) * out / in + 1;
+        return std::pair<int, int>{static_cast<int>(std::max(0LL, a)),
+                                   static_cast<int>(std::min<long long>(out - 1, b))};
+      };
+      const auto [x1, x2] = span(left, right, screenWidth, layout_.width);
+      const auto [y1, y2] = span(first, last, screenHeight, layout_.height);
+      drawRect(x1, y1, x2, y2);
+      rects.push_back({layout_.x + x1, layout_.y + y1, x2 - x1 + 1, y2 - y1 + 1});
+    }
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_->data(), screenWidth * 4);
-  const auto border = paletteRgb(graphics.borderColour);
-  SDL_SetRenderDrawColor(renderer_, border[0], border[1], border[2], 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect target{originX_, originY_, screenWidth * scale_, screenHeight * scale_};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  shown_ = graphics.pixels;
+  shownPalette_ = palette;
+  shownBorder_ = border;
+  fullRedraw_ = false;
+  if (rects.empty()) return false;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return false;
+  if (target->w != canvas_->w || target->h != canvas_->h) {
+    updateLayout();  // the window changed size under us: draw it all next time
+    return false;
+  }
+  for (SDL_Rect& rect : rects) {
+    SDL_Rect to = rect;
+    SDL_BlitSurface(canvas_, &rect, target, &to);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  return true;
+}
+
+int SdlBackend::msToFrame() const {
+  if (!frameSkipped_ && graphics.generation == presentedGeneration_ && !fullRedraw_) return -1;
+  const Uint32 since = SDL_GetTicks() - lastPresentTicks_;
+  return since >= static_cast<Uint32>(minFrameMs) ? 0 : minFrameMs - static_cast<int>(since);
 }
 
 void SdlBackend::presentIfDue(bool force) {
+  const bool changed = graphics.generation != presentedGeneration_ || fullRedraw_;
+  if (!force && !changed) return;
   const Uint32 now = SDL_GetTicks();
-  const bool changed = graphics.generation != presentedGeneration_;
-  if (!force && !forcePresent_ && !changed) return;
-  if (!force && frames_ > 0 && now - lastPresentTicks_ < static_cast<Uint32>(minFrameMs)) return;
-  renderFrame();
-  SDL_RenderPresent(renderer_);
+  if (!force && frames_ > 0 && now - lastPresentTicks_ < static_cast<Uint32>(minFrameMs)) {
+    frameSkipped_ = true;
+    return;
+  }
   presentedGeneration_ = graphics.generation;
+  frameSkipped_ = false;
+  if (!drawChanges()) return;
   lastPresentTicks_ = now;
-  forcePresent_ = false;
   ++frames_;
 }
 
@@ -281,13 +513,24 @@ void SdlBackend::present() {
   presentIfDue(false);
 }
 
-void SdlBackend::pumpInput() {
+void SdlBackend::handlePending() {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, 1) != 0) {
-    handleEvent(event);
-    while (SDL_PollEvent(&event) != 0) handleEvent(event);
-  }
-  presentIfDue(false);
+  while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+bool SdlBackend::waitEvent(int ms) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, std::max(ms, 0)) == 0) return false;
+  handleEvent(event);
+  handlePending();
+  return true;
+}
+
+void SdlBackend::pumpInput() {
+  handlePending();
+  // The first frame waits for the program's first wait, so that it shows a
+  // whole screen rather than the blank surface of the start-up.
+  if (frames_ > 0) presentIfDue(false);
 }
 
 std::int64_t SdlBackend::nowMs() {
@@ -308,25 +551,37 @@ void SdlBackend::sleepMs(int ms) {
     presentIfDue(false);
     const Uint32 elapsed = SDL_GetTicks() - start;
     if (ms <= 0 || elapsed >= static_cast<Uint32>(ms)) break;
-    const int slice = std::min<int>(sleepSliceMs, ms - static_cast<int>(elapsed));
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, slice) != 0) {
-      handleEvent(event);
-      while (SDL_PollEvent(&event) != 0) handleEvent(event);
-    }
+    int wait = ms - static_cast<int>(elapsed);
+    if (const int frame = msToFrame(); frame >= 0) wait = std::min(wait, std::max(frame, 1));
+    waitEvent(wait);
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handleEvent(event);
+  handlePending();
 }
 
 void SdlBackend::waitForInput() {
   presentIfDue(false);
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, minFrameMs) != 0) {
-    handleEvent(event);
-    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+  for (;;) {
+    const int frame = msToFrame();
+    if (waitEvent(frame >= 0 ? std::max(frame, 1) : 1000)) break;
+    presentIfDue(false);
+    if (frame < 0) break;  // readKey asks again
   }
   presentIfDue(false);
+}
+
+void SdlBackend::idle(int maxMs) {
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    presentIfDue(false);
+    const Uint32 elapsed = SDL_GetTicks() - start;
+    if (elapsed >= static_cast<Uint32>(std::max(maxMs, 0))) return;
+    int wait = maxMs - static_cast<int>(elapsed);
+    if (const int frame = msToFrame(); frame >= 0) wait = std::min(wait, std::max(frame, 1));
+    if (waitEvent(wait)) {
+      presentIfDue(false);
+      return;
+    }
+  }
 }
 
 }  // namespace fw
