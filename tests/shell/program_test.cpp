@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<QuitCase>& param) { return param.param.name; });
 
 TEST(Program, ScriptEndWithoutQuitLeavesTheFilesAlone) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "no-quit";
+  // A folder of this run: other builds may run the same test at the same time.
+  const fs::path dir = fs::path(::testing::TempDir()) / ("no-quit-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const char* name : {"norme.ind", "norme.dat"})
