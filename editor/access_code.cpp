@@ -61,7 +61,7 @@ bool accessCodeMatches(std::string_view typed) {
 }
 
 void askAccessCode() {
-  static const std::string prompt = "Code d'accés : "_cp;
+  static const std::string prompt = "Code d'accès : "_cp;
   static const std::string help = "Entrer votre code puis valider ou Echap"_cp;
   static const std::string noWriting = "Pas d'écriture en cours de saisie"_cp;
   static const std::string refused = "Code non valide"_cp;

@@ -57,7 +57,8 @@ void drawReadOnlyNote();
 // Shared drawing of the editor's grids (both screens).
 // The 13 size-range headings, `dy` pixels below their place in the editor.
 void drawRangeHeadings(int dy);
-// x of a value text in data column k (1..13), right-aligned on 44 k + 51.
+// x of a value text in data column k (1..13), right-aligned on 44 k + 51 in the
+// small font at size 4 (the text's last column, its gap, is 44 k + 50).
 int deviationTextX(int column, std::string_view text);
 // A green button: drawField (x, y, width, 20, 1), its inside (barX1, y + 3)-
 // (barX2, y + 20) in colour 10 and the label at (labelX, y + 5) in labelColour.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
 #include "platform/text.h"
 #include "widgets/widgets.h"
 
@@ -25,7 +27,7 @@ void drawRangeHeadings(int dy) {
 }
 
 int deviationTextX(int column, std::string_view text) {
-  return 44 * (column - 1) + 53 + 6 * (7 - static_cast<int>(text.size()));
+  return 44 * (column - 1) + 95 - fonts::textWidth(text, smallFont, 4);
 }
 
 void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,

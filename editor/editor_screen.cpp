@@ -52,7 +52,7 @@ void restoreButtons() {
   setColor(darkGrey);
   setFillStyle(1, lightGreen);
   bar(118, 348, 179, 365);
-  outTextXY(123, 350, "Alesage ?");
+  outTextXY(123, 350, "Alésage ?"_cp);
   bar(198, 348, 259, 365);
   outTextXY(205, 350, "Arbre ?");
 }
@@ -72,7 +72,7 @@ void drawEditor() {
   for (int j = 0; j <= 14; ++j) line(10, 30 + 22 * j, 626, 30 + 22 * j);
   drawRangeHeadings(0);
 
-  drawButton(115, 345, 65, 118, 179, 123, "Alesage ?", darkGrey);
+  drawButton(115, 345, 65, 118, 179, 123, "Alésage ?"_cp, darkGrey);
   drawButton(195, 345, 65, 198, 259, 205, "Arbre ?", darkGrey);
   outTextXY(30, 350, "Votre choix :");
   drawButton(415, 345, 120, 417, 534, 423, "Modifier ou Ajouter", darkGrey);

@@ -33,7 +33,7 @@ void coverWritingIcon() {
   showPointer();
 }
 void showNotStored() {
-  static const std::string notStored = "Cette position n'est pas mémorisée ."_cp;
+  static const std::string notStored = "Cette position n'est pas mémorisée."_cp;
   hidePointer();
   setColor(lightRed);
   outTextXY(400, 200, notStored);
@@ -73,12 +73,11 @@ void showMessage(int x, int y, const std::string& text, int ms) {
   outTextXY(x, y, text);
 }
 
-// Erases a name as the text field drew it: one character every 6 pixels.
+// Erases a name as the text field drew it, one character after the other:
+// the same pixels as the whole name drawn at once.
 void eraseTypedName(const std::string& name) {
   setColor(lightCyan);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    outTextXY(20 + 6 * static_cast<int>(i), 95, name.substr(i, 1));
-  }
+  outTextXY(20, 95, name);
   setColor(blue);
 }
 
@@ -274,7 +273,7 @@ bool tableIncomplete(EntryKind kind) {
 }
 
 void entryLoop(EntryKind kind, CellColours& colours) {
-  static const std::string incomplete = "Le tableau doit être complet ."_cp;
+  static const std::string incomplete = "Le tableau doit être complet."_cp;
   do {
     if (!waitForClick(false)) continue;
     const int x = input.clickX;

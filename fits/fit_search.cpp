@@ -68,9 +68,10 @@ using fitsdetail::fillArea;
 
 constexpr int counterX = 260;
 constexpr int counterY = 357;
+constexpr int possibleX = counterX + 36;  // the label after the counter: room for six digits
 
 const std::string& possibleText() {
-  static const std::string text = toCp437("      ajustements possibles");
+  static const std::string text = toCp437("ajustements possibles");
   return text;
 }
 
@@ -107,7 +108,7 @@ void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, d
     setColor(lightRed);
     scan.counterText = std::to_string(resultList.counter);
     outTextXY(counterX, counterY, scan.counterText);
-    outTextXY(counterX, counterY, possibleText());
+    outTextXY(possibleX, counterY, possibleText());
   }
   if (resultList.counter <= maxListedFits) {
     ResultEntry& entry = resultList.entries[static_cast<std::size_t>(resultList.counter)];
@@ -357,7 +358,7 @@ void selectionLoop() {
 
 void showResults() {
   setColor(lightGrey);
-  outTextXY(counterX, counterY, possibleText());
+  outTextXY(possibleX, counterY, possibleText());
   fillArea(230, 211, 625, 370, lightGrey);
   fillArea(388, 31, 625, 230, lightGrey);
   putImage(195, 343, searchBusyPicture());
@@ -366,7 +367,7 @@ void showResults() {
   const int counter = resultList.counter;
   if (counter == 0) {
     setColor(lightRed);
-    outTextXY(250, 215, " Aucun ajustement trouvé ."_cp);
+    outTextXY(250, 215, " Aucun ajustement trouvé."_cp);
     fillArea(195, 343, 231, 376, lightGrey);
     setColor(darkGrey);
     return;
@@ -381,7 +382,7 @@ void showResults() {
     if (counter > maxListedFits) {
       setColor(lightRed);
       outTextXY(counterX, counterY,
-                std::to_string(counter) + " ajustements possibles ! Réduiser la tolérance ."_cp);
+                std::to_string(counter) + " ajustements possibles ! Réduiser la tolérance."_cp);
       setColor(darkGrey);
       outTextXY(250, 215, "30 ajustements affichés"_cp);
       resultList.counter = maxListedFits;

@@ -11,7 +11,7 @@ namespace fw::fitsdetail {
 
 void writeChooserLabel(bool bore, int y) {
   outTextXY(35, y, "Position et qualité"_cp);
-  outTextXY(35, y + 10, bore ? "  Pour l'Alesage"_cp : "  Pour l'arbre"_cp);
+  outTextXY(35, y + 10, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
 }
 
 void clearPollState() {

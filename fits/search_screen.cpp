@@ -78,18 +78,16 @@ void drawGradeGapPanel() {
   putImage(gapSpinX, gapSpinY, spinButtonImage());
 }
 
+// " Jeu ou serrage" with the part that applies in blue, the other in cyan; the
+// second part starts where the first one and a space end.
 void writeHeading() {
-  if (inputs.wantedValue < 0) {
-    setColor(cyan);
-    outTextXY(35, 190, " Jeu ou"_cp);
-    setColor(blue);
-    outTextXY(35, 190, "        serrage "_cp);
-  } else {
-    setColor(blue);
-    outTextXY(35, 190, " Jeu"_cp);
-    setColor(cyan);
-    outTextXY(35, 190, "     ou serrage "_cp);
-  }
+  const bool interference = inputs.wantedValue < 0;
+  const std::string first = interference ? " Jeu ou" : " Jeu";
+  const std::string second = interference ? "serrage " : "ou serrage ";
+  setColor(interference ? cyan : blue);
+  outTextXY(35, 190, first);
+  setColor(interference ? blue : cyan);
+  outTextXY(35 + textWidth(first + " "), 190, second);
   setColor(darkGrey);
 }
 

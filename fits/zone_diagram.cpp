@@ -116,8 +116,7 @@ void drawToleranceZones() {
   fillArea(430, 125 - g.pEI, 470, 125 - g.pES, lightMagenta);
   rectangle(430, 125 - g.pEI, 470, 125 - g.pES);
 
-  const int nameLength = static_cast<int>(db.selectedBore.size());
-  fillArea(439, 111 - g.pES, 439 + 6 * nameLength, 121 - g.pES, lightGrey);
+  fillArea(439, 111 - g.pES, 439 + textWidth(db.selectedBore), 121 - g.pES, lightGrey);
   outTextXY(440, 110 - g.pES, db.selectedBore);
   outTextXY(395, 120 - g.pEI, formatReal(lowerBore));
   outTextXY(395, g.boreHeight > 10 ? 120 - g.pES : 110 - g.pES, formatReal(upperBore));

@@ -1,7 +1,10 @@
-// Strokes of the small stroked font (font 2), designed on its 6 x 10 cell grid:
-// columns 0..4 carry the glyph, column 5 is the gap to the next character;
-// capitals and digits use rows 1..7 (baseline row 7), small letters rows 3..7,
-// descenders rows 8..9, accents rows 0..1.
+// Strokes and advances of the small stroked font (font 2), designed on a grid of
+// 10 rows and as many columns as the glyph's advance: the last column is the gap
+// to the next character, the others carry the glyph. Most glyphs advance 6;
+// narrow ones (". , : ; ' ! i l j", space) 3 or 4, wide ones ("m w M W") 8, and
+// all digits 6 so that columns of numbers align. Capitals and digits use rows
+// 1..7 (baseline row 7), small letters rows 3..7, descenders rows 8..9,
+// accents rows 0..1.
 #include "platform/font_small.h"
 
 #include <array>
@@ -20,7 +23,6 @@ namespace {
 #define FW_SMALL_A "13334447 4515061747"
 #define FW_SMALL_C "4433130406173746"
 #define FW_SMALL_E "054544331304061737"
-#define FW_SMALL_I_STEM "132327 1737"
 #define FW_SMALL_O "133344463717060413"
 #define FW_SMALL_U "0306173746 4347"
 #define FW_SMALL_Y "03061747 4348391908"
@@ -28,26 +30,27 @@ namespace {
 struct Glyph {
   unsigned char code;   // code page 437
   const char* strokes;  // polylines on the cell grid
+  int advance = 6;      // grid columns, the gap column included
 };
 
 constexpr Glyph glyphs[] = {
-    {' ', ""},
-    {'!', "2125 27"},
-    {'"', "1112 3132"},
+    {' ', "", 4},
+    {'!', "1115 17", 3},
+    {'"', "0102 2122", 5},
     {'#', "1117 3137 0343 0545"},
     {'$', "4212031434453606 2127"},
     {'%', "0111 0212 4206 3646 3747"},
     {'&', "471403021121320506172745"},
-    {'\'', "2122"},
-    {'(', "312213152637"},
-    {')', "112233352617"},
+    {'\'', "1112", 3},
+    {'(', "201102061728", 4},
+    {')', "001122261708", 4},
     {'*', "031405 433445 2226"},
     {'+', "2226 0444"},
-    {',', "1626271716 18"},
-    {'-', "0444"},
-    {'.', "1626271716"},
+    {',', "0616170706 1809", 3},
+    {'-', "0434", 5},
+    {'.', "0616170706", 3},
     {'/', "4107"},
-    {'0', "113142463717060211 1533"},
+    {'0', "113142463717060211", 6},  // an oval, narrower than O, without a slash
     {'1', "122127 1737"},
     {'2', "02113142430747"},
     {'3', "02113142433424 344546371706"},
@@ -57,8 +60,8 @@ constexpr Glyph glyphs[] = {
     {'7', "0141422427"},
     {'8', "113142433414030211 1405061737464534"},
     {'9', "17374642311102031444"},
-    {':', "1323241413 1626271716"},
-    {';', "1323241413 1626271716 18"},
+    {':', "0313140403 0616170706", 3},
+    {';', "0313140403 0616170706 1809", 3},
     {'<', "310437"},
     {'=', "0343 0545"},
     {'>', "114417"},
@@ -72,27 +75,27 @@ constexpr Glyph glyphs[] = {
     {'F', "410107 0434"},
     {'G', "42311102061737464424"},
     {'H', "0107 4147 0444"},
-    {'I', "1131 2127 1737"},
+    {'I', "0121 1117 0727", 4},
     {'J', "214146371706"},
     {'K', "0107 411447"},
     {'L', "010747"},
-    {'M', "0701234147"},
+    {'M', "0701346167", 8},
     {'N', "0701 0246 4147"},
-    {'O', "113142463717060211"},
+    {'O', "114152564717060211", 7},
     {'P', "07013142433404"},
-    {'Q', "113142463717060211 2547"},
+    {'Q', "114152564717060211 3557", 7},
     {'R', "07013142433404 2547"},
     {'S', "423111020314344546371706"},
     {'T', "0141 2127"},
     {'U', "010617374641"},
     {'V', "0105274541"},
-    {'W', "0107254741"},
+    {'W', "0117345761", 8},
     {'X', "01024647 41420607"},
     {'Y', "01022427 414224"},
     {'Z', "014142060747"},
-    {'[', "31111737"},
+    {'[', "21010727", 4},
     {'\\', "0147"},
-    {']', "11313717"},
+    {']', "01212707", 4},
     {'^', "032143"},
     {'_', "0848"},
     {'`', "1122"},
@@ -101,32 +104,32 @@ constexpr Glyph glyphs[] = {
     {'c', FW_SMALL_C},
     {'d', "4147 44331304061747"},
     {'e', FW_SMALL_E},
-    {'f', "1712213142 0333"},
+    {'f', "17122131 0323", 5},
     {'g', "4348391908 44331304061747"},
     {'h', "0107 1423334447"},
-    {'i', "21 " FW_SMALL_I_STEM},
-    {'j', "31 233338291908"},
-    {'k', "0107 331537"},
-    {'l', "112127 1737"},
-    {'m', "0307 132427 24334447"},
+    {'i', "11 031317", 3},
+    {'j', "21 1323281909", 4},
+    {'k', "0107 331537", 5},
+    {'l', "010617", 3},
+    {'m', "0307 0413233437 3443536467", 8},
     {'n', "0307 1423334447"},
     {'o', FW_SMALL_O},
     {'p', "0309 04133344463707"},
     {'q', "4349 44331304061747"},
-    {'r', "0307 14233344"},
+    {'r', "0307 142333", 5},
     {'s', "4313041535463707"},
-    {'t', "1216273746 0333"},
+    {'t', "12162737 0333", 5},
     {'u', FW_SMALL_U},
     {'v', "0305274543"},
-    {'w', "0307254743"},
+    {'w', "0317345763", 8},
     {'x', "0347 4307"},
     {'y', FW_SMALL_Y},
     {'z', "03430747"},
     {'{', "31222314252637"},
-    {'|', "2128"},
+    {'|', "1118", 3},
     {'}', "11222334252617"},
     {'~', "0413233443"},
-    {127, "210307474321"},  // a small house
+    {127, "07214707", 6},  // the interference sign Δ
     {130, FW_SMALL_E " " FW_ACUTE},
     {131, FW_SMALL_A " " FW_CIRCUMFLEX},
     {133, FW_SMALL_A " " FW_GRAVE},
@@ -134,8 +137,8 @@ constexpr Glyph glyphs[] = {
     {136, FW_SMALL_E " " FW_CIRCUMFLEX},
     {137, FW_SMALL_E " " FW_DIAERESIS},
     {138, FW_SMALL_E " " FW_GRAVE},
-    {139, FW_SMALL_I_STEM " " FW_DIAERESIS},
-    {140, FW_SMALL_I_STEM " " FW_CIRCUMFLEX},
+    {139, "1317 01 21", 4},
+    {140, "1317 011021", 4},
     {144, "42020747 0434 3021"},  // a shorter capital E under its accent
     {147, FW_SMALL_O " " FW_CIRCUMFLEX},
     {150, FW_SMALL_U " " FW_CIRCUMFLEX},
@@ -143,7 +146,7 @@ constexpr Glyph glyphs[] = {
     {152, FW_SMALL_Y " " FW_DIAERESIS},
     {179, "2029"},  // a bar over the whole cell height
     {196, "0454"},  // spans the whole cell so that runs join
-    {219, "#"},     // the whole cell filled
+    {219, "#", 5},  // the whole cell filled
     {227, "0343 1417 3437"},
     {230, "0309 06173746 4347"},
     {231, "041343 232637"},
@@ -158,23 +161,27 @@ constexpr Glyph glyphs[] = {
 #undef FW_SMALL_A
 #undef FW_SMALL_C
 #undef FW_SMALL_E
-#undef FW_SMALL_I_STEM
 #undef FW_SMALL_O
 #undef FW_SMALL_U
 #undef FW_SMALL_Y
 
-constexpr std::array<const char*, 256> buildTable() {
-  std::array<const char*, 256> table{};
-  for (const Glyph& glyph : glyphs) table[glyph.code] = glyph.strokes;
+constexpr std::array<Glyph, 256> buildTable() {
+  std::array<Glyph, 256> table{};
+  for (int code = 0; code < 256; ++code) table[code] = {static_cast<unsigned char>(code), nullptr};
+  for (const Glyph& glyph : glyphs) table[glyph.code] = glyph;
   return table;
 }
 
-constexpr std::array<const char*, 256> glyphTable = buildTable();
+constexpr std::array<Glyph, 256> glyphTable = buildTable();
 
 }  // namespace
 
 const char* smallGlyphStrokes(unsigned char code) {
-  return glyphTable[code];
+  return glyphTable[code].strokes;
+}
+
+int smallGlyphAdvance(unsigned char code) {
+  return glyphTable[code].advance;
 }
 
 }  // namespace fw::fonts

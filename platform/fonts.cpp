@@ -13,13 +13,10 @@ namespace fw::fonts {
 namespace {
 
 constexpr int smallFontId = 2;
-constexpr int smallCellWidth = 6;    // grid columns of a small-font cell
 constexpr int smallCellHeight = 10;  // grid rows of a small-font cell
-constexpr int smallBlockWidth = 5;   // columns of the full block (219), its advance too
-constexpr unsigned char fullBlockCode = 219;
-constexpr int smallBaseSize = 4;  // size at which one grid unit is one pixel
-constexpr int bitmapCell = 8;     // pixels of a bitmap glyph at size 1
-constexpr int maxSize = 64;       // larger sizes are drawn at this size
+constexpr int smallBaseSize = 4;     // size at which one grid unit is one pixel
+constexpr int bitmapCell = 8;        // pixels of a bitmap glyph at size 1
+constexpr int maxSize = 64;          // larger sizes are drawn at this size
 
 // The effective size: font 2 treats 0 (and any non-positive size) as 4, font 0 as 1.
 int smallScale(int size) {
@@ -47,11 +44,17 @@ struct Placer {
   }
 };
 
+// A length of grid units in pixels at the scale; at least one pixel, so that
+// even the narrowest glyph at the smallest size has a cell to be drawn in.
+int scaledLength(int gridLength, int scale) {
+  return std::max(1, gridLength * scale / smallBaseSize);
+}
+
 // Grid coordinate to pixels. The last grid line of the cell maps to the last
 // pixel of the scaled cell, so cell-spanning strokes join at every size; below
 // size 4 the cell is too small for the grid and coordinates stay inside it.
 int scaleCoord(int v, int cellLength, int scale) {
-  const int lastPixel = cellLength * scale / smallBaseSize - 1;
+  const int lastPixel = scaledLength(cellLength, scale) - 1;
   if (v >= cellLength - 1) return lastPixel;
   return std::min(v * scale / smallBaseSize, lastPixel);
 }
@@ -80,9 +83,10 @@ void drawLine(const Placer& placer, int cellX, int x0, int y0, int x1, int y1) {
 void drawSmallGlyph(const Placer& placer, int cellX, unsigned char code, int scale) {
   const char* strokes = smallGlyphStrokes(code);
   if (strokes == nullptr) return;
+  const int cellWidth = smallGlyphAdvance(code);
   if (strokes[0] == '#') {  // the full block, as wide as its own advance
-    const int width = smallBlockWidth * scale / smallBaseSize;
-    const int height = smallCellHeight * scale / smallBaseSize;
+    const int width = scaledLength(cellWidth, scale);
+    const int height = scaledLength(smallCellHeight, scale);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) placer.put(cellX + x, y);
     }
@@ -94,7 +98,7 @@ void drawSmallGlyph(const Placer& placer, int cellX, unsigned char code, int sca
     int lastY = 0;
     bool first = true;
     while (p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') {
-      const int x = scaleCoord(p[0] - '0', smallCellWidth, scale);
+      const int x = scaleCoord(p[0] - '0', cellWidth, scale);
       const int y = scaleCoord(p[1] - '0', smallCellHeight, scale);
       if (first) {
         placer.put(cellX + x, y);
@@ -123,19 +127,11 @@ void drawBitmapGlyph(const Placer& placer, int cellX, unsigned char code, int sc
   }
 }
 
-int advance(int font, int size) {
-  if (font == smallFontId) return smallCellWidth * smallScale(size) / smallBaseSize;
-  return bitmapCell * bitmapScale(size);
-}
-
-// The small font's full block is narrower than the other glyphs: a run of 13
-// of them (the clock's eraser) covers the 9-character clock and stops short
-// of the close button beside it.
+// Each small-font glyph advances by its own width, scaled by the size; the
+// bitmap font's cells are all the same.
 int glyphAdvance(int font, unsigned char code, int size) {
-  if (font == smallFontId && code == fullBlockCode) {
-    return smallBlockWidth * smallScale(size) / smallBaseSize;
-  }
-  return advance(font, size);
+  if (font == smallFontId) return scaledLength(smallGlyphAdvance(code), smallScale(size));
+  return bitmapCell * bitmapScale(size);
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ int textWidth(std::string_view cp437Text, int font, int size) {
 }
 
 int textHeight(int font, int size) {
-  if (font == smallFontId) return smallCellHeight * smallScale(size) / smallBaseSize;
+  if (font == smallFontId) return scaledLength(smallCellHeight, smallScale(size));
   return bitmapCell * bitmapScale(size);
 }
 

@@ -205,7 +205,7 @@ void drawScreen() {
   text(35, 265, darkGrey, "  Résistance au");
   text(35, 275, darkGrey, "  cisaillement τ");
   text(35, 285, darkGrey, "du produit utilisé");
-  text(35, 295, blue, "20 Mpa < τ < 30 Mpa");
+  text(35, 295, blue, "20 MPa < τ < 30 MPa");
   drawField(150, 273, 40, 20, 1);
   text(25, 335, darkGrey, clearanceLabel);
   text(25, 345, blue, "Valeurs conseillées");
@@ -280,7 +280,7 @@ void adhesiveFactors() {
   for (int i = 0; i < 3; ++i) {
     resultFormat.resultDecimals = 3;
     const std::string value = fitResultText(formatReal(shown[i]));
-    outTextXY(factorTextX(bases[i], static_cast<int>(value.size())), 338, value);
+    outTextXY(factorTextX(bases[i], textWidth(value)), 338, value);
   }
 }
 

@@ -53,14 +53,16 @@ std::string fitResultText(std::string_view text) {
   return result;
 }
 
-int resultTextX(int n) {
-  if (n >= 13) return 320;
-  return 320 + 6 * roundHalfAway((12 - n) / 2.0);
+int resultTextX(int width) {
+  constexpr int left = 320;  // the text span of the field, 72 pixels from here
+  constexpr int span = 72;
+  return left + std::max(0, roundHalfAway((span - width) / 2.0));
 }
 
-int factorTextX(int base, int n) {
-  if (n >= 7) return base + 2;
-  return base + 6 * roundHalfAway((5 - n) / 2.0) + (n == 5 ? 3 : 0);
+int factorTextX(int base, int width) {
+  const int left = base - 2;  // the yellow inside of the field, 37 pixels from here
+  constexpr int span = 37;
+  return left + std::max(0, (span - width) / 2);
 }
 
 // ---- Shrink fit ----------------------------------------------------------------

@@ -20,10 +20,13 @@ int roundHalfAway(double x);
 // decimals. A cut that leaves only zeros never keeps a "-" ("-0" reads "0").
 // The result is also left in resultFormat.resultText.
 std::string fitResultText(std::string_view text);
-// The x of a result text of n characters centred in an 80-pixel result field.
-int resultTextX(int n);
-// The x of a factor text of n characters in the field whose text base is b.
-int factorTextX(int base, int n);
+// The x of a result text `width` pixels wide centred in an 80-pixel result field
+// (x 315 to 395); a text too wide for it starts at 320.
+int resultTextX(int width);
+// The x of a factor text `width` pixels wide centred in the yellow inside of the
+// 40-pixel factor field whose text base is `base` (the inside runs from base - 2
+// to base + 34); a text too wide for it starts at base - 2.
+int factorTextX(int base, int width);
 
 // ---- Shrink fit ----------------------------------------------------------------
 

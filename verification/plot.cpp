@@ -51,14 +51,12 @@ bool nameWanted(int c, const std::array<double, curveCount>& v, const PlotScale&
 struct CurveName {
   int colour, fill;
   const char* clearance;     // for a value >= 0
-  int clearanceWidth;        // right end of the background from T f
   const char* interference;  // for a value < 0
-  int interferenceWidth;
 };
 constexpr std::array<CurveName, curveCount> curveNames = {{
-    {darkGrey, lightGrey, "jeu mini", 23, "serrage Maxi", 47},
-    {lightRed, lightCyan, "jeu moyen", 29, "serrage moyen", 53},
-    {darkGrey, lightGreen, "jeu Maxi", 23, "serrage mini", 47},
+    {darkGrey, lightGrey, "jeu mini", "serrage Maxi"},
+    {lightRed, lightCyan, "jeu moyen", "serrage moyen"},
+    {darkGrey, lightGreen, "jeu Maxi", "serrage mini"},
 }};
 
 void drawAxes(const PlotScale& scale) {
@@ -154,8 +152,7 @@ void plotFitValues() {
       previous[c] = y;
       const std::string label = formatReal(v[c]);
       if (labelling && labelWanted(c, v, scale)) {
-        fillBar(p * f + 63, y - 10, p * f + 65 + 6 * static_cast<int>(label.size()), y - 2,
-                labelColours[c]);
+        fillBar(p * f + 63, y - 10, p * f + 65 + textWidth(label), y - 2, labelColours[c]);
         setColor(curveColours[c]);
         outTextXY(p * f + 65, y - 12, label);
       }
@@ -169,10 +166,12 @@ void plotFitValues() {
         if (!nameWanted(c, v, scale)) continue;
         const CurveName& name = curveNames[c];
         const bool clearance = v[c] >= 0;
-        const int width = clearance ? name.clearanceWidth : name.interferenceWidth;
-        fillBar(right - 30, previous[c] + 2, right + width, previous[c] + 12, name.fill);
+        const char* shown = clearance ? name.clearance : name.interference;
+        // The background reaches from 5 pixels before the name to its right end.
+        fillBar(right - 30, previous[c] + 2, right - 25 + textWidth(shown), previous[c] + 12,
+                name.fill);
         setColor(name.colour);
-        outTextXY(right - 25, previous[c], clearance ? name.clearance : name.interference);
+        outTextXY(right - 25, previous[c], shown);
       }
     }
   }
@@ -183,7 +182,7 @@ void plotFitValues() {
   const std::string pair = db.selectedBore + " " + db.selectedShaft;
   drawFrame(80, 40, 80, 20);
   setColor(darkGrey);
-  outTextXY(80 + roundHalfAway((80 - 7 * static_cast<int>(pair.size())) / 2.0), 45, pair);
+  outTextXY(80 + roundHalfAway((80 - textWidth(pair)) / 2.0), 45, pair);
 }
 
 }  // namespace fw

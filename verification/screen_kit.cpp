@@ -33,7 +33,7 @@ void stroke(int x, int y, std::string_view path) {
 void resultText(double value, int decimals, int y, bool withMinus) {
   resultFormat.resultDecimals = decimals;
   const std::string shown = fitResultText(formatReal(value));
-  const int x = resultTextX(static_cast<int>(shown.size()));
+  const int x = resultTextX(textWidth(shown));
   setColor(darkGrey);
   outTextXY(x, y, withMinus ? "-" + shown : shown);
 }

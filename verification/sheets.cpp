@@ -3,8 +3,10 @@
 // correction factors. The last three look at the screen first and redraw only
 // what is not already shown.
 #include <string>
+#include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/text.h"
 #include "verification/screen_kit.h"
 #include "verification/verification.h"
 #include "widgets/widgets.h"
@@ -21,6 +23,20 @@ constexpr int sheetX = 230, sheetY = 245, sheetW = 290, sheetH = 75;
 
 void fill(int x, int y, int colour) {
   paintRegion(x, y, colour, darkGrey, 1);
+}
+
+// The x just after a text written at x: the pieces of a formula in two colours
+// follow each other whatever their widths.
+int after(int x, std::string_view utf8) {
+  return x + textWidth(toCp437(utf8));
+}
+
+// The "2" under the π of "C = π ..." written at (240, y - 5): its fraction bar
+// at y from one pixel before the π, the "2" one pixel after it.
+void halfOfPi(int y, int colour) {
+  const int piX = after(240, "C = ");
+  text(piX - 1, y, colour, "─ ");
+  text(piX + 1, y + 8, colour, "2");
 }
 
 // The red axial-force arrow and its dark grey "A", right of the sheets.
@@ -45,8 +61,7 @@ bool interferenceSheetShown() {
 void clearanceTexts() {
   text(240, 255, blue, "Cas d'un ajustement avec jeu");
   text(240, 270, blue, "A = π d l (τ fc) ");
-  text(263, 290, blue, "─ ");
-  text(265, 298, blue, "2");
+  halfOfPi(290, blue);
   text(240, 285, blue, "C = π d² L ( τ fc )");
   text(240, 308, lightMagenta, "fc :facteur de correction");
 }
@@ -54,18 +69,19 @@ void clearanceTexts() {
 void interferenceTexts() {
   text(240, 255, blue, "Cas d'un ajustement avec serrage");
   text(240, 270, blue, "A = π d l (τ fc ");
-  text(336, 270, lightRed, "+ p µ");
-  text(372, 270, blue, ")");
+  const int areaPlusX = after(240, "A = π d l (τ fc ");
+  text(areaPlusX, 270, lightRed, "+ p µ");
+  text(after(areaPlusX, "+ p µ "), 270, blue, ")");
   text(390, 270, blue, "avec");
   text(426, 270, lightRed, "P = ────");
   text(456, 262, lightRed, "E ⌂");
   text(456, 280, lightRed, "2d");
-  text(263, 290, blue, "─ ");
-  text(265, 298, blue, "2");
+  halfOfPi(290, blue);
   text(240, 285, blue, "C = π d² L ( τ fc ");
-  text(346, 285, lightRed, "+ p µ");
-  text(382, 285, blue, ")");
-  text(240, 308, lightMagenta, "fc :facteur de correction  µ :Coéf de frottement");
+  const int torquePlusX = after(240, "C = π d² L ( τ fc ");
+  text(torquePlusX, 285, lightRed, "+ p µ");
+  text(after(torquePlusX, "+ p µ "), 285, blue, ")");
+  text(240, 308, lightMagenta, "fc :facteur de correction  µ :Coef de frottement");
   text(400, 290, lightMagenta, "D grand devant d");
 }
 
@@ -104,15 +120,15 @@ void shrinkFitSheet() {
   drawField(sheetX, sheetY, sheetW, sheetH, 1);
   text(240, 255, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
   text(295, 247, darkGrey, "⌂");
-  text(265, 265, darkGrey, "d  (D²+d²)");
-  text(265, 270, darkGrey, "─  ──────        P < Rpe");
-  text(265, 280, darkGrey, "E  (D²-d²)");
+  // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
+  text(265, 265, darkGrey, "d   (D²+d²)");
+  text(265, 270, darkGrey, "─   ──────        P < Rpe");
+  text(265, 280, darkGrey, "E   (D²-d²)");
   text(325, 270, darkGrey, "+1");
   stroke(277, 280, "010,090,004,045,004,215,020,270,004,315");
   stroke(340, 280, "010,090,004,135,004,315,020,270,004,215");
   text(240, 295, darkGrey, "C = π P f d² L       A = π P f d L");
-  text(263, 300, darkGrey, "─ ");
-  text(265, 308, darkGrey, "2");
+  halfOfPi(300, darkGrey);
   axialForceArrow();
   setColor(darkGrey);
   stroke(455, 255, "003,315,050,270,003,215");
@@ -120,9 +136,10 @@ void shrinkFitSheet() {
   text(465, 285, blue, " utiles");
   text(465, 305, blue, "(⌂ en mm)");
   text(410, 200, lightMagenta, "Méthode utilisée :");
-  text(420, 210, lightMagenta, "                         C");
+  // C and A at the ends of the fork drawn after "P".
+  text(570, 210, lightMagenta, "C");
   text(420, 220, lightMagenta, "⌂'= S mini -> ⌂ -> P ");
-  text(420, 227, lightMagenta, "                         A");
+  text(570, 227, lightMagenta, "A");
   stroke(540, 225, "010,000,010,040,005,000,005,180,010,220,010,320,005,000");
   text(420, 355, lightMagenta, "P maxi = Rpe -> ⌂ maxi -> ⌂' maxi");
   setColor(darkGrey);
@@ -151,13 +168,13 @@ void modulusFrictionPanel(int fHundredths, int eThousands) {
   fillBar(225, 60, 625, 142, lightGrey);
   drawFrame(423, 85, 195, 48);
   text(400, 35, darkGrey, " Module d'élasticité");
-  text(400, 45, darkGrey, "longhitudinal E en Mpa");
+  text(400, 45, darkGrey, "longitudinal E en MPa");
   text(335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
   text(335, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
   drawField(530, 33, 60, 20, 1);
   text(545, 39, darkGrey, modulusText(eThousands));
   putImage(595, 34, spinButtonImage());
-  text(435, 95, darkGrey, "Coéfficient");
+  text(435, 95, darkGrey, "Coefficient");
   text(435, 105, darkGrey, "de frottement");
   text(435, 120, blue, "acier sur acier -> 0.1");
   drawField(550, 93, 40, 20, 1);

@@ -21,16 +21,17 @@ std::string twoDigits(int value) {
 }
 
 // Erases in white the digits of `before` that differ from `now`; `first` is the
-// index of the unit's first digit in the clock text.
-void eraseChangedDigits(const std::string& before, const std::string& now, int first) {
+// index of the unit's first digit in the clock text `shown`. Digits all have
+// the same width, so a digit stands where the same place of the new text does.
+void eraseChangedDigits(const std::string& before, const std::string& now, int first,
+                        const std::string& shown) {
   if (before.size() != 2) return;  // nothing drawn yet
   for (int i = 0; i < 2; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     if (before[k] == now[k]) continue;
-    std::string erase(static_cast<std::size_t>(first + i), ' ');
-    erase.push_back(before[k]);
+    const int x = clockX + textWidth(shown.substr(0, static_cast<std::size_t>(first + i)));
     setColor(white);
-    outTextXY(clockX, clockY, erase);
+    outTextXY(x, clockY, std::string(1, before[k]));
   }
 }
 
@@ -47,11 +48,12 @@ void drawClock() {
   // (or the clock was cleared), so a waiting screen does not redraw it at
   // every poll.
   if (hour == clockFace.hour && minute == clockFace.minute && second == clockFace.second) return;
-  eraseChangedDigits(clockFace.hour, hour, 0);
-  eraseChangedDigits(clockFace.minute, minute, 3);
-  eraseChangedDigits(clockFace.second, second, 7);
+  const std::string shown = hour + "h" + minute + "mn" + second;
+  eraseChangedDigits(clockFace.hour, hour, 0, shown);
+  eraseChangedDigits(clockFace.minute, minute, 3, shown);
+  eraseChangedDigits(clockFace.second, second, 7, shown);
   setColor(magenta);
-  outTextXY(clockX, clockY, hour + "h" + minute + "mn" + second);
+  outTextXY(clockX, clockY, shown);
   clockFace.hour = hour;
   clockFace.minute = minute;
   clockFace.second = second;

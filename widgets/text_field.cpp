@@ -17,7 +17,7 @@ TextEntry textEntry;
 
 namespace {
 
-constexpr int charPitch = 6;       // pixels per character of the small font
+constexpr int cellTextRight = 42;  // pixels from a cell's text base to the right end of its values
 constexpr int nameModeLength = 4;  // the maximum length that selects name mode
 constexpr int upperCellY = 112;    // field y of the upper deviation row
 constexpr int lowerCellY = 134;    // field y of the lower deviation row
@@ -105,26 +105,34 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
   const bool nameMode = maxLength == nameModeLength;
   textEntry.entryCancelled = false;
   std::string text;
-  int n = 0;  // cursor index: characters before it
   input.lastKey = noKey;
   setColor(blue);
+  // The cursor stands after the text typed so far, the characters drawn one by one.
+  const auto cursorX = [&] { return x + textWidth(text); };
+  // Takes the last character off the text and erases it.
+  const auto dropLast = [&] {
+    if (text.empty()) return;
+    const int width = textWidth(text.substr(text.size() - 1));
+    text.pop_back();
+    fill(fieldColour, cursorX(), y + 2, cursorX() + width, y + 15);
+  };
 
   bool done = false;
   while (!done) {
-    moveTo(x + charPitch * n, y + 5);
+    moveTo(cursorX(), y + 5);
     // Wait for a key the mode accepts, blinking the bar meanwhile.
     int key = 0;
     for (;;) {
-      drawCursor(x + charPitch * n, y + 5, blue);
+      drawCursor(cursorX(), y + 5, blue);
       delayMs(blinkMs);
-      drawCursor(x + charPitch * n, y + 5, fieldColour);
+      drawCursor(cursorX(), y + 5, fieldColour);
       delayMs(blinkMs);
       setColor(blue);
       if (!keyPressed()) continue;
       key = readKey();
       // A decimal comma is the decimal point: the field shows what is stored.
       if (key == ',' && !nameMode) key = '.';
-      if (key != escKey && key != enterKey && n == 0 && !nameMode) clearValueArea(x, y);
+      if (key != escKey && key != enterKey && text.empty() && !nameMode) clearValueArea(x, y);
       if (key == 0) {
         readKey();  // the extended key's scan code: ignored
         continue;
@@ -136,15 +144,12 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       break;
     }
     if (key == backspaceKey) {
-      n = std::max(n - 1, 0);
-      fill(fieldColour, x + charPitch * n, y + 2, x + charPitch * n + 6, y + 15);
+      dropLast();
       setColor(blue);
-      if (!text.empty()) text.pop_back();
     } else {
       const std::string typed = translateKey(key);  // empty for Enter
       if (!typed.empty()) {
         outText(typed);
-        ++n;
         text += typed;
       }
     }
@@ -156,11 +161,9 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       fill(lightGrey, messageX1, messageY1, messageX2, messageY2);
       setColor(lightRed);
       outTextXY(20, 170, std::to_string(maxLength));
-      outTextXY(32, 170, "caractéres maxi"_cp);
+      outTextXY(32, 170, "caractères maxi"_cp);
       delayMs(messageMs);
-      --n;
-      fill(fieldColour, x + charPitch * n, y + 2, x + charPitch * n + 6, y + 15);
-      text.pop_back();
+      dropLast();
       putImage(messageX1, messageY1, under);
       setColor(blue);
     }
@@ -175,9 +178,8 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
     if (!nameMode) {
       clearValueArea(x, y);
       if (text != undefinedText) {
-        const int length = static_cast<int>(text.size());
         setColor(blue);
-        outTextXY(44 * textEntry.cellColumn + 53 + charPitch * (7 - length), y + 5, text);
+        outTextXY(44 * textEntry.cellColumn + 53 + cellTextRight - textWidth(text), y + 5, text);
       }
       // On to the next cell: from a lower cell to the upper cell of the next
       // column, from an upper cell to the lower cell below it.

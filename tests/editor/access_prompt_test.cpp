@@ -97,7 +97,7 @@ TEST_F(AccessPrompt, OneAttemptDecidesAccess) {
 TEST_F(AccessPrompt, OnlyItsOwnTextsAreDrawnAndAllAreRemoved) {
   type(keysOf("kiwq\r"));
   askAccessCode();
-  const std::set<std::string> own = {"Code d'accés : "_cp,
+  const std::set<std::string> own = {"Code d'accès : "_cp,
                                      "Entrer votre code puis valider ou Echap",
                                      "Pas d'écriture en cours de saisie"_cp, "Code non valide"};
   for (const auto& d : recorder.texts) EXPECT_TRUE(own.count(d.text)) << fromCp437(d.text);

@@ -51,7 +51,7 @@ TEST_F(DatabaseHooksTest, NameNotStoredShowsTheMessageForOneSecond) {
   const auto before = graphics.pixels;
   const std::int64_t start = recorder.now;
   databaseHooks.positionNotStored();
-  const std::string message = "Cette position n'est pas mémorisée ."_cp;
+  const std::string message = "Cette position n'est pas mémorisée."_cp;
   ASSERT_EQ(recorder.texts.size(), 2u);
   EXPECT_EQ(recorder.texts[0].text, message);
   EXPECT_EQ(recorder.texts[0].colour, lightRed);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "platform/fonts.h"
 
 namespace fw {
 namespace {
@@ -59,14 +60,14 @@ TEST(DeviationText, RightAlignedOnTheColumnEdge) {
     const char* text;
     int x;
   };
+  // Digits advance 6, "-" 5, "." 3.
   const Case cases[] = {
-      {1, "0", 53 + 36}, {1, "-0.01", 53 + 12}, {6, "12.5", 291}, {13, "-1234", 44 * 12 + 53 + 12},
-      {13, "7", 617},
+      {1, "0", 89}, {1, "-0.01", 69}, {6, "12.5", 294}, {13, "-1234", 594}, {13, "7", 617},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(deviationTextX(c.column, c.text), c.x) << c.column << ' ' << c.text;
-    // Six-pixel characters end on x = 44 k + 51.
-    EXPECT_EQ(deviationTextX(c.column, c.text) + 6 * static_cast<int>(std::string(c.text).size()),
+    // Whatever the characters, the text ends on x = 44 k + 51.
+    EXPECT_EQ(deviationTextX(c.column, c.text) + fonts::textWidth(c.text, 2, 4),
               44 * c.column + 51);
   }
 }

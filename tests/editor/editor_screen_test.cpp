@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/text.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
 
@@ -168,7 +170,7 @@ std::string typeTable(const int upper[13], int lower) {
 }
 
 TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
-  // 123 bores: nine full pages, then six rows that stay; "Alesage ?" again
+  // 123 bores: nine full pages, then six rows that stay; "Alésage ?" again
   // first erases those six.
   const std::string script = toEditor + boreButton + "shot page1.png\n" + repeat(suite, 2) +
                              "shot page3.png\n" + repeat(suite, 7) + "shot last.png\n" +
@@ -195,7 +197,7 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
       continue;
     }
     if (n == 0 || t.y >= 345) continue;  // the headings, the page button
-    const int end = t.x + 6 * static_cast<int>(t.text.size());
+    const int end = t.x + fonts::textWidth(toCp437(t.text), 2, 4);
     EXPECT_EQ((end - 51) % 44, 0) << t.text << " at " << t.x << "," << t.y;
     const int column = (end - 51) / 44;
     EXPECT_TRUE(column >= 1 && column <= 13) << t.text;
@@ -397,7 +399,7 @@ TEST(AccessCode, OneAttemptPerPrompt) {
     }
     if (!c.opens) {
       // The prompt's texts are gone and the editor is shown again.
-      EXPECT_EQ(countText(r, "Code d'accés : ", 7), 1);
+      EXPECT_EQ(countText(r, "Code d'accès : ", 7), 1);
       EXPECT_GE(countText(r, "Modifier ou Ajouter", 8), 2);
       const RgbImage after = test::decodePng(r.shots[0]);
       EXPECT_FALSE(regionHasColour(after, 400, 381, 625, 405, 8));
@@ -411,7 +413,7 @@ TEST(AccessCode, ListingStoppedAfterARefusedPromptReturnsToTheEditor) {
   const HeadlessRun r = run(toEditor + "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" +
                             boreButton + "key Esc\nwait 700\ntype kiwa\nkey Enter\nwait 700\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  EXPECT_EQ(countText(r, "Code d'accés : ", 8), 1);
+  EXPECT_EQ(countText(r, "Code d'accès : ", 8), 1);
   EXPECT_TRUE(r.traceWithText("Entrer au clavier", false).empty());
   EXPECT_EQ(countText(r, "Votre choix :", 8), 3);
 }
@@ -436,7 +438,7 @@ TEST(AccessCode, RefusedPromptBringsBackTheEditorWithoutTheListing) {
 TEST(AccessCode, AskedOnlyOnceInARun) {
   const HeadlessRun r = run(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  EXPECT_EQ(countText(r, "Code d'accés : ", 8), 1);
+  EXPECT_EQ(countText(r, "Code d'accès : ", 8), 1);
   EXPECT_EQ(r.traceWithText("Entrer au clavier", false).size(), 2u);
 }
 
@@ -488,7 +490,7 @@ TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
       run(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" + "key Enter\nwait 800\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // Drawn once; the pixels under it are put back afterwards.
-  const std::vector<TraceLine> limit = r.traceWithText("caractéres maxi");
+  const std::vector<TraceLine> limit = r.traceWithText("caractères maxi");
   ASSERT_EQ(limit.size(), 1u);
   EXPECT_EQ(limit[0].colour, 12);
   EXPECT_EQ(limit[0].x, 32);
@@ -510,7 +512,7 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
                              quit;
   const HeadlessRun first = run(script);
   ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
-  EXPECT_EQ(countText(first, "Le tableau doit être complet .", 12), 1);
+  EXPECT_EQ(countText(first, "Le tableau doit être complet.", 12), 1);
   EXPECT_EQ(countText(first, "ES", 1), 1);
   // Enter walked upper, lower, next upper: each value right-aligned in its cell.
   for (int k = 1; k <= 13; ++k) {
@@ -560,7 +562,7 @@ TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
   for (const TraceLine& t : r.trace) shown += t.colour == 13 && (t.y == 117 || t.y == 139);
   EXPECT_EQ(shown, 26);
   EXPECT_EQ(countText(r, "es", 1), 1);
-  EXPECT_EQ(countText(r, "Le tableau doit être complet .", 12), 0);
+  EXPECT_EQ(countText(r, "Le tableau doit être complet.", 12), 0);
   // The replaced position moves to a record of its own (the old one is
   // freed); every table reads as shipped.
   EXPECT_EQ(dbTool("dump", r.workDir->path()).output,
@@ -619,7 +621,7 @@ TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
       run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-0.01") +
           "key Esc\nwait 300\n" + validate + "wait 1200\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  EXPECT_EQ(countText(r, "Le tableau doit être complet .", 12), 1);
+  EXPECT_EQ(countText(r, "Le tableau doit être complet.", 12), 1);
   for (const TraceLine& t : r.traceWithText("-0.01")) EXPECT_NE(t.y, 117) << "drawn in the cell";
   EXPECT_EQ(readFile(r.file("norme.dat")),
             readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));
@@ -643,8 +645,8 @@ TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
   ASSERT_GE(typed7, 0);
   bool upperShown = false, lowerShown = false;
   for (const TraceLine& t : r.trace) {
-    upperShown |= t.ms >= typed99 && t.text == "-14" && t.x == 77 && t.y == 117 && t.colour == 13;
-    lowerShown |= t.ms >= typed7 && t.text == "-30" && t.x == 77 && t.y == 139 && t.colour == 1;
+    upperShown |= t.ms >= typed99 && t.text == "-14" && t.x == 78 && t.y == 117 && t.colour == 13;
+    lowerShown |= t.ms >= typed7 && t.text == "-30" && t.x == 78 && t.y == 139 && t.colour == 1;
   }
   EXPECT_TRUE(upperShown);
   EXPECT_TRUE(lowerShown);
@@ -675,7 +677,7 @@ TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
 TEST(KeyboardEntry, DeleteOfANameNotStoredShowsTheMessage) {
   const HeadlessRun r = run(toEditor + unlock + nameEntry("H14") + remove + "wait 1500\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  const std::vector<TraceLine> message = r.traceWithText("Cette position n'est pas mémorisée .");
+  const std::vector<TraceLine> message = r.traceWithText("Cette position n'est pas mémorisée.");
   ASSERT_EQ(message.size(), 2u);
   EXPECT_EQ(message[0].colour, 12);
   EXPECT_EQ(message[1].colour, 7);

@@ -129,7 +129,7 @@ TEST_P(LengthMessage, LeavesTheDeleteLabelWhole) {
   const HeadlessRun r = run(toEditor + unlock + GetParam().script + "shot after.png\n" +
                             "key Esc\nwait 400\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
-  const std::vector<TraceLine> shown = r.traceWithText("caractéres maxi");
+  const std::vector<TraceLine> shown = r.traceWithText("caractères maxi");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].colour, 12);
   EXPECT_EQ(labelLine(r.shots[0]), labelLine(reference.shots[0]));

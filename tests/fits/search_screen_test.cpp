@@ -102,7 +102,7 @@ TEST(SearchScreen, FreeSearchForTheDefaults) {
   ASSERT_GT(expected, 30);
   // More than 30: the full count asks for a smaller tolerance, 30 are listed.
   const std::vector<TraceLine> message = textsAt(
-      run, std::to_string(expected) + " ajustements possibles ! Réduiser la tolérance .", 260, 357);
+      run, std::to_string(expected) + " ajustements possibles ! Réduiser la tolérance.", 260, 357);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].colour, lightRed);
   EXPECT_EQ(lastTextAt(run, 250, 215, darkGrey), "30 ajustements affichés");
@@ -180,10 +180,17 @@ TEST(SearchScreen, FixedBoreSearchAndItsRepetition) {
   EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), expected);
   EXPECT_EQ(first, second);
   EXPECT_EQ(textsAt(run, " Ajustements possibles", 250, 215).size(), 2u);
+  // The counter at 260, its label after room for six digits, both in light red
+  // during the scan; the label is erased when the list is shown.
   const std::vector<TraceLine> counts = linesAt(run, 260, 357);
-  ASSERT_GE(counts.size(), 3u);
-  EXPECT_EQ(counts[counts.size() - 3].text, "11");
-  EXPECT_EQ(counts[counts.size() - 3].colour, lightRed);
+  ASSERT_GE(counts.size(), 1u);
+  EXPECT_EQ(counts.back().text, "11");
+  EXPECT_EQ(counts.back().colour, lightRed);
+  const std::vector<TraceLine> labels = linesAt(run, 296, 357);
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_EQ(labels.back().text, "ajustements possibles");
+  EXPECT_EQ(labels[labels.size() - 2].colour, lightRed);
+  EXPECT_EQ(labels.back().colour, lightGrey);
   // The click on the empty place showed nothing: one value per search.
   EXPECT_EQ(linesAt(run, 330, 48).size(), 2u);
 }
@@ -241,7 +248,7 @@ TEST(SearchScreen, ExactlyOneResult) {
 TEST(SearchScreen, NoResultMessage) {
   SmallDatabase database({flatPosition("H7", 21, 0)});  // no shaft at all
   HeadlessRun run = runScript(std::string(searchReady) + launch, database.dir());
-  const std::vector<TraceLine> message = textsAt(run, " Aucun ajustement trouvé .", 250, 215);
+  const std::vector<TraceLine> message = textsAt(run, " Aucun ajustement trouvé.", 250, 215);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].colour, lightRed);
 }
@@ -303,7 +310,7 @@ TEST(SearchScreen, WantedValueBelowZeroSwitchesTheHeadingAndHalvesTheTolerance) 
   HeadlessRun run = runScript(script);
   const std::string wanted = lastTextAt(run, 165, 218, darkGrey);
   ASSERT_LT(std::stoi(wanted), 0) << wanted;
-  EXPECT_EQ(lastTextAt(run, 35, 190, blue), "        serrage ");
+  EXPECT_EQ(lastTextAt(run, 35 + 42, 190, blue), "serrage ");  // after " Jeu ou "
   EXPECT_EQ(lastTextAt(run, 35, 190, cyan), " Jeu ou");
   const int half = static_cast<int>(std::round(std::abs(std::stoi(wanted)) / 2.0));
   EXPECT_EQ(lastTextAt(run, 170, 278, darkGrey), std::to_string(half));

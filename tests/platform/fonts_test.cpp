@@ -72,26 +72,92 @@ std::vector<unsigned char> bitmapFontCodes() {
 struct MetricsCase {
   int font;
   int size;
-  int advance;  // pixels per character
-  int height;   // pixels
+  int width;   // pixels of "Jeu maxi"
+  int height;  // pixels
 };
 
-TEST(FontMetrics, AdvanceAndHeightPerFontAndSize) {
+TEST(FontMetrics, WidthAndHeightPerFontAndSize) {
+  // Font 2 at size 4: J e u 6, space 4, m 8, a x 6, i 3; other sizes scale each
+  // advance by size / 4, rounded down. Font 0: 8 per character and size.
   const MetricsCase cases[] = {
-      {2, 4, 6, 10}, {2, 0, 6, 10}, {2, 8, 12, 20}, {2, 2, 3, 5},   {2, 6, 9, 15},
-      {0, 1, 8, 8},  {0, 0, 8, 8},  {0, 2, 16, 16}, {0, 3, 24, 24},
+      {2, 4, 45, 10}, {2, 0, 45, 10}, {2, 8, 90, 20},  {2, 2, 22, 5},   {2, 6, 67, 15},
+      {0, 1, 64, 8},  {0, 0, 64, 8},  {0, 2, 128, 16}, {0, 3, 192, 24},
   };
   for (const MetricsCase& c : cases) {
     SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
     EXPECT_EQ(fonts::textWidth("", c.font, c.size), 0);
-    EXPECT_EQ(fonts::textWidth("Jeu maxi", c.font, c.size), 8 * c.advance);
+    EXPECT_EQ(fonts::textWidth("Jeu maxi", c.font, c.size), c.width);
     EXPECT_EQ(fonts::textHeight(c.font, c.size), c.height);
     // drawText hands back the same advance, for either direction and without a plot.
-    EXPECT_EQ(fonts::drawText(0, 0, "Jeu maxi", c.font, 0, c.size, nullptr, nullptr),
-              8 * c.advance);
+    EXPECT_EQ(fonts::drawText(0, 0, "Jeu maxi", c.font, 0, c.size, nullptr, nullptr), c.width);
     PixelSet sink;
-    EXPECT_EQ(fonts::drawText(0, 0, "Jeu maxi", c.font, 1, c.size, collect, &sink), 8 * c.advance);
+    EXPECT_EQ(fonts::drawText(0, 0, "Jeu maxi", c.font, 1, c.size, collect, &sink), c.width);
   }
+}
+
+int smallAdvance(unsigned char code) {
+  const char c = static_cast<char>(code);
+  return fonts::textWidth(std::string_view(&c, 1), 2, 4);
+}
+
+TEST(FontMetrics, SmallFontIsProportionalWithDigitsOfOneWidth) {
+  const int normal = smallAdvance('n');
+  for (const char c : std::string(".,:;'!il ")) {
+    EXPECT_LT(smallAdvance(c), normal) << "'" << c << "' is not narrow";
+  }
+  EXPECT_LT(smallAdvance('j'), normal);
+  for (const char c : std::string("mwMW")) {
+    EXPECT_GT(smallAdvance(c), normal) << "'" << c << "' is not wide";
+  }
+  for (const char c : std::string("0123456789")) {
+    EXPECT_EQ(smallAdvance(c), smallAdvance('0')) << "digit " << c;
+  }
+  // Columns of numbers align: same count of digits, same width, whatever the digits.
+  EXPECT_EQ(fonts::textWidth("-1072.5", 2, 4), fonts::textWidth("-8888.8", 2, 4));
+  // A text is as wide as the sum of its characters: "10.5" is 6 + 6 + 3 + 6.
+  EXPECT_EQ(fonts::textWidth("10.5", 2, 4), 21);
+}
+
+TEST(FontShapes, ZeroIsAnOvalNarrowerThanOWithoutASlash) {
+  const Box zero = boundsOf(renderCode('0', 2, 4));
+  const Box capitalO = boundsOf(renderCode('O', 2, 4));
+  EXPECT_LT(zero.maxX - zero.minX, capitalO.maxX - capitalO.minX);
+  // Nothing inside the oval: the middle row holds only its two sides.
+  int inside = 0;
+  for (const auto& [x, y] : renderCode('0', 2, 4))
+    if (y == 4 && x > zero.minX && x < zero.maxX) ++inside;
+  EXPECT_EQ(inside, 0);
+}
+
+TEST(FontShapes, Code127IsATriangle) {
+  // Drawn as the interference sign: an apex on the cap line, a full-width base on
+  // the baseline, and on each row in between exactly two sides that come closer
+  // going up.
+  const PixelSet delta = renderCode(127, 2, 4);
+  const Box box = boundsOf(delta);
+  EXPECT_EQ(box.minY, 1);
+  EXPECT_EQ(box.maxY, 7);
+  int baseWidth = 0;
+  for (const auto& [x, y] : delta)
+    if (y == 7) ++baseWidth;
+  EXPECT_EQ(baseWidth, box.maxX - box.minX + 1);
+  int previousSpan = box.maxX - box.minX;
+  for (int row = 6; row >= 2; --row) {
+    int left = 1 << 20;
+    int right = -1;
+    for (const auto& [x, y] : delta) {
+      if (y != row) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    ASSERT_GE(right, 0) << "row " << row << " is empty";
+    EXPECT_LE(right - left, previousSpan) << "row " << row;
+    previousSpan = right - left;
+  }
+  int apex = 0;
+  for (const auto& [x, y] : delta)
+    if (y == 1) ++apex;
+  EXPECT_EQ(apex, 1);
 }
 
 TEST(FontCoverage, EveryCharacterOfTheTextsHasAVisibleGlyph) {
@@ -117,8 +183,10 @@ TEST(FontCoverage, CodesWithoutGlyphDrawBlankButAdvance) {
     }
     const std::string text = std::string("A") + static_cast<char>(code) + "B";
     EXPECT_EQ(fonts::drawText(0, 0, text, 2, 0, 4, nullptr, nullptr), 18);
-    // The glyph after the blank lands in the third cell.
-    EXPECT_EQ(render(text, 2, 4), render("A B", 2, 4));
+    // The glyph after the blank lands 6 pixels further on.
+    PixelSet expected = render("A", 2, 4);
+    expected.merge(render("B", 2, 4, 0, 12));
+    EXPECT_EQ(render(text, 2, 4), expected);
   }
   EXPECT_FALSE(fonts::hasGlyph(0, 127));  // the house exists in the small font only
   EXPECT_FALSE(fonts::hasGlyph(0, 130));
@@ -147,24 +215,26 @@ TEST(FontCells, EveryGlyphStaysInsideItsCell) {
   struct CellCase {
     int font;
     int size;
-    int lastGlyphColumn;  // the rightmost column an ordinary glyph may use (below size 4
-                          // the cell is too narrow for a gap)
+    int gap;  // blank pixel columns an ordinary glyph leaves at the end of its cell (below
+              // size 4 the cell is too narrow for a gap)
   };
-  const CellCase cases[] = {{2, 4, 4}, {2, 0, 4}, {2, 8, 8}, {2, 5, 5}, {2, 6, 6},
-                            {2, 3, 3}, {2, 2, 2}, {2, 1, 0}, {0, 1, 6}, {0, 2, 13}};
+  const CellCase cases[] = {{2, 4, 1}, {2, 0, 1}, {2, 8, 3}, {2, 5, 1}, {2, 6, 2},
+                            {2, 3, 0}, {2, 2, 0}, {2, 1, 0}, {0, 1, 1}, {0, 2, 2}};
   for (const CellCase& c : cases) {
-    const int advance = fonts::textWidth("x", c.font, c.size);
     const int height = fonts::textHeight(c.font, c.size);
     for (int code = 0; code < 256; ++code) {
       const auto u = static_cast<unsigned char>(code);
+      const char one = static_cast<char>(u);
+      const int advance = fonts::textWidth(std::string_view(&one, 1), c.font, c.size);
+      const int lastGlyphColumn = advance - 1 - c.gap;
       const bool spansCell = u == 219 || (c.font == 2 && u == 196);
       for (const auto& [x, y] : renderCode(u, c.font, c.size)) {
         ASSERT_TRUE(x >= 0 && y >= 0 && x < advance && y < height)
             << "font " << c.font << " size " << c.size << " code " << code << " pixel (" << x
             << ", " << y << ")";
         if (!spansCell) {
-          ASSERT_LE(x, c.lastGlyphColumn) << "font " << c.font << " size " << c.size << " code "
-                                          << code << " fills the gap column";
+          ASSERT_LE(x, lastGlyphColumn) << "font " << c.font << " size " << c.size << " code "
+                                        << code << " fills the gap column";
         }
       }
     }
@@ -289,7 +359,7 @@ TEST(FontScaling, SmallFontStrokesScaleWithTheSize) {
   // Strokes stay lines: a vertical stroke of 'I' 7 pixels long becomes 13 long, 1 wide.
   PixelSet column;
   for (const auto& p : render("I", 2, 8))
-    if (p.first == 4) column.insert(p);
+    if (p.first == 2) column.insert(p);
   EXPECT_EQ(column.size(), 13u);
 }
 

@@ -307,7 +307,7 @@ TEST_F(GraphicsTest, TextIsTransparentAndPlacedByItsTopLeft) {
   outTextXY(100, 50, text);
   const int width = textWidth(text);
   const int height = textHeight(text);
-  EXPECT_EQ(width, 6 * static_cast<int>(text.size()));
+  EXPECT_EQ(width, 45);  // J e u 6, space 4, m 8, a x 6, i 3
   EXPECT_EQ(width, fonts::textWidth(text, smallFont, 4));
   EXPECT_EQ(height, fonts::textHeight(smallFont, 4));
   // Some pixels drawn, none outside the text box, the background left alone.

@@ -217,8 +217,8 @@ TEST(Program, ClockShowsEachSecondOnceInMagenta) {
   std::vector<TraceLine> shown;
   std::vector<TraceLine> erased;
   for (const TraceLine& line : r.trace) {
-    if (line.x != 540 || line.y != 10) continue;
-    if (line.colour == 5) shown.push_back(line);
+    if (line.x < 540 || line.x >= 604 || line.y != 10) continue;
+    if (line.colour == 5 && line.x == 540) shown.push_back(line);
     if (line.colour == 15) erased.push_back(line);
   }
   const std::vector<std::string> texts = {"09h59mn58", "09h59mn59", "10h00mn00", "10h00mn01"};

@@ -60,18 +60,16 @@ TEST(FitResultText, AcceptsTheSharedBufferAsInput) {
 
 TEST(ResultPlacement, CentresInTheResultFieldAndTheFactorFields) {
   struct Case {
-    int n, resultX;
+    int width, resultX;  // pixels
   };
-  for (const Case c : {Case{1, 356}, Case{3, 350}, Case{5, 344}, Case{7, 338}, Case{8, 332},
-                       Case{12, 320}, Case{13, 320}, Case{16, 320}})
-    EXPECT_EQ(resultTextX(c.n), c.resultX) << "n = " << c.n;
-  struct FactorCase {
-    int n, x;
-  };
-  for (const FactorCase c :
-       {FactorCase{1, 277}, FactorCase{2, 277}, FactorCase{3, 271}, FactorCase{4, 271},
-        FactorCase{5, 268}, FactorCase{6, 259}, FactorCase{7, 267}, FactorCase{9, 267}})
-    EXPECT_EQ(factorTextX(265, c.n), c.x) << "n = " << c.n;
+  // The result span is 72 pixels from x 320; halves round away from zero.
+  for (const Case c : {Case{6, 353}, Case{21, 346}, Case{45, 334}, Case{71, 321}, Case{72, 320},
+                       Case{73, 320}, Case{100, 320}})
+    EXPECT_EQ(resultTextX(c.width), c.resultX) << "width " << c.width;
+  // The factor field's inside is 37 pixels from base - 2; an odd rest leaves the
+  // extra pixel on the right.
+  for (const Case c : {Case{6, 278}, Case{27, 268}, Case{28, 267}, Case{37, 263}, Case{40, 263}})
+    EXPECT_EQ(factorTextX(265, c.width), c.resultX) << "width " << c.width;
 }
 
 // ---- Shrink fit -------------------------------------------------------------

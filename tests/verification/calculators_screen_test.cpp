@@ -33,8 +33,8 @@ TEST(ShrinkFitScreen, OpensWithTheDefaultInputsAndTheirResults) {
         ShownText{"0.4", 165, 278}, ShownText{"-10", 160, 338}, ShownText{"210000", 545, 39},
         ShownText{"0.10", 560, 99}, ShownText{"350", 560, 158},
         // Results centred in their fields.
-        ShownText{"21.15", 344, 98}, ShownText{"8972.38", 338, 158}, ShownText{"134.585", 338, 218},
-        ShownText{"-115", 350, 338}}) {
+        ShownText{"21.15", 343, 98}, ShownText{"8972.38", 337, 158}, ShownText{"134.585", 337, 218},
+        ShownText{"-115", 347, 338}}) {
     const std::vector<TraceLine> lines = textsAt(run, t.text, t.x, t.y);
     ASSERT_FALSE(lines.empty()) << t.text << " at " << t.x << ", " << t.y;
     EXPECT_EQ(lines.back().colour, darkGrey) << t.text;
@@ -120,8 +120,8 @@ TEST(AdhesiveScreen, OpensWithAClearanceAndTheFactorNote) {
        {ShownText{"30", 160, 99}, ShownText{"1.2", 160, 158}, ShownText{"45", 160, 218},
         ShownText{"25", 165, 278}, ShownText{"45", 160, 338}, ShownText{"1", 560, 158},
         ShownText{"jeu diamétral", 25, 335}, ShownText{"1.007", 268, 338},
-        ShownText{"1.02", 371, 338}, ShownText{"1.027", 468, 338}, ShownText{"108938.8", 332, 158},
-        ShownText{"1634.082", 332, 218}, ShownText{"Cas d'un ajustement avec jeu", 240, 255},
+        ShownText{"1.02", 371, 338}, ShownText{"1.027", 468, 338}, ShownText{"108938.8", 334, 158},
+        ShownText{"1634.082", 334, 218}, ShownText{"Cas d'un ajustement avec jeu", 240, 255},
         ShownText{"3 facteurs de correction sont pris en compte pour ces calculs :", 230, 65}}) {
     EXPECT_FALSE(textsAt(run, t.text, t.x, t.y).empty()) << t.text << " at " << t.x << ", " << t.y;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "tests/verification/verification_runs.h"
 
 namespace fw::test {
@@ -110,7 +111,7 @@ TEST(Chart, OpensWithHAndFTheirMiddleGradesAnd80Millimetres) {
   // The plotted pair, centred in the yellow box.
   const std::string pair = bores[g - 1] + " " + shafts[k - 1];
   const std::vector<TraceLine> box = linesAt(
-      run, 80 + static_cast<int>(std::lround((80 - 7.0 * static_cast<int>(pair.size())) / 2)), 45);
+      run, 80 + static_cast<int>(std::lround((80 - fonts::textWidth(pair, 2, 4)) / 2.0)), 45);
   ASSERT_FALSE(box.empty());
   EXPECT_EQ(box.back().text, pair);
 
@@ -214,7 +215,8 @@ TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
   const HeadlessRun run =
       runChartOn(data, {"H7,0,0", "f7,0,0"}, "move 300 460\nwait 50\nshot flat.png\n");
   ASSERT_FALSE(run.shots.empty());
-  EXPECT_EQ(linesAt(run, 103, 45).back().text, "H7 f7");
+  ASSERT_FALSE(linesAt(run, 107, 45).empty()) << "the pair centred in its box";
+  EXPECT_EQ(linesAt(run, 107, 45).back().text, "H7 f7");
   // The minimum's name only: the others would sit on it.
   EXPECT_EQ(countContaining(run, "jeu mini", verifierOpenMs), 1);
   EXPECT_EQ(countContaining(run, "jeu moyen", verifierOpenMs), 0);

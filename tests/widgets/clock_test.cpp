@@ -2,9 +2,12 @@
 // standing still while the pointer is over it or low on the screen.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "tests/widgets/widget_fixture.h"
@@ -23,14 +26,15 @@ class ClockTest : public WidgetTest {
   }
   // Lets virtual time run on by ms.
   void wait(int ms) { recorder.sleepMs(ms); }
-  // The texts drawn since the mark, as "colour:text".
+  // The texts drawn since the mark, as "colour:text", or "colour:text@x" when
+  // not at the clock's x 540.
   std::vector<std::string> drawnSince(std::size_t mark) const {
     std::vector<std::string> out;
     for (std::size_t i = mark; i < recorder.texts.size(); ++i) {
       const DrawnText& t = recorder.texts[i];
-      EXPECT_EQ(t.x, 540);
       EXPECT_EQ(t.y, 10);
-      out.push_back(std::to_string(t.colour) + ":" + t.text);
+      out.push_back(std::to_string(t.colour) + ":" + t.text +
+                    (t.x == 540 ? "" : "@" + std::to_string(t.x)));
     }
     return out;
   }
@@ -55,7 +59,20 @@ TEST_F(ClockTest, ErasesOnlyTheChangedDigitsBeforeRedrawing) {
   const std::size_t mark = recorder.texts.size();
   wait(1000);  // 09:05:08
   drawClock();
-  EXPECT_EQ(drawnSince(mark), (std::vector<std::string>{"15:        7", "5:09h05mn08"}));
+  // The old 7 where it stands: after "09h05mn0", 50 pixels in.
+  EXPECT_EQ(drawnSince(mark), (std::vector<std::string>{"15:7@590", "5:09h05mn08"}));
+  // Nothing of the 7 is left: the clock looks as the new time drawn on white.
+  std::set<std::pair<int, int>> expected;
+  fonts::drawText(
+      540, 10, "09h05mn08", smallFont, horizontalDir, 4,
+      [](int x, int y, void* c) {
+        static_cast<std::set<std::pair<int, int>>*>(c)->insert({x, y});
+      },
+      &expected);
+  for (int y = 10; y < 20; ++y) {
+    for (int x = 540; x < 604; ++x)
+      ASSERT_EQ(getPixel(x, y), expected.count({x, y}) ? magenta : white) << x << ", " << y;
+  }
 }
 
 TEST_F(ClockTest, NothingChangedNothingDrawn) {
@@ -87,7 +104,7 @@ TEST_F(ClockTest, StandsStillOverThePointerAndCatchesUpElsewhere) {
   input.y = 200;
   drawClock();
   EXPECT_EQ(drawnSince(mark),
-            (std::vector<std::string>{"15:    5", "15:       0", "15:        7", "5:09h06mn12"}));
+            (std::vector<std::string>{"15:5@564", "15:0@584", "15:7@590", "5:09h06mn12"}));
 }
 
 struct PointerPlace {

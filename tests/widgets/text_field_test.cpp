@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -118,7 +119,7 @@ TEST_F(TextFieldTest, FifthNameCharacterShowsTheLimitAndIsTakenBack) {
   editTextField(20, 90, lightCyan, 4);
   EXPECT_EQ(textEntry.enteredText, "ABCD");
   const auto counts = textsEqual("4");
-  const auto messages = textsEqual("caractéres maxi"_cp);
+  const auto messages = textsEqual("caractères maxi"_cp);
   ASSERT_EQ(counts.size(), 1u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(counts[0].colour, lightRed);
@@ -171,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, ValueFieldTest,
     ::testing::Values(
         // Upper cell of column 6: down to the lower cell of the same column.
-        ValueCase{"upperToLower", 5, 290, 117, 276, 112, "12.5", 291, 290, 152},
+        ValueCase{"upperToLower", 5, 290, 117, 276, 112, "12.5", 294, 290, 152},
         // The upper row reaches y = 135: still an upper cell.
         ValueCase{"upperRowEdge", 0, 60, 135, 56, 112, "7", 89, 60, 152},
         // Lower cells: to the upper cell of the next column.
-        ValueCase{"lowerToNextUpper", 2, 160, 140, 144, 134, "-3", 44 * 2 + 53 + 6 * 5, 204, 120},
+        ValueCase{"lowerToNextUpper", 2, 160, 140, 144, 134, "-3", 44 * 2 + 95 - 11, 204, 120},
         ValueCase{"lowerRowEdge", 4, 250, 136, 232, 134, "0", 44 * 4 + 53 + 36, 294, 116},
-        ValueCase{"lastLowerLeavesTheGrid", 12, 600, 150, 584, 134, "-1234", 44 * 12 + 53 + 12, 644,
+        ValueCase{"lastLowerLeavesTheGrid", 12, 600, 150, 584, 134, "-1234", 44 * 12 + 95 - 29, 644,
                   130}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
@@ -255,7 +256,8 @@ TEST_P(EmptyEnterTest, EnterOnAnEmptyValueBringsBackTheCell) {
   const auto drawn = textsEqual(c.entered);
   EXPECT_EQ(!drawn.empty() && std::string(c.entered) != "", c.drawn);
   if (c.drawn) {
-    EXPECT_EQ(drawn[0].x, 44 * 3 + 53 + 6 * (7 - static_cast<int>(std::string(c.entered).size())));
+    // Right-aligned: the text ends on 44 * 3 + 95.
+    EXPECT_EQ(drawn[0].x + fonts::textWidth(c.entered, 2, 4), 44 * 3 + 95);
   }
 }
 

@@ -68,10 +68,11 @@ int text(Canvas& canvas, int x, int y, std::string_view cp437, int font, int dir
 // One glyph enlarged on its cell grid: each pixel a block of `block` pixels,
 // grid lines between them, the cell's gap column shaded.
 void enlargedGlyph(Canvas& canvas, int x, int y, unsigned char code, int font, int block) {
-  const int cellW = font == 2 ? 6 : 8;
+  const char one[1] = {static_cast<char>(code)};
+  const int cellW = font == 2 ? fonts::textWidth(std::string_view(one, 1), 2, 4) : 8;
   const int cellH = font == 2 ? 10 : 8;
   const int size = font == 2 ? 4 : 1;
-  if (font == 2) canvas.fill(x + 5 * block, y, block, cellH * block, gapShade);
+  if (font == 2) canvas.fill(x + (cellW - 1) * block, y, block, cellH * block, gapShade);
   for (int i = 0; i <= cellW; ++i) canvas.fill(x + i * block, y, 1, cellH * block + 1, gridLine);
   for (int j = 0; j <= cellH; ++j) canvas.fill(x, y + j * block, cellW * block + 1, 1, gridLine);
   if (font == 2) {  // cap height and baseline markers
@@ -82,7 +83,6 @@ void enlargedGlyph(Canvas& canvas, int x, int y, unsigned char code, int font, i
     Canvas* canvas;
     int x, y, block;
   } ctx{&canvas, x, y, block};
-  const char one[1] = {static_cast<char>(code)};
   fonts::drawText(
       0, 0, std::string_view(one, 1), font, 0, size,
       [](int px, int py, void* c) {
@@ -123,7 +123,8 @@ int run(const char* path, int zoom) {
   constexpr int bitmapPerRow = 17;
   const int bitmapRows = (static_cast<int>(bitmap.size()) + bitmapPerRow - 1) / bitmapPerRow;
 
-  const int width = 20 + perRow * 48;
+  constexpr int smallPitch = 56;  // room for the widest cell, 8 columns, and the glyph itself
+  const int width = 20 + perRow * smallPitch;
   const int height = 5000;  // cropped to what is used at the end
   Canvas canvas(width, height);
   int y = 10;
@@ -132,12 +133,12 @@ int run(const char* path, int zoom) {
   for (std::size_t i = 0; i < small.size(); ++i) {
     const int col = static_cast<int>(i) % perRow;
     const int row = static_cast<int>(i) / perRow;
-    const int gx = 10 + col * 48;
+    const int gx = 10 + col * smallPitch;
     const int gy = y + row * (10 * block + 30);
     text(canvas, gx, gy, std::to_string(small[i]), 2, 0, 4, 1, label);
     enlargedGlyph(canvas, gx, gy + 10, small[i], 2, block);
     const char one[1] = {static_cast<char>(small[i])};
-    text(canvas, gx + 34, gy + 12, std::string_view(one, 1), 2, 0, 4, 1);
+    text(canvas, gx + 44, gy + 12, std::string_view(one, 1), 2, 0, 4, 1);
   }
   y += smallRows * (10 * block + 30);
 
@@ -145,10 +146,11 @@ int run(const char* path, int zoom) {
       "CALCULER  CHERCHER  EDITER  VERIFIER",
       "Cote nominale",
       "Position et qualité",
-      "  Pour l'Alesage",
+      "  Pour l'Alésage",
       "Résistance au cisaillement τ",
-      "caractéres maxi",
-      "Jeu maxi",
+      "caractères maxi",
+      "Jeu maxi  -10.5 µ  -1805 µ  30  40 µ  0.4 à 0.7",
+      "C11 x9 ( -217.5µ )  H7/js7  ZC11 a9  1234567890",
       "09h05mn07",
       "A = π d l (τ fc)",
       "à propos de ",
