@@ -21,11 +21,11 @@ namespace {
 
 constexpr int titleBarAllowance = 48;  // pixels left for a window's title bar and frame
 
-// The largest 4:3 picture inside w x h.
+// The largest 4:3 picture inside w x h, in whole 4 x 3 steps (so that a
+// window of that size is laid out the same again).
 PictureLayout fitted(int w, int h) {
-  const int width = std::max(1, std::min(w, h * 4 / 3));
-  const int height = std::max(1, width * 3 / 4);
-  return {width, height, 0, 0};
+  const int unit = std::max(1, std::min(w / 4, h / 3));
+  return {4 * unit, 3 * unit, 0, 0};
 }
 
 // The video drivers that show nothing: used only when asked for.

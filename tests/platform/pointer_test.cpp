@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -293,6 +296,92 @@ TEST_F(PointerTest, LatchedReleaseKeepsItsPlace) {
   EXPECT_EQ(buttons, 1);
   readPointer(buttons, x, y);
   EXPECT_EQ(buttons, 0);
+}
+
+// A backend that records what the driver asks of it.
+class RecordingBackend final : public Backend {
+ public:
+  void present() override {}
+  void pumpInput() override { ++now; }
+  std::int64_t nowMs() override { return now; }
+  void sleepMs(int ms) override { now += ms; }
+  void waitForInput() override {}
+  void idle(int maxMs) override { idles.push_back(maxMs); }
+  void pointerMoved(int x, int y) override { moves.emplace_back(x, y); }
+
+  std::int64_t now = 9LL * 3600 * 1000 + 250;  // 09:00:00.250
+  std::vector<int> idles;                      // maxMs of each idle call
+  std::vector<std::pair<int, int>> moves;      // each pointerMoved
+};
+
+class PollRuleTest : public PointerTest {
+ protected:
+  void SetUp() override {
+    PointerTest::SetUp();
+    setBackend(&recorder);
+    poll();
+    poll();  // whatever the test before left, the rule starts afresh
+    recorder.idles.clear();
+    recorder.moves.clear();
+  }
+  void poll() {
+    int buttons = 0, x = 0, y = 0;
+    readPointer(buttons, x, y);
+  }
+  // Whether the next poll after `between` blocks, for two polls in a row.
+  std::vector<bool> blocks(const std::function<void()>& between) {
+    std::vector<bool> result;
+    for (int i = 0; i < 2; ++i) {
+      const std::size_t before = recorder.idles.size();
+      between();
+      poll();
+      result.push_back(recorder.idles.size() > before);
+    }
+    return result;
+  }
+  RecordingBackend recorder;
+};
+
+TEST_F(PollRuleTest, AQuietWaitBlocksUntilTheNextClockSecond) {
+  poll();  // the second quiet poll in a row (the set-up's was the first)
+  ASSERT_EQ(recorder.idles.size(), 1u);
+  EXPECT_EQ(recorder.idles[0], 1000 - recorder.now % 1000);
+  // After each block one poll looks at what woke it; the next blocks again.
+  EXPECT_EQ(blocks([] {}), (std::vector<bool>{false, true}));
+}
+
+TEST_F(PollRuleTest, ALoopThatActsNeverBlocks) {
+  poll();
+  poll();  // quiet from here on
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+  };
+  int step = 0;
+  const Case cases[] = {
+      {"drawing", [&] { putPixel(++step, 3, white); }},
+      {"a delay", [] { delayMs(10); }},
+      {"a held button", [] { userPressesButton(leftButton); }},
+      {"a queued key", [] { pushKey('a'); }},
+      {"the pointer moving", [&] { userMovesPointer(10 + ++step, 100); }},
+  };
+  for (const Case& c : cases) {
+    // Twice in a row: after the first pass the rule must not block either.
+    std::vector<bool> result = blocks(c.between);
+    EXPECT_EQ(result, (std::vector<bool>{false, false})) << c.name;
+    userReleasesButton(leftButton);
+    keyboard.queue.clear();
+    poll();
+    poll();
+  }
+}
+
+TEST_F(PollRuleTest, ProgramMovesAndRangeClampsMoveTheSystemPointer) {
+  setPointerPosition(100, 50);
+  setPointerRange(1, 1, 630, 40);  // clamps y to 40
+  userMovesPointer(200, 30);       // inside the range: the system pointer is already there
+  userMovesPointer(700, 20);       // beyond it: put back at the range's edge
+  EXPECT_EQ(recorder.moves, (std::vector<std::pair<int, int>>{{100, 50}, {100, 40}, {630, 20}}));
 }
 
 TEST_F(PointerTest, PositionAndButtonsPollTheBackend) {

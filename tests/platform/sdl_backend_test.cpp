@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -133,6 +136,167 @@ TEST_F(SdlBackendTest, WindowEventsBecomePointerActionsAndKeys) {
   SDL_strlcpy(event.text.text, "€", sizeof event.text.text);  // none: dropped
   sdl->handleEvent(event);
   EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()), std::vector<int>{130});
+}
+
+// ---- Picture layout (no window needed) ----------------------------------------
+
+struct LayoutCase {
+  const char* name;
+  int usableW, usableH;  // the display's usable area (full screen: its size)
+  WindowOptions options;
+  int windowW, windowH;    // the window opened
+  int pictureW, pictureH;  // the picture in that window
+};
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, WindowAndPictureSizes) {
+  const LayoutCase& c = GetParam();
+  const PictureLayout window = windowSizeFor(c.usableW, c.usableH, c.options);
+  EXPECT_EQ(window.width, c.windowW);
+  EXPECT_EQ(window.height, c.windowH);
+  const PictureLayout picture = layoutPicture(window.width, window.height, c.options);
+  EXPECT_EQ(picture.width, c.pictureW);
+  EXPECT_EQ(picture.height, c.pictureH);
+  EXPECT_EQ(picture.x, (window.width - picture.width) / 2);
+  EXPECT_EQ(picture.y, (window.height - picture.height) / 2);
+}
+
+WindowOptions scaled(int scale) {
+  WindowOptions options;
+  options.scale = scale;
+  return options;
+}
+WindowOptions fitting() {
+  WindowOptions options;
+  options.fit = true;
+  return options;
+}
+WindowOptions fullScreen(int scale = 0) {
+  WindowOptions options;
+  options.fullscreen = true;
+  options.scale = scale;
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, LayoutTest,
+    ::testing::Values(
+        // A whole factor 1 would leave a third of a projector's height unused.
+        LayoutCase{"Projector1366x768", 1366, 768, {}, 960, 720, 960, 720},
+        LayoutCase{"Projector1280x800", 1280, 800, {}, 1000, 750, 1000, 750},
+        LayoutCase{"FullHd1920x1080", 1920, 1080, {}, 1280, 960, 1280, 960},
+        LayoutCase{"Small800x600", 800, 600, {}, 640, 480, 640, 480},
+        LayoutCase{"ForcedWholeFactor", 1366, 768, scaled(1), 640, 480, 640, 480},
+        LayoutCase{"ForcedFit", 1920, 1080, fitting(), 1376, 1032, 1376, 1032},
+        LayoutCase{"FullScreenProjector", 1366, 768, fullScreen(), 1366, 768, 1024, 768},
+        LayoutCase{"FullScreenFullHd", 1920, 1080, fullScreen(), 1920, 1080, 1440, 1080},
+        LayoutCase{"FullScreenForcedWholeFactor", 1920, 1080, fullScreen(2), 1920, 1080, 1280,
+                   960}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(LayoutRule, ResizedWindowsKeepTheRule) {
+  // A forced factor too large for the window falls back to the largest that fits.
+  EXPECT_EQ(layoutPicture(1400, 1000, scaled(3)).width, 1280);
+  // A window smaller than the surface still shows all of it, reduced.
+  const PictureLayout small = layoutPicture(320, 400, {});
+  EXPECT_EQ(small.width, 320);
+  EXPECT_EQ(small.height, 240);
+  EXPECT_EQ(small.y, 80);
+}
+
+// ---- Frames -----------------------------------------------------------------
+
+TEST_F(SdlBackendTest, FramesDrawOnlyTheChangedRows) {
+  setFillStyle(1, white);
+  bar(0, 0, 639, 479);
+  sdl->present();
+  sdl->sleepMs(40);
+  const std::uint64_t rows = sdl->rowsUploaded();
+  const std::uint64_t frames = sdl->framesPresented();
+  putPixel(100, 200, red);
+  putPixel(500, 201, red);
+  sdl->sleepMs(2 * SdlBackend::minFrameMs + 5);
+  EXPECT_EQ(sdl->framesPresented(), frames + 1);
+  EXPECT_EQ(sdl->rowsUploaded(), rows + 2);
+  std::array<std::uint8_t, 3> rgb{};
+  ASSERT_TRUE(sdl->readFramePixel(2 * 500 + 1, 2 * 201 + 1, rgb));
+  EXPECT_EQ(rgb, paletteRgb(red));
+  // A palette change redraws everything.
+  setRGBPalette(white, 10, 20, 30);
+  sdl->sleepMs(2 * SdlBackend::minFrameMs + 5);
+  EXPECT_EQ(sdl->rowsUploaded(), rows + 2 + 480);
+  // Drawing the same pixels again is no frame at all.
+  putPixel(100, 200, red);
+  sdl->sleepMs(2 * SdlBackend::minFrameMs + 5);
+  EXPECT_EQ(sdl->framesPresented(), frames + 2);
+}
+
+TEST_F(SdlBackendTest, FirstFrameWaitsForTheProgramsFirstWait) {
+  SdlResult made = makeSdlBackend(scaled(1));
+  ASSERT_TRUE(made.backend) << made.error;
+  putPixel(1, 1, red);
+  made.backend->pumpInput();
+  EXPECT_EQ(made.backend->framesPresented(), 0u) << "a poll during the start-up showed a frame";
+  made.backend->idle(1);
+  EXPECT_EQ(made.backend->framesPresented(), 1u);
+}
+
+TEST_F(SdlBackendTest, SharpScalingKeepsEveryRowAndColumnAndCrispInteriors) {
+  sdl.reset();
+  setBackend(nullptr);
+  WindowOptions options = fitting();
+  SdlResult made = makeSdlBackend(options);
+  ASSERT_TRUE(made.backend) << made.error;
+  sdl = std::move(made.backend);
+  setBackend(sdl.get());
+  sdl->resizeWindow(1024, 768);
+  ASSERT_EQ(sdl->layout().width, 1024);
+  ASSERT_EQ(sdl->scale(), 2);  // enlarged twice, then reduced to 1.6
+  // Stripes one pixel wide: each row (and, below, each column) alternates.
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 640; ++x) putPixel(x, y, y % 2 == 0 ? black : white);
+  for (int y = 240; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) putPixel(x, y, x % 2 == 0 ? black : white);
+  std::array<std::uint8_t, 3> rgb{};
+  auto brightness = [&](int wx, int wy) {
+    EXPECT_TRUE(sdl->readFramePixel(wx, wy, rgb));
+    return rgb[0];
+  };
+  // Every surface row has an output row closer to its own colour than to its
+  // neighbours' (no row is dropped); the same for every column.
+  for (int y = 0; y < 240; ++y) {
+    bool seen = false;
+    for (int oy = y * 768 / 480; oy <= (y + 1) * 768 / 480 && oy < 384; ++oy) {
+      const int b = brightness(300, oy);
+      seen |= y % 2 == 0 ? b < 128 : b >= 128;
+    }
+    EXPECT_TRUE(seen) << "row " << y;
+  }
+  for (int x = 0; x < 640; ++x) {
+    bool seen = false;
+    for (int ox = x * 1024 / 640; ox <= (x + 1) * 1024 / 640 && ox < 1024; ++ox) {
+      const int b = brightness(ox, 600);
+      seen |= x % 2 == 0 ? b < 128 : b >= 128;
+    }
+    EXPECT_TRUE(seen) << "column " << x;
+  }
+  // Inside a solid area the colour is exact: only edges blend.
+  setFillStyle(1, red);
+  bar(100, 100, 139, 139);
+  ASSERT_TRUE(sdl->readFramePixel(120 * 1024 / 640, 120 * 768 / 480, rgb));
+  EXPECT_EQ(rgb, paletteRgb(red));
+}
+
+TEST_F(SdlBackendTest, ProgramMovesWarpTheSystemPointerToTheSamePlace) {
+  // The centre of a surface pixel maps back to that pixel.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {320, 240}, {639, 479}}) {
+    int wx = 0, wy = 0, sx = 0, sy = 0;
+    sdl->surfaceToWindow(x, y, wx, wy);
+    sdl->windowToSurface(wx, wy, sx, sy);
+    EXPECT_EQ(sx, x);
+    EXPECT_EQ(sy, y);
+  }
 }
 
 }  // namespace

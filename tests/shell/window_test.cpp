@@ -1,7 +1,7 @@
-// The window build under a virtual X server: a real pointer click on the
-// "CHERCHER" tab selects it, and the close button's quit dialog ends the
-// program. Skipped
-// where Xvfb, xdotool or ImageMagick's import are not installed.
+// The window build under a virtual X server, driven as a person drives it:
+// real pointer clicks (xdotool), the picture read back from the server
+// (ImageMagick's import). Skipped where Xvfb, xdotool or import are missing.
+// Also the no-display case, which needs no server.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,16 +31,28 @@ bool installed(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-// Starts a program with extra environment entries; returns its pid.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// Starts a program with extra environment entries (a "NAME" alone removes
+// NAME); returns its pid. Its output goes to outPath, or nowhere.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& outPath = "") {
   const pid_t pid = fork();
   if (pid == 0) {
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    for (const std::string& entry : environment) {
+      if (entry.find('=') == std::string::npos) {
+        unsetenv(entry.c_str());
+      } else {
+        putenv(const_cast<char*>(entry.c_str()));
+      }
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, STDERR_FILENO);
+    const int out = outPath.empty() ? open("/dev/null", O_WRONLY)
+                                    : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+    }
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -76,12 +90,61 @@ std::string output(const std::string& command) {
   return text;
 }
 
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// CPU time (user + system, clock ticks) and context switches of all threads.
+struct Usage {
+  long long ticks = 0;
+  long long switches = 0;
+};
+Usage usageOf(pid_t pid) {
+  Usage usage;
+  std::istringstream stat(slurp("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  for (int i = 1; i <= 15 && stat >> field; ++i)
+    if (i == 14 || i == 15) usage.ticks += std::stoll(field);
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::istringstream status(slurp(task.path() / "status"));
+    std::string line;
+    while (std::getline(status, line))
+      if (line.find("ctxt_switches:") != std::string::npos)
+        usage.switches += std::stoll(line.substr(line.find(':') + 1));
+  }
+  return usage;
+}
+
+const std::vector<std::string> windowEnvironment(const std::string& display) {
+  // The window system's libraries (X11, loaded by SDL) keep allocations past
+  // exit; in a sanitizer build the leak check would turn a clean quit into a
+  // failure. Our own code's leaks are checked by every headless test.
+  return {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+          "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"})
       if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
-    // A display number nobody uses.
+    dataDir = fs::path(::testing::TempDir()) /
+              ("window-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+  }
+  void TearDown() override {
+    stop(program);
+    stop(server);
+    fs::remove_all(dataDir);
+  }
+
+  // A virtual screen of the given size ("1024x768"), with no window manager.
+  void startServer(const std::string& size) {
     for (int n = 90 + getpid() % 100; n < 400; ++n) {
       if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
           !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
@@ -91,45 +154,66 @@ class WindowTest : public ::testing::Test {
       }
     }
     ASSERT_FALSE(display.empty());
-    server = spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    server = spawn({"Xvfb", display, "-screen", "0", size + "x24", "-nolisten", "tcp"}, {});
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (!fs::exists(socket) && Clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
-    dataDir = fs::path(::testing::TempDir()) / ("window-" + std::to_string(getpid()));
-    fs::remove_all(dataDir);
   }
-  void TearDown() override {
-    stop(program);
-    stop(server);
-    fs::remove_all(dataDir);
+
+  // Starts the program and returns its window id (empty when none appeared).
+  std::string startProgram(std::vector<std::string> options) {
+    std::vector<std::string> argv = {FITWRIGHT_EXE};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"--data-dir", (dataDir / "data").string()});
+    program = spawn(argv, windowEnvironment(display));
+    const std::string window = x("xdotool search --sync --name '^fitwright$'");
+    return window.substr(0, window.find('\n'));
   }
 
   std::string x(const std::string& command) {
     return output("DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null");
   }
 
-  // The colour at (px, py) of the window's picture, or {-1} when unreadable.
-  std::array<int, 3> windowPixel(const std::string& window, int px, int py) {
+  // The window's size and place on the screen.
+  struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+  };
+  Geometry geometry(const std::string& window) {
+    Geometry g;
+    std::istringstream shell(x("xdotool getwindowgeometry --shell " + window));
+    std::string line;
+    while (std::getline(shell, line)) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string name = line.substr(0, eq);
+      const int value = std::stoi(line.substr(eq + 1));
+      if (name == "X") g.x = value;
+      if (name == "Y") g.y = value;
+      if (name == "WIDTH") g.width = value;
+      if (name == "HEIGHT") g.height = value;
+    }
+    return g;
+  }
+
+  // A picture of the window (or "root", the whole screen).
+  fw::RgbImage picture(const std::string& window) {
     const std::string shot = (dataDir / "shot.png").string();
+    fs::remove(shot);
     x("import -window " + window + " png:" + shot);
     fw::RgbImage image;
-    if (!fw::readRgbPng(shot, image) || px >= image.width || py >= image.height)
-      return {-1, -1, -1};
+    if (!fw::readRgbPng(shot, image)) image = {};
+    return image;
+  }
+
+  static std::array<int, 3> at(const fw::RgbImage& image, int px, int py) {
+    if (px < 0 || py < 0 || px >= image.width || py >= image.height) return {-1, -1, -1};
     const std::size_t i = (static_cast<std::size_t>(py) * image.width + px) * 3;
     return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
   }
 
-  // A real click: the pointer moves over the window, then the button goes
-  // down and, a tenth of a second later, up, through the X test extension.
-  void click(const std::string& window, int px, int py) {
-    x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    // Held as a hand holds it: a press and release in the same instant would
-    // fall between two polls of the button state.
-    x("xdotool mousedown 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    x("xdotool mouseup 1");
+  std::array<int, 3> windowPixel(const std::string& window, int px, int py) {
+    return at(picture(window), px, py);
   }
 
   // Polls the window's picture until the pixel has the colour or time is up.
@@ -143,36 +227,33 @@ class WindowTest : public ::testing::Test {
     return false;
   }
 
+  // A click as a tool gives it: press and release in the same instant.
+  void click(const std::string& window, int px, int py) {
+    x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x("xdotool click 1");
+  }
+
   std::string display, socket;
   fs::path dataDir;
   pid_t server = -1, program = -1;
 };
 
-TEST_F(WindowTest, RealClickOnTheSearchTabSelectsIt) {
-  // The window system's libraries (X11, D-Bus, loaded and unloaded by SDL)
-  // keep allocations past exit; in a sanitizer build the leak check would
-  // turn a clean quit into a failure. Our own code's leaks are checked by
-  // every headless test.
-  program = spawn({FITWRIGHT_EXE, "--scale", "1", "--data-dir", dataDir.string()},
-                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                   "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-  const std::string window = x("xdotool search --sync --name '^fitwright$'");
-  ASSERT_FALSE(window.empty()) << "no window appeared";
-  const std::string id = window.substr(0, window.find('\n'));
+const std::array<int, 3> cream = {251, 251, 121};  // colour 7 after start-up
+const std::array<int, 3> white = {255, 255, 255};
 
-  const std::array<int, 3> cream = {251, 251, 121};  // colour 7 after start-up
-  const std::array<int, 3> white = {255, 255, 255};
+TEST_F(WindowTest, ClickWithNoHoldOpensTheSearchTabAndTheQuitDialogEnds) {
+  startServer("1024x768");
+  const std::string id = startProgram({"--scale", "1"});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
   ASSERT_TRUE(becomes(id, 90, 21, cream)) << "the first tab did not open";
   EXPECT_EQ(windowPixel(id, 200, 21), white);
 
-  // The first tab shows a banner on its first entry, which the first release
-  // of a button stops; a user whose click went to it clicks again.
-  bool selected = false;
-  for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
-    click(id, 170, 12);
-    selected = becomes(id, 200, 21, cream, std::chrono::seconds(3));
-  }
-  EXPECT_TRUE(selected) << "CHERCHER was not selected";
+  // The first tab's banner stops at a key; then one click, with no hold.
+  x("xdotool key --window " + id + " x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(id, 170, 12);
+  EXPECT_TRUE(becomes(id, 200, 21, cream, std::chrono::seconds(5))) << "CHERCHER was not selected";
   EXPECT_EQ(windowPixel(id, 90, 21), white);
 
   // The close button opens the quit dialog; its "Q" ends the program.
@@ -181,7 +262,96 @@ TEST_F(WindowTest, RealClickOnTheSearchTabSelectsIt) {
   click(id, 221, 225);
   EXPECT_EQ(waitFor(program, std::chrono::seconds(20)), 0);
   program = -1;
-  EXPECT_TRUE(fs::exists(dataDir / "norme.ind")) << "the data folder was seeded";
+  EXPECT_TRUE(fs::exists(dataDir / "data" / "norme.ind")) << "the data folder was seeded";
+}
+
+struct ScreenCase {
+  const char* name;
+  const char* size;
+  int width, height;  // the window chosen by default
+};
+
+class WindowSize : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(WindowSize, DefaultWindowFillsTheScreenWell) {
+  startServer(GetParam().size);
+  const std::string id = startProgram({});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  const Geometry g = geometry(id);
+  EXPECT_EQ(g.width, GetParam().width);
+  EXPECT_EQ(g.height, GetParam().height);
+  // Scaled as a whole: the tab bar's selected tab under its label.
+  const int px = 90 * g.width / 640;
+  const int py = 21 * g.height / 480;
+  EXPECT_TRUE(becomes(id, px, py, cream)) << "the first tab at (" << px << ", " << py << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
+                         ::testing::Values(ScreenCase{"Projector1366x768", "1366x768", 960, 720},
+                                           ScreenCase{"FullHd1920x1080", "1920x1080", 1280, 960}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowTest, FullScreenWithoutAWindowManagerFillsTheScreen) {
+  startServer("1366x768");
+  const std::string id = startProgram({"--fullscreen"});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_TRUE(becomes("root", 683 - 512 + 90 * 1024 / 640, 21 * 768 / 480, cream))
+      << "the first tab, in the picture centred at its fitted size";
+  const Geometry g = geometry(id);
+  EXPECT_EQ(g.x, 0);
+  EXPECT_EQ(g.y, 0);
+  EXPECT_EQ(g.width, 1366);
+  EXPECT_EQ(g.height, 768);
+  // The 1024 x 768 picture is centred: the margins left and right are in the
+  // border colour, from the screen's first column to its last.
+  const fw::RgbImage screen = picture("root");
+  for (const int column : {0, 100, 170, 1196, 1365}) {
+    for (const int row : {0, 384, 767})
+      EXPECT_EQ(at(screen, column, row), cream) << column << ", " << row;
+  }
+  EXPECT_EQ(at(screen, 683, 700), white) << "the picture's lower part";
+}
+
+TEST_F(WindowTest, IdleAndBannerUseLittleOfACore) {
+  startServer("1366x768");
+  const std::string id = startProgram({"--scale", "2"});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  auto measure = [&](const char* what) {
+    const Usage before = usageOf(program);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Usage after = usageOf(program);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = 100.0 * (after.ticks - before.ticks) / sysconf(_SC_CLK_TCK) / seconds;
+    const double wakeUps = (after.switches - before.switches) / seconds;
+    // Measured and reported, not asserted: the machine running the tests is
+    // shared, and timings are the benchmarks' business.
+    std::printf("%s: %.1f %% of a core, %.0f wake-ups a second\n", what, cpu, wakeUps);
+    RecordProperty(std::string(what) + "_cpu_percent", std::to_string(cpu));
+    RecordProperty(std::string(what) + "_wakeups_per_second", std::to_string(wakeUps));
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  measure("banner");
+  x("xdotool key --window " + id + " x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  measure("idle");
+}
+
+// With no display the program must not run unseen on SDL's offscreen driver.
+TEST(NoDisplay, EndsWithStatusOneAndTheGraphicsError) {
+  const fs::path out = fs::path(::testing::TempDir()) / ("no-display-" + std::to_string(getpid()));
+  const fs::path data = out.string() + "-data";
+  const pid_t pid =
+      spawn({FITWRIGHT_EXE, "--data-dir", data.string()},
+            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent",
+             "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0"},
+            out.string());
+  const int status = waitFor(pid, std::chrono::seconds(20));
+  if (status < 0) stop(pid);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(slurp(out).find("EGA/VGA/CGA : no display"), std::string::npos) << slurp(out);
+  fs::remove(out);
+  fs::remove_all(data);
 }
 
 }  // namespace
