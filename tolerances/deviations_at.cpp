@@ -24,12 +24,12 @@ SizePlace sizePlaceOf(double sizeMm) {
 RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
                              const SizePlace& place) {
   if (place.range == 0) return {};
-  if (place.rangeStep < 0 || place.sizeStep < 0) return stored;
+  // In the step of the range's upper limit the stored pair is used either way.
+  if (place.rangeStep < 0 || place.sizeStep < 0 || place.sizeStep == place.rangeStep) return stored;
   const int referenceClass = referenceClassOf(name);
   if (referenceClass < 0) return stored;
   const ReferenceLimits top = referenceLimits(referenceClass, place.rangeStep);
   if (top.upper != stored.upper || top.lower != stored.lower) return stored;  // NaN differs too
-  if (place.sizeStep == place.rangeStep) return stored;
   const ReferenceLimits fine = referenceLimits(referenceClass, place.sizeStep);
   if (!fine.defined()) return stored;
   return {fine.upper, fine.lower};

@@ -32,6 +32,14 @@ const std::vector<ReferenceLimits>& table() {
   return limits;
 }
 
+// Names of up to 7 bytes as one integer: the bytes, then the length.
+constexpr std::size_t maxKeyLength = 7;
+std::uint64_t keyOf(std::string_view name) {
+  std::uint64_t key = 0;
+  for (const char c : name) key = (key << 8) | static_cast<unsigned char>(c);
+  return (key << 8) | name.size();
+}
+
 }  // namespace
 
 int referenceStepCount() {
@@ -57,13 +65,23 @@ int referenceStepOf(double sizeMm) {
 }
 
 int referenceClassOf(std::string_view name) {
-  const char* const* begin = isodata::classNames;
-  const char* const* end = begin + isodata::classCount;
-  const char* const* found =
-      std::lower_bound(begin, end, name, [](const char* entry, std::string_view wanted) {
-        return std::string_view(entry).compare(wanted) < 0;  // byte order, as the generator sorts
-      });
-  return found != end && std::string_view(*found) == name ? static_cast<int>(found - begin) : -1;
+  // The search looks up every position it tests: names are compared as one
+  // 64-bit key each (bytes and length), found by a binary search over integers.
+  struct Key {
+    std::uint64_t key;
+    int referenceClass;
+  };
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> out;
+    for (int c = 0; c < isodata::classCount; ++c) out.push_back({keyOf(isodata::classNames[c]), c});
+    std::sort(out.begin(), out.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+    return out;
+  }();
+  if (name.empty() || name.size() > maxKeyLength) return -1;
+  const std::uint64_t wanted = keyOf(name);
+  const auto found = std::lower_bound(keys.begin(), keys.end(), wanted,
+                                      [](const Key& k, std::uint64_t w) { return k.key < w; });
+  return found != keys.end() && found->key == wanted ? found->referenceClass : -1;
 }
 
 int referenceClassCount() {
