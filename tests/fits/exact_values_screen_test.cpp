@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -132,6 +133,55 @@ INSTANTIATE_TEST_SUITE_P(Families, CalculationAtFinerSteps, ::testing::ValuesIn(
                            return std::string(p.param.bore) + "_" + p.param.shaft + "_at_" +
                                   std::to_string(p.param.sizeMm);
                          });
+
+// ---- A range changed in the editor -------------------------------------------
+
+TEST(CalculationAfterAnEdit, TheChangedRangeHoldsAtEverySizeTheOthersStayExact) {
+  // EDITER: the access code, shaft s6, its range 7 (50 to 80 mm) typed as
+  // +80 / +60 where the standard has +72 / +53 and then +78 / +59; Valider;
+  // quit (the header is written).
+  unsetenv("FITWRIGHT_ACCESS_CODE");
+  const std::string edit =
+      "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 300\n"
+      "click 475 355\nwait 200\ntype kiwa\nkey Enter\nwait 300\n"
+      "type s6\nkey Enter\nwait 650\nwait 300\n"
+      "click 338 123\nwait 200\n"
+      "type 80\nkey Enter\nwait 650\ntype 60\nkey Enter\nwait 650\nkey Esc\nwait 650\n"
+      "click 278 206\nwait 400\nkey Esc\nwait 400\nkey q\nwait 400\n";
+  const HeadlessRun edited = runScript(edit);
+
+  // CALCULER on the edited files: H7 with s6, then the size stepped through
+  // 55, 75 (range 7) and 90 mm (range 8).
+  const Lists& lists = shippedLists();
+  const int shaftCount = static_cast<int>(lists.shafts.size());
+  const std::string script = std::string(calculationReady) +
+                             stepsBetween(22, entryOf(lists.shafts, "s6"), shaftCount, 179, 189) +
+                             stepsBetween(30, 55, 500, 68, 78) + "wait 300\n" +
+                             stepsBetween(55, 75, 500, 68, 78) + "wait 300\n" +
+                             stepsBetween(75, 90, 500, 68, 78);
+  const HeadlessRun run = runScript(script, edited.workDir->path());
+  ASSERT_EQ(lastTextAt(run, 160, 178, darkGrey), "s6");
+
+  struct Expected {
+    int sizeMm;
+    double upper, lower;  // s6 at the size
+  };
+  const CsvLimits at90 = csvLimitsAt("s6", 90);
+  for (const Expected& e :
+       {Expected{55, 80, 60}, Expected{75, 80, 60}, Expected{90, at90.upper, at90.lower}}) {
+    const std::vector<TraceLine> size = textsAt(run, std::to_string(e.sizeMm), 150, 68);
+    ASSERT_FALSE(size.empty()) << e.sizeMm;
+    const CsvLimits bore = csvLimitsAt("H7", e.sizeMm);
+    std::string max, min;
+    for (const TraceLine& line : after(run.trace, size.back().ms)) {
+      if (line.x != 325 || line.colour != darkGrey) continue;
+      if (line.y == 68 && max.empty()) max = line.text;
+      if (line.y == 118 && min.empty()) min = line.text;
+    }
+    EXPECT_EQ(max, shown(bore.upper - e.lower)) << e.sizeMm;
+    EXPECT_EQ(min, shown(bore.lower - e.upper)) << e.sizeMm;
+  }
+}
 
 // ---- A search that depends on the finer steps --------------------------------
 
