@@ -14,7 +14,9 @@
 #include <system_error>
 #include <utility>
 
+#include "app/data_folder.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
@@ -27,9 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int usageStatus = 64;       // a wrong command line
-constexpr int noInputStatus = 66;     // the data folder cannot be entered
-constexpr int cantCreateStatus = 73;  // the data folder cannot be created or seeded
+using fw::app::usageStatus;
 
 constexpr std::string_view usageText =
     "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
@@ -56,6 +56,12 @@ constexpr std::string_view usageText =
     "                     (ms: virtual milliseconds since the start of the run)\n"
     "  --start HH:MM:SS   with --headless: the time of day at the start\n"
     "                     (default 09:00:00)\n"
+    "  --user-tables      when neither --data-dir nor the configuration names a\n"
+    "                     data folder, use the user's own one,\n"
+    "                     ${XDG_DATA_HOME:-~/.local/share}/fitwright (seeded on\n"
+    "                     first use; the desktop entry starts the program so)\n"
+    "  --reset-tables     put the shipped tables back in the data folder, after\n"
+    "                     keeping a dated copy of the old ones beside them, and end\n"
     "  --help             show this text and end\n"
     "  --version          show the version and end\n"
     "  STARS              stars of the screen saver, 30 to 255 (default 120); a\n"
@@ -73,13 +79,20 @@ constexpr std::string_view usageText =
     "a data file is shorter than a record; 101 when a write fails; 3 when a\n"
     "headless expect-pixel fails, 4 when a headless shot cannot be written; 64\n"
     "on a wrong command line or script; 66 or 73 when the data folder cannot be\n"
-    "entered or seeded.\n";
+    "entered or seeded; 75 when --reset-tables finds the folder in use.\n"
+    "\n"
+    "Configuration: " FITWRIGHT_SYSCONF_DIR "/fitwright/fitwright.conf, then\n"
+    "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
+    "keys access-code, data-dir, screensaver-delay (see fitwright(1)); the\n"
+    "user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n";
 
 struct Options {
   std::optional<std::string> headlessScript;
   std::optional<std::string> tracePath;
   std::optional<std::string> startTime;
   std::optional<std::string> dataDir;
+  bool userTables = false;
+  bool resetTables = false;
   int scale = 0;  // whole factor; 0: chosen for the display
   bool fitScale = false;
   bool fullscreen = false;
@@ -123,6 +136,10 @@ Options parseOptions(int argc, char** argv) {
     } else if (arg == "--data-dir") {
       options.dataDir = value(arg);
       if (options.dataDir->empty()) usageError("--data-dir needs a folder");
+    } else if (arg == "--user-tables") {
+      options.userTables = true;
+    } else if (arg == "--reset-tables") {
+      options.resetTables = true;
     } else if (arg == "--scale") {
       const std::string text = value(arg);
       if (text == "fit") {
@@ -156,70 +173,6 @@ Options parseOptions(int argc, char** argv) {
   if (!options.headlessScript && (options.tracePath || options.startTime))
     usageError("--trace and --start need --headless");
   return options;
-}
-
-// The shipped database: the override for tests, the copy installed with the
-// program, the build tree, the configured installation folder.
-std::optional<fs::path> shippedDatabase() {
-  std::error_code ec;
-  auto holds = [&](const fs::path& dir) {
-    return fs::is_regular_file(dir / "norme.ind", ec) && fs::is_regular_file(dir / "norme.dat", ec);
-  };
-  if (const char* override = std::getenv("FITWRIGHT_DATA_SOURCE");
-      override != nullptr && *override != '\0') {
-    if (holds(override)) return fs::path(override);
-    return std::nullopt;
-  }
-  // An installed program (also one moved as a whole) keeps its data beside it.
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path besideProgram =
-        program.parent_path().parent_path() / FITWRIGHT_RELATIVE_DATA_DIR;
-    if (holds(besideProgram)) return besideProgram;
-  }
-  if (holds(FITWRIGHT_BUILD_DATA_DIR)) return fs::path(FITWRIGHT_BUILD_DATA_DIR);
-  if (holds(FITWRIGHT_INSTALLED_DATA_DIR)) return fs::path(FITWRIGHT_INSTALLED_DATA_DIR);
-  return std::nullopt;
-}
-
-// Enters DIR; when it holds neither data file it is first created and seeded.
-// Each file is copied under a temporary name and renamed, so that an
-// interrupted seed never leaves a partial file that would stop the next one.
-void enterDataDir(const std::string& dir) {
-  const fs::path folder(dir);
-  std::error_code ec;
-  const bool hasIndex = fs::exists(folder / "norme.ind", ec);
-  const bool hasData = fs::exists(folder / "norme.dat", ec);
-  if (!hasIndex && !hasData) {
-    fs::create_directories(folder, ec);
-    if (ec) {
-      std::fprintf(stderr, "fitwright: cannot create the data folder %s: %s\n", dir.c_str(),
-                   ec.message().c_str());
-      std::exit(cantCreateStatus);
-    }
-    const std::optional<fs::path> source = shippedDatabase();
-    if (!source) {
-      std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
-    } else {
-      for (const char* name : {"norme.ind", "norme.dat"}) {
-        const fs::path target = folder / name;
-        const fs::path partial = folder / (std::string(name) + ".part");
-        fs::copy_file(*source / name, partial, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(partial, target, ec);
-        if (ec) {
-          fs::remove(partial, ec);
-          std::fprintf(stderr, "fitwright: cannot copy %s into %s: %s\n", name, dir.c_str(),
-                       ec.message().c_str());
-          std::exit(cantCreateStatus);
-        }
-      }
-    }
-  }
-  if (::chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "fitwright: cannot enter the data folder %s: %s\n", dir.c_str(),
-                 std::strerror(errno));
-    std::exit(noInputStatus);
-  }
 }
 
 // A script that cannot be run: the reason, without the usage.
@@ -278,8 +231,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The command line's folder wins over the configuration's, which wins over
+  // the user's own folder asked for with --user-tables.
+  std::optional<std::string> dataDir = fw::app::loadSettings();
+  if (options.dataDir) dataDir = options.dataDir;
+  if (!dataDir && options.userTables && !fw::app::userTablesFolder().empty())
+    dataDir = fw::app::userTablesFolder();
+  if (options.resetTables) {
+    if (!dataDir) usageError("--reset-tables needs --data-dir");
+    return fw::app::resetTables(*dataDir);
+  }
+
   if (options.headlessScript) activeBackend = makeScriptedBackend(options);
-  if (options.dataDir) enterDataDir(*options.dataDir);
+  if (dataDir) fw::app::enterDataDir(*dataDir);
 
   if (!activeBackend) {
 #if FITWRIGHT_HAVE_SDL
@@ -299,7 +263,12 @@ int main(int argc, char** argv) {
   // the backend once it is gone.
   std::atexit([] { fw::setBackend(nullptr); });
 
-  fw::loadAccessCodeSetting();
+  void (*closeWindow)() = [] {
+    fw::setBackend(nullptr);
+    activeBackend.reset();
+  };
+  fw::app::reportRuntimeErrors(dataDir.value_or(""),
+                               options.headlessScript ? nullptr : closeWindow);
 
   fw::runProgram(fw::programScreens(), options.starArgument);
 }

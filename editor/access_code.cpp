@@ -1,8 +1,9 @@
 // The access-code setting and the prompt that unlocks keyboard entry.
 //
-// The code is a setting (default "KIWA", environment variable
-// FITWRIGHT_ACCESS_CODE). It is never drawn, printed or stored, and typed
-// texts are compared with it in time that does not depend on their contents.
+// The code is a setting (default "KIWA"; the configuration files and the
+// environment variable FITWRIGHT_ACCESS_CODE). It is never drawn, printed or
+// stored, and typed texts are compared with it in time that does not depend on
+// their contents. An invalid setting locks writing instead of opening it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 
 namespace fw {
@@ -22,30 +24,42 @@ namespace {
 
 // The access code in force; 4 capital letters.
 std::string accessCode(defaultAccessCode);
+// An invalid setting was found: no code opens writing in this run.
+bool writingLocked = false;
+
+// Instead of the prompt while writing is locked: two light-red lines for
+// 2.5 s under the button row, then erased. The setting's value is not shown.
+void showLockedMessage() {
+  static const std::string line1 = "Code d'accès mal réglé : écriture impossible."_cp;
+  static const std::string line2 = "L'administrateur doit corriger ce réglage."_cp;
+  hidePointer();
+  setColor(lightRed);
+  outTextXY(325, 380, line1);
+  outTextXY(325, 395, line2);
+  delayMs(2500);
+  setColor(white);
+  outTextXY(325, 380, line1);
+  outTextXY(325, 395, line2);
+  setColor(darkGrey);
+  showPointer();
+}
 
 }  // namespace
 
-bool isValidAccessCode(std::string_view value) {
-  if (value.size() != 4) return false;
-  for (char c : value) {
-    if (c < 'A' || c > 'Z') return false;
-  }
-  return true;
+void loadAccessCodeSetting() {
+  const Configuration setting = readConfiguration({}, std::getenv(accessCodeVariable), {});
+  for (const std::string& warning : setting.warnings)
+    std::fprintf(stderr, "fitwright: %s\n", warning.c_str());
+  setAccessCodeSetting(setting.accessCode, setting.accessCodeInvalid);
 }
 
-void loadAccessCodeSetting() {
-  accessCode = std::string(defaultAccessCode);
-  const char* value = std::getenv(accessCodeVariable);
-  if (value == nullptr) return;
-  if (isValidAccessCode(value)) {
-    accessCode = value;
-    return;
-  }
-  // The value itself is never echoed: it may be a mistyped secret.
-  std::fprintf(stderr,
-               "fitwright: %s ignored (it must be 4 capital letters A-Z); the default code "
-               "applies\n",
-               accessCodeVariable);
+void setAccessCodeSetting(const std::optional<std::string>& code, bool locked) {
+  accessCode = code.value_or(std::string(defaultAccessCode));
+  writingLocked = locked;
+}
+
+bool accessCodeLocked() {
+  return writingLocked;
 }
 
 bool accessCodeMatches(std::string_view typed) {
@@ -66,11 +80,16 @@ void askAccessCode() {
   static const std::string noWriting = "Pas d'écriture en cours de saisie"_cp;
   static const std::string refused = "Code non valide"_cp;
 
+  shell.promptAccepted = false;
+  if (writingLocked) {
+    showLockedMessage();
+    return;
+  }
+
   setColor(darkGrey);
   hidePointer();
   std::string typed;
   typed.reserve(maxTypedCodeLength);
-  shell.promptAccepted = false;
 
   // Cover the "Modifier ou Ajouter" label with the button's colour.
   setFillStyle(1, lightGreen);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,15 @@ namespace fw {
 void editorScreen();   // sets shell.currentScreen to the tab clicked, or 31
 void askAccessCode();  // sets shell.accessGranted and shell.promptAccepted
 void keyboardEntry();  // hands back the next tab in shell.nextTab
-// Reads the access-code setting at start-up (called once by the program):
-// FITWRIGHT_ACCESS_CODE when it holds four capital letters, else the default.
+// Reads the access-code setting from FITWRIGHT_ACCESS_CODE alone (the browser
+// build, which has no configuration files): see setAccessCodeSetting.
 void loadAccessCodeSetting();
+// Puts the configured access code in force (capital letters; absent: the
+// default). locked: a setting was invalid, so "Modifier ou Ajouter" says so
+// on screen and writing stays closed for the run.
+void setAccessCodeSetting(const std::optional<std::string>& code, bool locked);
+// True when writing is locked by an invalid access-code setting.
+bool accessCodeLocked();
 
 // Marker of a table cell without a value during keyboard entry, µm.
 inline constexpr double undefinedDeviation = -0.01;
@@ -25,8 +32,6 @@ inline constexpr std::string_view defaultAccessCode = "KIWA";
 // Environment variable holding the access-code setting.
 inline constexpr const char* accessCodeVariable = "FITWRIGHT_ACCESS_CODE";
 
-// True for a setting value the program accepts as access code: 4 letters A..Z.
-bool isValidAccessCode(std::string_view value);
 // Compares a typed text with the access code in time independent of their
 // contents (the typed text is at most maxTypedCodeLength characters).
 bool accessCodeMatches(std::string_view typed);

@@ -77,7 +77,7 @@ void startGraphics() {
   shell.accessGranted = false;
   shell.promptAccepted = false;
   if (routines.resetAssemblyPicture) routines.resetAssemblyPicture();
-  idle.idleThreshold = 298;
+  idle.idleThreshold = idle.startThreshold;
   clearIdleTimer();
 
   if (pointerLayer.mousePresent) {

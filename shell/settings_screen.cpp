@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 #include "widgets/widgets.h"
 
@@ -25,6 +26,21 @@ void writeDelay(int seconds) {
   outTextXY(150, 68, std::to_string(seconds));
 }
 
+// Below the credit block when the tables in use were changed and a newer
+// shipped set exists.
+void drawTablesNotice() {
+  static const std::string lines[] = {
+      "Tables livrées plus récentes disponibles ;"_cp,
+      "les vôtres sont gardées (--reset-tables)."_cp,
+  };
+  drawFrame(300, 213, 240, 40);
+  fillBar(303, 216, 539, 252, lightCyan);
+  setColor(lightRed);
+  outTextXY(310, 222, lines[0]);
+  outTextXY(310, 236, lines[1]);
+  setColor(darkGrey);
+}
+
 void drawCredits() {
   static const std::string lines[] = {
       toCp437("fitwright " FITWRIGHT_VERSION ", aide à la conception"),  //
@@ -42,6 +58,7 @@ void drawCredits() {
     outTextXY(320, y, text);
     y += 15;
   }
+  if (tablesNotice.newerShipped) drawTablesNotice();
   showPointer();
 }
 
@@ -72,6 +89,7 @@ void settingsScreen() {
   bool stepPending = false;
   const auto commitOnRelease = [&] {
     if (!stepPending || readButtonReleases(leftButton) == 0) return;
+    if (idle.idleThreshold != shown) saveScreensaverDelay(shown);
     idle.idleThreshold = static_cast<std::int16_t>(shown);
     stepper = SpinStepper{};
     stepPending = false;

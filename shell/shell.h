@@ -40,6 +40,7 @@ struct IdleTimer {
   std::int16_t idleSeconds = 0;       // second changes seen without pointer movement
   std::int16_t lastSecond = 0;        // second of the clock at the last count
   std::int16_t idleThreshold = 298;   // seconds; the saver starts past it (2..299)
+  std::int16_t startThreshold = 298;  // seconds; idleThreshold at start-up (configuration)
   int starCount = 120;                // stars of the saver, from the command line (30..255)
 };
 extern IdleTimer idle;

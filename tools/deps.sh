@@ -22,5 +22,8 @@ ensure_packages() {
 }
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+# The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
+# binutils (strings) and the validators of the desktop entry and the metainfo.
+package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
 # xvfb, xdotool and imagemagick (import) drive and read the real-window test.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick "${package_packages[@]}")

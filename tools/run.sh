@@ -9,4 +9,4 @@ build="$here/build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFITWRIGHT_TESTS=OFF \
   -DFITWRIGHT_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fitwright shipped_database -j"$(nproc)" >/dev/null
-exec "$build/app/fitwright" --data-dir "${XDG_DATA_HOME:-$HOME/.local/share}/fitwright" "$@"
+exec "$build/app/fitwright" --user-tables "$@"

@@ -118,6 +118,24 @@ TEST_F(AccessPrompt, SettingReplacesTheDefaultCode) {
   loadAccessCodeSetting();
 }
 
+TEST_F(AccessPrompt, InvalidSettingLocksWritingWithAMessageInsteadOfThePrompt) {
+  setAccessCodeSetting(std::nullopt, true);
+  type(keysOf("kiwa\r"));
+  askAccessCode();
+  setAccessCodeSetting(std::nullopt, false);
+  EXPECT_FALSE(shell.accessGranted) << "not even the default code opens writing";
+  EXPECT_FALSE(shell.promptAccepted);
+  EXPECT_EQ(keyboard.queue.size(), 5u) << "no key is read: there is no prompt";
+  bool administratorNamed = false;
+  for (const auto& d : recorder.texts) {
+    EXPECT_NE(d.text, "Code d'accés : "_cp);
+    if (d.text.find("administrateur") != std::string::npos && d.colour == lightRed)
+      administratorNamed = true;
+  }
+  EXPECT_TRUE(administratorNamed);
+  EXPECT_TRUE(graphics.pixels == before) << "the message left traces on the screen";
+}
+
 TEST_F(AccessPrompt, LongTypingStopsAtTheRoomOfTheText) {
   std::vector<int> keys(3 * maxTypedCodeLength, 'k');
   keys.push_back('\r');

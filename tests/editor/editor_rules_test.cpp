@@ -101,24 +101,29 @@ TEST_F(AccessCodeSetting, DefaultWhenUnset) {
   EXPECT_FALSE(accessCodeMatches("kiwa"));  // the prompt turns small letters to capitals
 }
 
-TEST_F(AccessCodeSetting, FourCapitalsReplaceTheDefault) {
-  EXPECT_EQ(load("ZORG"), "");
-  EXPECT_TRUE(accessCodeMatches("ZORG"));
-  EXPECT_FALSE(accessCodeMatches("KIWA"));
+TEST_F(AccessCodeSetting, FourLettersInEitherCaseReplaceTheDefault) {
+  for (const char* value : {"ZORG", "zorg", "ZoRg"}) {
+    EXPECT_EQ(load(value), "") << value;
+    EXPECT_TRUE(accessCodeMatches("ZORG")) << value;
+    EXPECT_FALSE(accessCodeMatches("KIWA")) << value;
+    EXPECT_FALSE(accessCodeLocked()) << value;
+  }
 }
 
-TEST_F(AccessCodeSetting, OtherValuesAreIgnoredWithoutShowingThem) {
-  const char* values[] = {"", "zorg", "ZORGX", "ZOR", "ZO7G", "ZOR ", "SECRETVALUE"};
+TEST_F(AccessCodeSetting, OtherValuesLockWritingWithoutShowingThem) {
+  const char* values[] = {"", "ZORGX", "ZOR", "ZO7G", "ZOR ", "zo g", "SECRETVALUE"};
   for (const char* value : values) {
     const std::string message = load(value);
     EXPECT_NE(message.find("FITWRIGHT_ACCESS_CODE"), std::string::npos) << value;
+    EXPECT_NE(message.find("locked"), std::string::npos) << value;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << value;
     if (*value != '\0') {
       EXPECT_EQ(message.find(value), std::string::npos) << value;
     }
-    EXPECT_TRUE(accessCodeMatches("KIWA")) << value;
-    EXPECT_FALSE(accessCodeMatches(value)) << value;
+    EXPECT_TRUE(accessCodeLocked()) << value;
   }
+  load(nullptr);
+  EXPECT_FALSE(accessCodeLocked());
 }
 
 TEST_F(AccessCodeSetting, CodeFollowedByMoreCharactersIsRefused) {

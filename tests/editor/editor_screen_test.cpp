@@ -443,20 +443,23 @@ TEST(AccessCode, AskedOnlyOnceInARun) {
 }
 
 TEST(AccessCode, SettingFromTheEnvironment) {
-  setenv("FITWRIGHT_ACCESS_CODE", "ZORG", 1);
+  setenv("FITWRIGHT_ACCESS_CODE", "zorg", 1);
   const HeadlessRun kiwa = run(toEditor + unlock);
   const HeadlessRun zorg =
-      run(toEditor + "click 475 355\nwait 200\ntype zorg\nkey Enter\nwait 300\n");
-  setenv("FITWRIGHT_ACCESS_CODE", "zorg", 1);
-  const HeadlessRun ignored = run(toEditor + unlock);
+      run(toEditor + "click 475 355\nwait 200\ntype ZORG\nkey Enter\nwait 300\n");
+  setenv("FITWRIGHT_ACCESS_CODE", "zorgx", 1);
+  const HeadlessRun locked = run(toEditor + unlock);
   unsetenv("FITWRIGHT_ACCESS_CODE");
 
   EXPECT_TRUE(kiwa.traceWithText("Entrer au clavier", false).empty());
   EXPECT_FALSE(zorg.traceWithText("Entrer au clavier", false).empty());
   EXPECT_EQ(zorg.stderrText, "");
-  EXPECT_FALSE(ignored.traceWithText("Entrer au clavier", false).empty()) << "default applies";
-  EXPECT_NE(ignored.stderrText.find("FITWRIGHT_ACCESS_CODE"), std::string::npos);
-  EXPECT_EQ(ignored.stderrText.find("zorg"), std::string::npos) << "the value is not shown";
+  // An invalid setting locks writing: no prompt, not even the default code.
+  EXPECT_TRUE(locked.traceWithText("Entrer au clavier", false).empty());
+  EXPECT_TRUE(locked.traceWithText("Code d'accés : ").empty());
+  EXPECT_FALSE(locked.traceWithText("L'administrateur doit", false).empty());
+  EXPECT_NE(locked.stderrText.find("FITWRIGHT_ACCESS_CODE"), std::string::npos);
+  EXPECT_EQ(locked.stderrText.find("zorg"), std::string::npos) << "the value is not shown";
 }
 
 TEST(KeyboardEntry, RefusedNames) {

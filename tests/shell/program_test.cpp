@@ -385,8 +385,9 @@ std::string contents(const fs::path& path) {
 }
 
 TEST(DataFolder, NewFolderIsCreatedAndSeeded) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "seed" / "a" / "b";
-  fs::remove_all(dir.parent_path().parent_path());
+  // A folder of its own: test runs of other build trees may share /tmp.
+  const WorkDir base;
+  const fs::path dir = fs::path(base.path()) / "seed" / "a" / "b";
   HeadlessRunOptions options;
   options.executable = FITWRIGHT_EXE;
   options.script = "wait 100\n" + expectSelected(1) + "shot here.png\n";
@@ -401,12 +402,11 @@ TEST(DataFolder, NewFolderIsCreatedAndSeeded) {
     EXPECT_EQ(contents(dir / name), contents(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name)) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "norme.ind.part"));
-  fs::remove_all(dir.parent_path().parent_path());
 }
 
 TEST(DataFolder, FolderWithOneFileIsNotTouched) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "half";
-  fs::remove_all(dir);
+  const WorkDir base;
+  const fs::path dir = fs::path(base.path()) / "half";
   fs::create_directories(dir);
   fs::copy_file(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / "norme.dat", dir / "norme.dat");
   HeadlessRunOptions options;
@@ -416,12 +416,11 @@ TEST(DataFolder, FolderWithOneFileIsNotTouched) {
   const HeadlessRun r = runHeadless(options);
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_FALSE(fs::exists(dir / "norme.ind")) << "a user's folder is never half re-seeded";
-  fs::remove_all(dir);
 }
 
 TEST(DataFolder, ExistingDatabaseIsUsedAsItIs) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "kept";
-  fs::remove_all(dir);
+  const WorkDir base;
+  const fs::path dir = fs::path(base.path()) / "kept";
   fs::create_directories(dir);
   for (const char* name : {"norme.ind", "norme.dat"})
     fs::copy_file(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name, dir / name);
@@ -434,7 +433,6 @@ TEST(DataFolder, ExistingDatabaseIsUsedAsItIs) {
   const HeadlessRun r = runHeadless(options);
   EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(contents(dir / "norme.dat"), kept);
-  fs::remove_all(dir);
 }
 
 }  // namespace

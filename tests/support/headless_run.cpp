@@ -122,6 +122,17 @@ HeadlessRun runHeadless(const HeadlessRunOptions& options) {
     }
   }
   writeFile(dir + "/script.txt", options.script);
+  for (const auto& [name, contents] : options.files) {
+    const fs::path path = fs::path(dir) / name;
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    writeFile(path.string(), contents);
+  }
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"XDG_CONFIG_HOME", dir + "/config"},
+      {"FITWRIGHT_ADMIN_CONFIG", dir + "/admin.conf"},
+      {"XDG_DATA_HOME", dir + "/share"}};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
 
   std::vector<std::string> args = {options.executable, "--headless", "script.txt", "--trace",
                                    "trace.txt"};
@@ -145,6 +156,13 @@ HeadlessRun runHeadless(const HeadlessRunOptions& options) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : environment) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     close(out);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw::test {
@@ -31,6 +32,14 @@ struct HeadlessRunOptions {
   std::string databaseDir;
   std::string startTime;     // "HH:MM:SS" for --start; empty: the default 09:00:00
   int timeoutSeconds = 120;  // safety net: the program is killed after this long
+  // Environment changes for the program, applied after the defaults: the
+  // configuration files are the run's own (XDG_CONFIG_HOME=<dir>/config,
+  // FITWRIGHT_ADMIN_CONFIG=<dir>/admin.conf, both absent until written) and
+  // so are the user's tables (XDG_DATA_HOME=<dir>/share). A pair with an
+  // empty value unsets the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Files written into the working directory before the run: {name, contents}.
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 // The working directory of a run; removed when the last copy goes, unless

@@ -1,0 +1,348 @@
+// The data folder: seeding, the shipped-set stamp, updates, reset and lock.
+#include "app/data_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "shell/config.h"
+
+namespace fw::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* dataFiles[] = {"norme.ind", "norme.dat"};
+
+// What a stamp records, or what a shipped set is: the contents of the two
+// files (FNV-1a 64 of each, to tell sets apart, not against tampering) and
+// the time the set was built (the newer of the files' modification times).
+struct SetIdentity {
+  std::uint64_t indexHash = 0;
+  std::uint64_t dataHash = 0;
+  std::int64_t builtSeconds = 0;
+  bool sameFiles(const SetIdentity& other) const {
+    return indexHash == other.indexHash && dataHash == other.dataHash;
+  }
+};
+
+std::optional<std::uint64_t> hashFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::uint64_t hash = 14695981039346656037ull;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      hash ^= static_cast<unsigned char>(buffer[i]);
+      hash *= 1099511628211ull;
+    }
+  }
+  if (in.bad()) return std::nullopt;
+  return hash;
+}
+
+std::optional<SetIdentity> identityOf(const fs::path& dir) {
+  SetIdentity id;
+  const auto index = hashFile(dir / "norme.ind");
+  const auto data = hashFile(dir / "norme.dat");
+  if (!index || !data) return std::nullopt;
+  id.indexHash = *index;
+  id.dataHash = *data;
+  for (const char* name : dataFiles) {
+    struct stat info {};
+    if (::stat((dir / name).c_str(), &info) == 0 && info.st_mtime > id.builtSeconds)
+      id.builtSeconds = info.st_mtime;
+  }
+  return id;
+}
+
+std::optional<SetIdentity> readStamp(const fs::path& dir) {
+  std::ifstream in(dir / stampFileName);
+  if (!in) return std::nullopt;
+  SetIdentity id;
+  int found = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    char key[16] = {};
+    unsigned long long value = 0;
+    if (std::sscanf(line.c_str(), "%15s %llx", key, &value) != 2) continue;
+    const std::string name = key;
+    if (name == "norme.ind") id.indexHash = value, found |= 1;
+    if (name == "norme.dat") id.dataHash = value, found |= 2;
+    if (name == "built") id.builtSeconds = static_cast<std::int64_t>(value), found |= 4;
+  }
+  if (found != 7) return std::nullopt;
+  return id;
+}
+
+// Writes the stamp through a renamed temporary file; false on failure.
+bool writeStamp(const fs::path& dir, const SetIdentity& id) {
+  const fs::path partial = dir / (std::string(stampFileName) + ".part");
+  {
+    std::ofstream out(partial, std::ios::trunc);
+    out << "# fitwright: the shipped tables this folder was seeded from; do not edit.\n"
+        << "# Tables still equal to them are replaced by a newer shipped set.\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "norme.ind %016" PRIx64 "\n", id.indexHash);
+    out << line;
+    std::snprintf(line, sizeof line, "norme.dat %016" PRIx64 "\n", id.dataHash);
+    out << line;
+    std::snprintf(line, sizeof line, "built %" PRIx64 "\n",
+                  static_cast<std::uint64_t>(id.builtSeconds));
+    out << line;
+    out.flush();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(partial, dir / stampFileName, ec);
+  if (ec) fs::remove(partial, ec);
+  return !ec;
+}
+
+// Copies the shipped files into dir, each under a temporary name then renamed,
+// so that an interrupted copy never leaves a partial data file. Returns an
+// empty text or what failed.
+std::string copyShipped(const fs::path& source, const fs::path& dir) {
+  for (const char* name : dataFiles) {
+    const fs::path partial = dir / (std::string(name) + ".part");
+    std::error_code ec;
+    fs::copy_file(source / name, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(partial, dir / name, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(partial, ignored);
+      return std::string("cannot copy ") + name + " into " + dir.string() + ": " + ec.message();
+    }
+  }
+  return {};
+}
+
+// The lock of a folder: a file every running program holds a shared lock on
+// (open file description locks, so no other descriptor of the process can
+// drop it); whoever replaces the data files takes it exclusively.
+int openLockFile(const fs::path& dir) {
+  const std::string path = (dir / lockFileName).string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+bool lockFolder(int fd, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d-%H%M%S", &local);
+  return text;
+}
+
+// Copies the current data files into a new folder backup-<date> beside them;
+// returns its path, or nullopt after printing what failed.
+std::optional<fs::path> backUp(const fs::path& dir) {
+  fs::path backup = dir / ("backup-" + today());
+  std::error_code ec;
+  for (int n = 2; fs::exists(backup, ec); ++n)
+    backup = dir / ("backup-" + today() + "-" + std::to_string(n));
+  fs::create_directory(backup, ec);
+  for (const char* name : dataFiles) {
+    if (ec) break;
+    if (fs::exists(dir / name)) fs::copy_file(dir / name, backup / name, ec);
+  }
+  if (ec) {
+    std::fprintf(stderr, "fitwright: cannot keep a copy of the tables in %s: %s\n", backup.c_str(),
+                 ec.message().c_str());
+    return std::nullopt;
+  }
+  return backup;
+}
+
+// Seeds, or updates unchanged tables, while the folder is held exclusively.
+void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
+  const std::optional<std::string> source = shippedDatabase();
+  if (!hasIndex && !hasData) {
+    if (!source) {
+      std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
+      return;
+    }
+    const std::string error = copyShipped(*source, dir);
+    if (!error.empty()) {
+      std::fprintf(stderr, "fitwright: %s\n", error.c_str());
+      std::exit(cantCreateStatus);
+    }
+    if (const auto shipped = identityOf(*source)) writeStamp(dir, *shipped);
+    return;
+  }
+  if (!source) return;
+  const std::optional<SetIdentity> stamp = readStamp(dir);
+  const std::optional<SetIdentity> shipped = identityOf(*source);
+  if (!stamp || !shipped) return;
+  if (shipped->sameFiles(*stamp) || shipped->builtSeconds <= stamp->builtSeconds) return;
+  const std::optional<SetIdentity> current = identityOf(dir);
+  if (current && current->sameFiles(*stamp)) {
+    const std::string error = copyShipped(*source, dir);
+    if (error.empty() && writeStamp(dir, *shipped)) {
+      std::fprintf(stderr, "fitwright: the tables in %s were updated to the newer shipped set\n",
+                   dir.c_str());
+      return;
+    }
+    std::fprintf(stderr, "fitwright: the newer shipped tables could not be put in %s: %s\n",
+                 dir.c_str(), error.empty() ? "the stamp cannot be written" : error.c_str());
+    return;
+  }
+  tablesNotice.newerShipped = true;
+  std::fprintf(stderr,
+               "fitwright: newer shipped tables exist; the tables in %s were changed, so they "
+               "are kept (fitwright --reset-tables --data-dir %s puts the shipped ones back, "
+               "keeping a dated copy)\n",
+               dir.c_str(), dir.c_str());
+}
+
+// Without the exclusive lock (another program runs on the folder, or it
+// cannot be written): only the notice about a newer shipped set.
+void noticeOnly(const fs::path& dir) {
+  const std::optional<std::string> source = shippedDatabase();
+  if (!source) return;
+  const std::optional<SetIdentity> stamp = readStamp(dir);
+  const std::optional<SetIdentity> shipped = identityOf(*source);
+  if (!stamp || !shipped) return;
+  if (shipped->sameFiles(*stamp) || shipped->builtSeconds <= stamp->builtSeconds) return;
+  const std::optional<SetIdentity> current = identityOf(dir);
+  if (!current || !current->sameFiles(*stamp)) tablesNotice.newerShipped = true;
+  std::fprintf(stderr,
+               "fitwright: newer shipped tables exist; the tables in %s are kept for now (the "
+               "folder is in use or cannot be written)\n",
+               dir.c_str());
+}
+
+// The lock held for the whole run (never closed: the program ends by exit).
+int heldLock = -1;
+
+}  // namespace
+
+std::optional<std::string> shippedDatabase() {
+  std::error_code ec;
+  auto holds = [&](const fs::path& dir) {
+    return fs::is_regular_file(dir / "norme.ind", ec) && fs::is_regular_file(dir / "norme.dat", ec);
+  };
+  if (const char* override = std::getenv("FITWRIGHT_DATA_SOURCE");
+      override != nullptr && *override != '\0') {
+    if (holds(override)) return std::string(override);
+    return std::nullopt;
+  }
+  // An installed program (also one moved as a whole, or unpacked elsewhere)
+  // keeps its data beside it.
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path besideProgram =
+        program.parent_path().parent_path() / FITWRIGHT_RELATIVE_DATA_DIR;
+    if (holds(besideProgram)) return besideProgram.string();
+  }
+  if (holds(FITWRIGHT_INSTALLED_DATA_DIR)) return std::string(FITWRIGHT_INSTALLED_DATA_DIR);
+  return std::nullopt;
+}
+
+void enterDataDir(const std::string& name) {
+  const fs::path dir(name);
+  std::error_code ec;
+  const bool hasIndex = fs::exists(dir / "norme.ind", ec);
+  const bool hasData = fs::exists(dir / "norme.dat", ec);
+  if (!hasIndex && !hasData) {
+    fs::create_directories(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "fitwright: cannot create the data folder %s: %s\n", name.c_str(),
+                   ec.message().c_str());
+      std::exit(cantCreateStatus);
+    }
+  }
+  heldLock = openLockFile(dir);
+  if (heldLock >= 0 && lockFolder(heldLock, F_WRLCK, false)) {
+    seedOrUpdate(dir, fs::exists(dir / "norme.ind", ec), fs::exists(dir / "norme.dat", ec));
+    lockFolder(heldLock, F_RDLCK, true);
+  } else {
+    // Another program holds the folder: wait for one that is seeding or
+    // replacing the files to finish, then share it.
+    if (heldLock >= 0) lockFolder(heldLock, F_RDLCK, true);
+    if (!hasIndex && !hasData && !fs::exists(dir / "norme.ind", ec)) {
+      std::fprintf(stderr, "fitwright: the data folder %s cannot be seeded (no write rights)\n",
+                   name.c_str());
+    }
+    noticeOnly(dir);
+  }
+  if (::chdir(name.c_str()) != 0) {
+    std::fprintf(stderr, "fitwright: cannot enter the data folder %s: %s\n", name.c_str(),
+                 std::strerror(errno));
+    std::exit(noInputStatus);
+  }
+}
+
+int resetTables(const std::string& name) {
+  const fs::path dir(name);
+  const std::optional<std::string> source = shippedDatabase();
+  if (!source) {
+    std::fprintf(stderr, "fitwright: no shipped database found to put into %s\n", name.c_str());
+    return cantCreateStatus;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const int lock = openLockFile(dir);
+  if (lock < 0 || ec) {
+    std::fprintf(stderr, "fitwright: cannot write in the data folder %s: %s\n", name.c_str(),
+                 ec ? ec.message().c_str() : std::strerror(errno));
+    return cantCreateStatus;
+  }
+  if (!lockFolder(lock, F_WRLCK, false)) {
+    std::fprintf(stderr,
+                 "fitwright: the tables in %s are in use by another fitwright; close it and "
+                 "try again\n",
+                 name.c_str());
+    ::close(lock);
+    return inUseStatus;
+  }
+  std::optional<fs::path> backup;
+  if (fs::exists(dir / "norme.ind", ec) || fs::exists(dir / "norme.dat", ec)) {
+    backup = backUp(dir);
+    if (!backup) {
+      ::close(lock);
+      return cantCreateStatus;
+    }
+  }
+  const std::string error = copyShipped(*source, dir);
+  const std::optional<SetIdentity> shipped = identityOf(*source);
+  if (!error.empty() || !shipped || !writeStamp(dir, *shipped)) {
+    std::fprintf(stderr, "fitwright: %s\n",
+                 error.empty() ? "the stamp of the shipped set cannot be written" : error.c_str());
+    ::close(lock);
+    return cantCreateStatus;
+  }
+  ::close(lock);
+  std::printf("fitwright: the shipped tables are back in %s\n", name.c_str());
+  if (backup) std::printf("fitwright: the previous tables are kept in %s\n", backup->c_str());
+  return 0;
+}
+
+}  // namespace fw::app

@@ -1,0 +1,155 @@
+// Configuration at start-up, and runtime errors shown to the user.
+#include "app/settings.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/editor.h"
+#include "shell/config.h"
+#include "shell/shell.h"
+#include "tolerances/storage.h"
+#if FITWRIGHT_HAVE_SDL
+#include "platform/sdl_message.h"
+#endif
+
+namespace fw::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string home() {
+  const char* value = std::getenv("HOME");
+  return value != nullptr ? value : "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else
+// fallback under the home folder.
+std::string xdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return value;
+  if (home().empty()) return {};
+  return home() + "/" + fallback;
+}
+
+// What the run ends with, for the exit handler.
+struct RuntimeErrorReport {
+  int errorNumber = 0;              // the data file error, 0 until one happens
+  std::string folder;               // the data folder in use; empty: the working directory
+  void (*closeWindow)() = nullptr;  // takes the program's window down; null: no window
+};
+RuntimeErrorReport report;
+
+std::string frenchReason(int errorNumber) {
+  switch (errorNumber) {
+    case 2:
+      return "un fichier des tables (norme.ind ou norme.dat) manque";
+    case 13:
+      return "l'accès aux fichiers des tables est refusé";
+    case 21:
+      return "un des fichiers des tables n'est pas un fichier ordinaire";
+    case storage::shortReadError:
+      return "un fichier des tables est endommagé (trop court)";
+    case storage::writeError:
+      return "l'écriture dans les tables a échoué (disque plein ou droits ?)";
+    default:
+      return "les fichiers des tables ne peuvent pas être lus";
+  }
+}
+
+std::string frenchAdvice(int errorNumber, const std::string& folder) {
+  std::string text =
+      "Les tables de tolérances ne peuvent pas être utilisées : " + frenchReason(errorNumber) +
+      " (erreur " + std::to_string(errorNumber) + ").\n\nDossier des tables : " + folder + "\n\n";
+  if (errorNumber == 13 || errorNumber == storage::writeError) {
+    text +=
+        "Demandez à l'administrateur de vérifier les droits de ce dossier et la place sur le "
+        "disque.";
+  } else {
+    text +=
+        "Pour remettre les tables livrées avec le programme, ouvrez un terminal et tapez :\n"
+        "fitwright --reset-tables --data-dir \"" +
+        folder + "\"\nUne copie datée des anciennes tables est gardée dans ce dossier.";
+  }
+  return text;
+}
+
+void atRuntimeErrorExit() {
+  std::error_code ec;
+  const std::string folder = report.folder.empty() ? fs::current_path(ec).string()
+                                                   : fs::absolute(report.folder, ec).string();
+  if (report.errorNumber == 2) {
+    if (report.folder.empty()) {
+      const std::string own = userTablesFolder();
+      std::fprintf(stderr,
+                   "fitwright: this folder (%s) holds no tables; your own tables are in %s: "
+                   "open them with  fitwright --data-dir \"%s\"\n",
+                   folder.c_str(), own.c_str(), own.c_str());
+    } else {
+      std::fprintf(stderr,
+                   "fitwright: a data file is missing in %s;  fitwright --reset-tables "
+                   "--data-dir \"%s\"  puts the shipped tables back, keeping a dated copy\n",
+                   folder.c_str(), folder.c_str());
+    }
+  }
+  if (report.closeWindow == nullptr || ::isatty(STDERR_FILENO)) return;
+  report.closeWindow();
+#if FITWRIGHT_HAVE_SDL
+  const std::string text = frenchAdvice(report.errorNumber, folder);
+  const std::string failure = showErrorWindow("fitwright : erreur des tables", text);
+  if (!failure.empty())
+    std::fprintf(stderr, "fitwright: no message window (%s); it would say:\n%s\n", failure.c_str(),
+                 text.c_str());
+#endif
+}
+
+void onRuntimeError(int errorNumber) {
+  if (report.errorNumber != 0) return;
+  report.errorNumber = errorNumber;
+  // Runs after the error's own lines, as the program ends.
+  std::atexit(atRuntimeErrorExit);
+}
+
+}  // namespace
+
+std::string adminConfigFile() {
+  if (const char* file = std::getenv("FITWRIGHT_ADMIN_CONFIG"); file != nullptr && *file != '\0')
+    return file;
+  return FITWRIGHT_SYSCONF_DIR "/fitwright/fitwright.conf";
+}
+
+std::string userConfigFile() {
+  const std::string base = xdgFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? std::string() : base + "/fitwright/fitwright.conf";
+}
+
+std::string userTablesFolder() {
+  const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? std::string() : base + "/fitwright";
+}
+
+std::optional<std::string> loadSettings() {
+  std::vector<std::string> files = {adminConfigFile()};
+  const std::string user = userConfigFile();
+  if (!user.empty()) files.push_back(user);
+  const Configuration config = readConfiguration(files, std::getenv(accessCodeVariable), home());
+  for (const std::string& warning : config.warnings)
+    std::fprintf(stderr, "fitwright: %s\n", warning.c_str());
+  setAccessCodeSetting(config.accessCode, config.accessCodeInvalid);
+  if (config.screensaverDelay)
+    idle.startThreshold = static_cast<std::int16_t>(*config.screensaverDelay);
+  settingsFile.userFile = user;
+  return config.dataDir;
+}
+
+void reportRuntimeErrors(const std::string& folder, void (*closeWindow)()) {
+  report.folder = folder;
+  report.closeWindow = closeWindow;
+  storage::storageControl.onFatal = onRuntimeError;
+}
+
+}  // namespace fw::app

@@ -1,0 +1,32 @@
+// The program's configuration at start-up and the errors it shows a user who
+// has no terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fw::app {
+
+// The administrator's file: FITWRIGHT_ADMIN_CONFIG when set (tests, trials),
+// else <sysconfdir>/fitwright/fitwright.conf.
+std::string adminConfigFile();
+// ${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf; empty without a home.
+std::string userConfigFile();
+// ${XDG_DATA_HOME:-~/.local/share}/fitwright: the user's own tables.
+std::string userTablesFolder();
+
+// Reads both files and FITWRIGHT_ACCESS_CODE, prints their warnings on the
+// standard error, puts the access code and the screen-saver delay in force and
+// makes the settings tab write the delay back to the user's file. Returns the
+// data folder the files name, if any.
+std::optional<std::string> loadSettings();
+
+// Installs what a runtime error (a data file that fails) also does: in a
+// terminal, a missing file's line says where the user's own tables are; a
+// program started without a terminal shows the error in a message window, in
+// French, with what to do. folder: the data folder in use (empty: the working
+// directory); closeWindow (null without a window) takes the program's window
+// down before the message window shows.
+void reportRuntimeErrors(const std::string& folder, void (*closeWindow)());
+
+}  // namespace fw::app
