@@ -81,7 +81,8 @@ constexpr std::string_view usageText =
     "on a wrong command line or script; 66 or 73 when the data folder cannot be\n"
     "entered or seeded; 75 when --reset-tables finds the folder in use.\n"
     "\n"
-    "Configuration: " FITWRIGHT_SYSCONF_DIR "/fitwright/fitwright.conf, then\n"
+    "Configuration: " FITWRIGHT_SYSCONF_DIR
+    "/fitwright/fitwright.conf, then\n"
     "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
     "keys access-code, data-dir, screensaver-delay (see fitwright(1)); the\n"
     "user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n";

@@ -94,7 +94,8 @@ void buildVariant(const std::string& dir, int variant, long ageSeconds) {
   csv.replace(at, row.size(), "\nA10,0,3," + std::to_string(310 + variant) + ",270\n");
   fs::create_directories(dir);
   writeText(dir + "/limits.csv", csv);
-  const ProgramRun built = runIn(dir, {FITWRIGHT_DB_TOOL, "build", dir + "/limits.csv", dir});
+  const ProgramRun built =
+      runIn(dir, {FITWRIGHT_DB_TOOL, "build", "--shipped-set", dir + "/limits.csv", dir});
   ASSERT_EQ(built.exitStatus, 0) << built.stderrText;
   fs::remove(dir + "/limits.csv");
   const auto when = fs::file_time_type::clock::now() + std::chrono::seconds(ageSeconds);
