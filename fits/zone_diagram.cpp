@@ -31,7 +31,11 @@ ZoneGeometry zoneGeometry(double upperBore, double lowerBore, double upperShaft,
     return g;
   }
   const auto pixels = [&](double microns) {
-    return static_cast<int>(std::round(30.0 * microns / g.zoneScale));  // halves away from zero
+    // A deviation beyond the scale (a lower deviation above the upper one
+    // with every other value near 0) stops past the diagram's edge instead
+    // of overflowing the pixel offset.
+    const double offset = std::clamp(30.0 * microns / g.zoneScale, -100.0, 100.0);
+    return static_cast<int>(std::round(offset));  // halves away from zero
   };
   g.boreHeight = pixels(std::fabs(upperBore - lowerBore));
   g.shaftHeight = pixels(std::fabs(upperShaft - lowerShaft));

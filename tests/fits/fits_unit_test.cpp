@@ -117,6 +117,10 @@ TEST(ZoneGeometry, LargestExtentIsThirtyPixels) {
       {"small", 0.21, 0, -0.4, -0.73, 0.73, 9, 0, -16, -30, 9, 14},
       // All zero: no scale, and nothing divides by zero.
       {"all zero", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      // An inverted table (lower above upper) near a tiny scale: the offsets
+      // stop at 100 pixels, past the diagram's edge, instead of overflowing.
+      {"inverted beyond the scale", 1e-30, 6000, 0, 0, 1e-30, 30, 100, 0, 0, 100, 0},
+      {"inverted below the scale", -6000, -1e-30, 0, 0, 1e-30, -100, -30, 0, 0, 100, 0},
   };
   for (const auto& c : cases) {
     const ZoneGeometry g = zoneGeometry(c.ES, c.EI, c.es, c.ei);
