@@ -9,6 +9,7 @@
 
 #include "tolerances/deviations_at.h"
 #include "tolerances/storage.h"
+#include "tolerances/tables.h"
 
 namespace fw {
 
@@ -19,7 +20,6 @@ DatabaseFiles databaseFiles;
 namespace {
 
 constexpr std::int32_t maxRecordNumber = 32767;  // record numbers are 16-bit signed
-constexpr double plausibleLimitUm = 10000;       // larger deviations are damaged values
 
 storage::RecordFile dataFile;   // "norme.dat"
 storage::RecordFile indexFile;  // "norme.ind"
@@ -33,7 +33,7 @@ bool plausibleBytes(const std::uint8_t* bytes) {
   for (int r = 0; r < sizeRangeCount; ++r) {
     const double upper = decodeReal48(bytes + upperOffset + real48Size * r);
     const double lower = decodeReal48(bytes + lowerOffset + real48Size * r);
-    if (!(std::fabs(upper) <= plausibleLimitUm) || !(std::fabs(lower) <= plausibleLimitUm))
+    if (!(std::fabs(upper) <= maxPlausibleUm) || !(std::fabs(lower) <= maxPlausibleUm))
       return false;
   }
   return true;
@@ -172,21 +172,23 @@ void buildPositionLists() {
 bool catchUp() {
   if (dataFile.fd < 0 || indexFile.fd < 0) return false;
   bool changed = false;
-  if (!storage::sameFileUnderName(dataFile)) {
+  const storage::DiskChange data = storage::changeOnDisk(dataFile);
+  if (data == storage::DiskChange::replaced) {
     const bool locked = writeLocked;
     if (locked) storage::unlockFile(dataFile);
     storage::openRecordFile(dataFile, "norme.dat", recordSize);
     if (locked && !storage::lockFile(dataFile, storage::LockKind::exclusive))
       storage::fail(storage::writeError, dataFile, "lock", std::strerror(errno));
     changed = true;
-  } else if (storage::sizeChanged(dataFile)) {
+  } else if (data == storage::DiskChange::resized) {
     storage::refreshSize(dataFile);
     changed = true;
   }
-  if (!storage::sameFileUnderName(indexFile)) {
+  const storage::DiskChange index = storage::changeOnDisk(indexFile);
+  if (index == storage::DiskChange::replaced) {
     storage::openRecordFile(indexFile, "norme.ind", indexEntrySize);
     changed = true;
-  } else if (storage::sizeChanged(indexFile)) {
+  } else if (index == storage::DiskChange::resized) {
     storage::refreshSize(indexFile);
     changed = true;
   }

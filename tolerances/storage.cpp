@@ -141,17 +141,16 @@ void refreshSize(RecordFile& file) {
   ensureMapped(file);
 }
 
-bool sameFileUnderName(const RecordFile& file) {
+DiskChange changeOnDisk(const RecordFile& file) {
   struct stat info {};
-  if (::stat(file.name, &info) != 0) return true;
-  return static_cast<std::uint64_t>(info.st_dev) == file.device &&
-         static_cast<std::uint64_t>(info.st_ino) == file.inode;
-}
-
-bool sizeChanged(const RecordFile& file) {
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return false;
-  return static_cast<std::size_t>(info.st_size) != file.sizeBytes;
+  // One look by name tells both: another file under it, or this one resized.
+  if (::stat(file.name, &info) != 0 && (file.fd < 0 || ::fstat(file.fd, &info) != 0))
+    return DiskChange::none;
+  if (static_cast<std::uint64_t>(info.st_dev) != file.device ||
+      static_cast<std::uint64_t>(info.st_ino) != file.inode)
+    return DiskChange::replaced;
+  return static_cast<std::size_t>(info.st_size) != file.sizeBytes ? DiskChange::resized
+                                                                  : DiskChange::none;
 }
 
 bool lockFile(const RecordFile& file, LockKind kind) {

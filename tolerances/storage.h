@@ -56,11 +56,11 @@ void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes)
 void closeRecordFile(RecordFile& file);
 // Re-reads the size of the file, for changes made outside this layer.
 void refreshSize(RecordFile& file);
-// Whether the name still leads to the open file (not replaced by a rename).
-// A name that cannot be looked up counts as unchanged.
-bool sameFileUnderName(const RecordFile& file);
-// Whether the size on disk differs from sizeBytes.
-bool sizeChanged(const RecordFile& file);
+// What changed on disk since the file was opened or last sized: another file
+// under its name (replaced by a rename), or a new size. One stat call; a name
+// that cannot be looked up counts as the open file.
+enum class DiskChange { none, resized, replaced };
+DiskChange changeOnDisk(const RecordFile& file);
 
 // Advisory lock on the whole file, held until unlockFile. An exclusive lock
 // needs a writable file. Waits while another program holds a conflicting

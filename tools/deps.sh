@@ -27,3 +27,5 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
 # xvfb, xdotool and imagemagick (import) drive and read the real-window test.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick "${package_packages[@]}")
+# clang and its libFuzzer/sanitizer runtimes build the fuzz target (tools/fuzz.sh).
+fuzz_packages=(clang-14 libclang-rt-14-dev python3)
