@@ -665,13 +665,17 @@ bool writeImage(const std::string& dir, const DatabaseImage& image, std::string&
     error = "cannot create the folder " + dir + ": " + ec.message();
     return false;
   }
-  if (existing == Existing::refuse) {
-    for (const std::string& file : files) {
-      struct stat st {};
-      if (::lstat(file.c_str(), &st) == 0) {
-        error = file + " exists already";
-        return false;
-      }
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) continue;
+    if (existing == Existing::refuse) {
+      error = file + " exists already";
+      return false;
+    }
+    // Found before anything is renamed: the pair is replaced whole or not at all.
+    if (!S_ISREG(st.st_mode)) {
+      error = "cannot replace " + file + ": not a regular file";
+      return false;
     }
   }
   std::string temps[2];

@@ -32,10 +32,13 @@ void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs the tool in the working directory (the fixture's temporary folder).
-ToolRun tool(const std::string& arguments) {
+// Runs the tool in the working directory (the fixture's temporary folder);
+// with `asNobody`, as a user without rights of its own (root: through setpriv).
+ToolRun tool(const std::string& arguments, bool asNobody = false) {
+  const std::string prefix =
+      asNobody && ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   const std::string command =
-      std::string(FITWRIGHT_DB_EXE) + " " + arguments + " > tool.out 2> tool.err";
+      prefix + FITWRIGHT_DB_EXE + " " + arguments + " > tool.out 2> tool.err";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText("tool.out"), fileText("tool.err")};
 }
@@ -131,15 +134,31 @@ TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
       << run.err;
   expectFiles("class", old);
 
-  // A folder that cannot take the new files: the old ones stay as well.
+  // A user who may not write into the folder: the old files stay as well.
   writeText("tables.csv", header + "H7,0,500,21,0\n");
-  fs::permissions("class", fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() != 0) {
-    EXPECT_EQ(tool("build --force tables.csv class").status, 73);
-    fs::permissions("class", fs::perms::owner_all);
-    expectFiles("class", old);
-  }
+  fs::permissions(dir, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+  fs::permissions("class", readOnly);
+  const ToolRun denied = tool("build --force tables.csv class", true);
+  EXPECT_EQ(denied.status, 73) << denied.err;
+  EXPECT_NE(denied.err.find("cannot write class/norme.dat"), std::string::npos) << denied.err;
+  expectFiles("class", old);
   fs::permissions("class", fs::perms::owner_all);
+
+  // A folder in the place of one file: found before either file is replaced.
+  fs::rename("class/norme.ind", "norme.ind.kept");
+  fs::create_directory("class/norme.ind");
+  const ToolRun notAFile = tool("build --force tables.csv class");
+  EXPECT_EQ(notAFile.status, 73);
+  EXPECT_NE(notAFile.err.find("cannot replace class/norme.ind: not a regular file"),
+            std::string::npos)
+      << notAFile.err;
+  fs::remove("class/norme.ind");
+  fs::rename("norme.ind.kept", "class/norme.ind");
+  expectFiles("class", old);
+
   // A replaced file keeps its mode.
   ASSERT_EQ(tool("build --force tables.csv class").status, 0);
   EXPECT_EQ(fs::status("class/norme.dat").permissions() & fs::perms::all,
