@@ -36,6 +36,7 @@ constexpr std::string_view usageText =
     "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
     "[STARS]\n"
     "       fitwright --help | --version\n"
+    "       fitwright --reset-tables --data-dir DIR\n"
     "\n"
     "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
     "checks, in a 640 x 480 window with a French user interface.\n"

@@ -25,7 +25,9 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file for its dependencies,
 # binutils (strings) and the validators of the desktop entry and the metainfo.
 package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
-# xvfb, xdotool and imagemagick (import) drive and read the real-window test.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick "${package_packages[@]}")
+# xvfb, xdotool and imagemagick (import) drive and read the real-window test;
+# x11-utils (xwininfo) finds the message window by its UTF-8 name.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
+  "${package_packages[@]}")
 # clang and its libFuzzer/sanitizer runtimes build the fuzz target (tools/fuzz.sh).
 fuzz_packages=(clang-14 libclang-rt-14-dev python3)

@@ -41,9 +41,12 @@ for library in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
   case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 
-# The installed programs hold no path of the build or source tree.
+# The installed programs hold no path of the build or source tree (a
+# sanitizer build keeps its source file names for its reports, by design).
 source_dir=$(grep '^CMAKE_HOME_DIRECTORY:' "$build/CMakeCache.txt" | cut -d= -f2)
+sanitized=$(grep -c '^FITWRIGHT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" || true)
 for program in "$installed/bin/fitwright" "$installed/bin/fitwright-db"; do
+  [ "$sanitized" -eq 0 ] || break
   if strings "$program" | grep -F -e "$build" -e "$source_dir" >/dev/null; then
     fail "$program refers to the build tree: $(strings "$program" | grep -F -e "$build" -e "$source_dir" | head -3)"
   fi
