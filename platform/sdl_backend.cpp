@@ -559,7 +559,7 @@ void SdlBackend::sleepMs(int ms) {
 }
 
 void SdlBackend::waitForInput() {
-  presentIfDue(false);
+  presentIfDue(true);
   for (;;) {
     const int frame = msToFrame();
     if (waitEvent(frame >= 0 ? std::max(frame, 1) : 1000)) break;
@@ -570,6 +570,9 @@ void SdlBackend::waitForInput() {
 }
 
 void SdlBackend::idle(int maxMs) {
+  // The program has settled: what it drew is shown now, without waiting for
+  // the frame time (the rule's quiet polls keep this from repeating).
+  presentIfDue(true);
   const Uint32 start = SDL_GetTicks();
   for (;;) {
     presentIfDue(false);
