@@ -142,13 +142,20 @@ int openLockFile(const fs::path& dir) {
   return fd;
 }
 
-bool lockFolder(int fd, short type, bool wait) {
+enum class LockResult { taken, busy, unsupported };
+
+// busy: another program holds a conflicting lock; unsupported: the file
+// system keeps no locks (then nothing can be told, and nothing is waited for).
+LockResult lockFolder(int fd, short type, bool wait) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   for (;;) {
-    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
-    if (errno != EINTR) return false;
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return LockResult::taken;
+    if (errno == EINTR) continue;
+    // EBADF: a lock file opened for reading only, in a folder this user cannot write.
+    return errno == EAGAIN || errno == EACCES || errno == EBADF ? LockResult::busy
+                                                                : LockResult::unsupported;
   }
 }
 
@@ -280,9 +287,13 @@ void enterDataDir(const std::string& name) {
     }
   }
   heldLock = openLockFile(dir);
-  if (heldLock >= 0 && lockFolder(heldLock, F_WRLCK, false)) {
+  const LockResult alone =
+      heldLock >= 0 ? lockFolder(heldLock, F_WRLCK, false) : LockResult::unsupported;
+  // Without a lock file (a folder this user cannot write) nothing is seeded
+  // or replaced anyway; on a file system without locks the work goes ahead.
+  if (alone == LockResult::taken || (alone == LockResult::unsupported && heldLock >= 0)) {
     seedOrUpdate(dir, fs::exists(dir / "norme.ind", ec), fs::exists(dir / "norme.dat", ec));
-    lockFolder(heldLock, F_RDLCK, true);
+    if (alone == LockResult::taken) lockFolder(heldLock, F_RDLCK, true);
   } else {
     // Another program holds the folder: wait for one that is seeding or
     // replacing the files to finish, then share it.
@@ -315,7 +326,7 @@ int resetTables(const std::string& name) {
                  ec ? ec.message().c_str() : std::strerror(errno));
     return cantCreateStatus;
   }
-  if (!lockFolder(lock, F_WRLCK, false)) {
+  if (lockFolder(lock, F_WRLCK, false) == LockResult::busy) {
     std::fprintf(stderr,
                  "fitwright: the tables in %s are in use by another fitwright; close it and "
                  "try again\n",

@@ -168,6 +168,9 @@ std::string writeSetting(const std::string& path, std::string_view key, std::str
       return partial + ": cannot be written";
     }
   }
+  // The file keeps its permissions (a user may have made it private).
+  const fs::file_status old = fs::status(file, ec);
+  if (!ec && fs::exists(old)) fs::permissions(partial, old.permissions(), ec);
   fs::rename(partial, file, ec);
   if (ec) {
     std::error_code ignored;

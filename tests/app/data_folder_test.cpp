@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_runs.h"
 #include "tests/support/headless_run.h"
@@ -159,6 +160,26 @@ TEST_F(DataFolder, FolderInUseIsNotReplaced) {
   ::close(lock);
   ASSERT_EQ(runOn(newer).exitStatus, 0);
   EXPECT_TRUE(sameTables(tables, newer)) << "the update comes once the folder is free";
+}
+
+TEST_F(DataFolder, UserWithoutWriteRightsKeepsTheTablesAndIsTold) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+  ASSERT_EQ(runOn(older).exitStatus, 0);
+  // A student's view of a class folder: everything readable, nothing writable.
+  const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  for (const std::string& dir : {base.path(), tables, newer}) fs::permissions(dir, readable);
+  writeText(base.path() + "/script.txt", quitScript);
+  fs::permissions(base.path() + "/script.txt", fs::perms::owner_read | fs::perms::others_read);
+
+  const ProgramRun run =
+      runIn(base.path(),
+            {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", FITWRIGHT_EXE,
+             "--headless", "script.txt", "--data-dir", tables},
+            {{"FITWRIGHT_DATA_SOURCE", newer}, {"HOME", "/nonexistent"}});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("newer shipped tables exist"), std::string::npos) << run.stderrText;
+  EXPECT_TRUE(sameTables(tables, older));
 }
 
 }  // namespace
