@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/settings.h"
 #include "shell/config.h"
 
 namespace fw::app {
@@ -198,8 +199,10 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
     }
     const std::string error = copyShipped(*source, dir);
     if (!error.empty()) {
-      std::fprintf(stderr, "fitwright: %s\n", error.c_str());
-      std::exit(cantCreateStatus);
+      failStart(cantCreateStatus, error,
+                "Les tables livrées ne peuvent pas être copiées dans le dossier des tables :\n" +
+                    dir.string() +
+                    "\n\nVérifiez les droits de ce dossier et la place sur le disque.");
     }
     if (const auto shipped = identityOf(*source)) writeStamp(dir, *shipped);
     return;
@@ -281,9 +284,10 @@ void enterDataDir(const std::string& name) {
   if (!hasIndex && !hasData) {
     fs::create_directories(dir, ec);
     if (ec) {
-      std::fprintf(stderr, "fitwright: cannot create the data folder %s: %s\n", name.c_str(),
-                   ec.message().c_str());
-      std::exit(cantCreateStatus);
+      failStart(cantCreateStatus, "cannot create the data folder " + name + ": " + ec.message(),
+                "Le dossier des tables ne peut pas être créé :\n" + name +
+                    "\n\nVérifiez les droits du dossier qui doit le contenir, ou demandez à "
+                    "l'administrateur de régler data-dir dans le fichier de configuration.");
     }
   }
   heldLock = openLockFile(dir);
@@ -305,9 +309,9 @@ void enterDataDir(const std::string& name) {
     noticeOnly(dir);
   }
   if (::chdir(name.c_str()) != 0) {
-    std::fprintf(stderr, "fitwright: cannot enter the data folder %s: %s\n", name.c_str(),
-                 std::strerror(errno));
-    std::exit(noInputStatus);
+    failStart(noInputStatus, "cannot enter the data folder " + name + ": " + std::strerror(errno),
+              "Le dossier des tables ne peut pas être ouvert :\n" + name +
+                  "\n\nVérifiez qu'il existe et que vous avez le droit d'y entrer.");
   }
 }
 

@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.headlessScript) activeBackend = makeScriptedBackend(options);
+  fw::app::allowStartFailureWindow(!options.headlessScript);
   if (dataDir) fw::app::enterDataDir(*dataDir);
 
   if (!activeBackend) {

@@ -78,6 +78,21 @@ std::string frenchAdvice(int errorNumber, const std::string& folder) {
   return text;
 }
 
+// Shows text in the message window; when none can be shown, the standard
+// error gets what it would have said.
+void showMessageWindow(const std::string& text) {
+#if FITWRIGHT_HAVE_SDL
+  const std::string failure = showErrorWindow("fitwright : erreur des tables", text);
+  if (!failure.empty())
+    std::fprintf(stderr, "fitwright: no message window (%s); it would say:\n%s\n", failure.c_str(),
+                 text.c_str());
+#else
+  (void)text;
+#endif
+}
+
+bool startFailureWindow = false;
+
 void atRuntimeErrorExit() {
   std::error_code ec;
   const std::string folder = report.folder.empty() ? fs::current_path(ec).string()
@@ -144,6 +159,16 @@ std::optional<std::string> loadSettings() {
     idle.startThreshold = static_cast<std::int16_t>(*config.screensaverDelay);
   settingsFile.userFile = user;
   return config.dataDir;
+}
+
+void allowStartFailureWindow(bool allowed) {
+  startFailureWindow = allowed;
+}
+
+void failStart(int status, const std::string& line, const std::string& french) {
+  std::fprintf(stderr, "fitwright: %s\n", line.c_str());
+  if (startFailureWindow && !::isatty(STDERR_FILENO)) showMessageWindow(french);
+  std::exit(status);
 }
 
 void reportRuntimeErrors(const std::string& folder, void (*closeWindow)()) {

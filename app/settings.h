@@ -29,4 +29,13 @@ std::optional<std::string> loadSettings();
 // down before the message window shows.
 void reportRuntimeErrors(const std::string& folder, void (*closeWindow)());
 
+// Whether a start-up failure may also show the message window (not in a
+// headless run). Set before the data folder is prepared.
+void allowStartFailureWindow(bool allowed);
+
+// Ends the program with status: line on the standard error and, without a
+// terminal where allowed, the message window with french (what failed and
+// what to do).
+[[noreturn]] void failStart(int status, const std::string& line, const std::string& french);
+
 }  // namespace fw::app

@@ -87,6 +87,19 @@ TEST(MessageWindow, DamagedFileNamesTheDamageAndTheRemedy) {
   EXPECT_NE(run.stderrText.find("--reset-tables"), std::string::npos);
 }
 
+TEST(MessageWindow, DataFolderThatCannotBeCreated) {
+  WorkDir base;
+  writeText(base.path() + "/plain", "a file, not a folder");
+  const std::string tables = base.path() + "/plain/tables";
+  const ProgramRun run = windowRun(base.path(), {"--data-dir", tables});
+  EXPECT_EQ(run.exitStatus, 73) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot create the data folder " + tables), std::string::npos)
+      << run.stderrText;
+  EXPECT_NE(run.stderrText.find("Le dossier des tables ne peut pas être créé :\n" + tables),
+            std::string::npos)
+      << run.stderrText;
+}
+
 TEST(MessageWindow, NotShownInATerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
   WorkDir base;
