@@ -1,4 +1,5 @@
-// Lookups on the shipped database, and a free fit search scan (for every bore:
+// Lookups on the shipped database, the re-check for other programs' changes,
+// a store and delete under the write lock, and a free fit search scan (for every bore:
 // its lookup and record, then every index entry and every shaft record, each
 // position taken at the size through deviationsAt) read from the files,
 // against the same scan on tables already in memory.
@@ -14,6 +15,7 @@
 
 #include "tolerances/database.h"
 #include "tolerances/deviations_at.h"
+#include "tolerances/storage.h"
 
 namespace {
 
@@ -91,6 +93,36 @@ void loadAndComputeOnePair(benchmark::State& state) {
   }
 }
 BENCHMARK(loadAndComputeOnePair);
+
+// The look a read pass takes before it reads, for another program's changes:
+// a shared lock on "norme.dat", one stat of each file, the unlock. Every
+// lookup, load and list rebuild pays it once.
+void recheckForOtherPrograms(benchmark::State& state) {
+  openShipped();
+  for (auto _ : state) benchmark::DoNotOptimize(fw::refreshDatabase());
+}
+BENCHMARK(recheckForOtherPrograms);
+
+// A store of a new table and its delete, each under the exclusive lock with
+// the re-check, the unused-record scan and the index replacement; with and
+// without the flushes (the flushes depend on the disk, the rest on this code).
+void storeAndDeleteUnderTheLock(benchmark::State& state) {
+  openShipped();
+  fw::storage::storageControl.skipSync = state.range(0) == 0;
+  fw::db.selectedBore.clear();
+  fw::db.selectedShaft = "zz9";
+  for (int r = 1; r <= fw::sizeRangeCount; ++r) {
+    fw::db.shaftTable.upper[static_cast<std::size_t>(r)] = 10;
+    fw::db.shaftTable.lower[static_cast<std::size_t>(r)] = 0;
+  }
+  for (auto _ : state) {
+    fw::storePosition();
+    fw::deletePosition("zz9");
+  }
+  fw::storage::storageControl.skipSync = false;
+  state.SetLabel(state.range(0) == 0 ? "without flushes" : "with flushes");
+}
+BENCHMARK(storeAndDeleteUnderTheLock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void freeSearchScanFromFiles(benchmark::State& state) {
   openShipped();
