@@ -22,7 +22,7 @@
 #include "platform/headless.h"
 #include "shell/shell.h"
 #if FITWRIGHT_HAVE_SDL
-#include "platform/sdl_backend.h"
+#include "app/window_module.h"
 #endif
 
 namespace {
@@ -254,9 +254,9 @@ int main(int argc, char** argv) {
     window.scale = options.scale;
     window.fit = options.fitScale;
     window.fullscreen = options.fullscreen;
-    fw::SdlResult made = fw::makeSdlBackend(window);
-    if (!made.backend) fw::failGraphicsStart("EGA/VGA/CGA", made.error.c_str());
-    activeBackend = std::move(made.backend);
+    std::string error;
+    activeBackend = fw::app::openWindow(window, error);
+    if (!activeBackend) fw::failGraphicsStart("EGA/VGA/CGA", error.c_str());
 #else
     fw::failGraphicsStart("EGA/VGA/CGA", "no window in this build (use --headless)");
 #endif

@@ -13,7 +13,7 @@
 #include "shell/shell.h"
 #include "tolerances/storage.h"
 #if FITWRIGHT_HAVE_SDL
-#include "platform/sdl_message.h"
+#include "app/window_module.h"
 #endif
 
 namespace fw::app {

@@ -37,10 +37,14 @@ class CommandLine : public ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << text;
   }
 
-  CommandResult runCommand(const std::string& arguments) const {
+  // Runs the program with the arguments; environment ("NAME=value ...") is
+  // set for it alone.
+  CommandResult runCommand(const std::string& arguments,
+                           const std::string& environment = "") const {
     const std::string out = path("out.txt"), err = path("err.txt");
-    const std::string command = "cd '" + dir.string() + "' && timeout 60 '" FITWRIGHT_EXE "' " +
-                                arguments + " </dev/null >'" + out + "' 2>'" + err + "'";
+    const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                " timeout 60 '" FITWRIGHT_EXE "' " + arguments + " </dev/null >'" +
+                                out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     auto slurp = [](const std::string& file) {
       std::ifstream in(file);
@@ -106,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongOption{"EmptyDataDir", "--data-dir=", "--data-dir needs a folder"},
                       WrongOption{"Unknown", "--bogus=3", "unknown option --bogus"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CommandLine, HeadlessRunLoadsNoWindowLibrary) {
+  write("script.txt", "wait 100\n");
+  const CommandResult r = runCommand("--headless script.txt --data-dir data", "LD_DEBUG=libs");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("libpng"), std::string::npos) << "the loader's trace was read";
+  for (const char* library : {"libSDL2", "libX11", "libwayland", "fitwright-window"})
+    EXPECT_EQ(r.err.find(library), std::string::npos) << library << " was loaded";
+}
 
 TEST_F(CommandLine, ScriptThatIsNotARegularFileIsRefusedBeforeTheRun) {
   fs::create_directories(dir / "folder");

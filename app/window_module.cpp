@@ -1,0 +1,72 @@
+// Loading the window module.
+#include "app/window_module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fw::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using OpenWindow = Backend* (*)(const WindowOptions*, std::string*);
+using ShowErrorWindow = void (*)(const std::string*, const std::string*, std::string*);
+
+// The module's handle, loaded once and kept for the whole run (the window's
+// code lives in it). It is looked for only in the program's own library
+// folder, <program>/../FITWRIGHT_RELATIVE_MODULE_DIR, which the build tree
+// mirrors: no search path or environment setting can substitute another.
+void* loadModule(std::string& error) {
+  static void* module = nullptr;
+  static std::string loadError;
+  if (module != nullptr || !loadError.empty()) {
+    error = loadError;
+    return module;
+  }
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    loadError = "cannot find the program's folder: " + ec.message();
+  } else {
+    const fs::path file =
+        program.parent_path().parent_path() / FITWRIGHT_RELATIVE_MODULE_DIR / "fitwright-window.so";
+    module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      const char* reason = ::dlerror();
+      loadError = reason != nullptr ? reason : file.string() + ": cannot be loaded";
+    }
+  }
+  error = loadError;
+  return module;
+}
+
+template <typename Function>
+Function entry(const char* name, std::string& error) {
+  void* module = loadModule(error);
+  if (module == nullptr) return nullptr;
+  void* symbol = ::dlsym(module, name);
+  if (symbol == nullptr) error = std::string("the window module has no ") + name;
+  return reinterpret_cast<Function>(symbol);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> openWindow(const WindowOptions& options, std::string& error) {
+  const auto open = entry<OpenWindow>("fitwrightOpenWindow", error);
+  if (open == nullptr) return nullptr;
+  return std::unique_ptr<Backend>(open(&options, &error));
+}
+
+std::string showErrorWindow(const std::string& title, const std::string& text) {
+  std::string error;
+  const auto show = entry<ShowErrorWindow>("fitwrightShowErrorWindow", error);
+  if (show == nullptr) return error;
+  std::string failure;
+  show(&title, &text, &failure);
+  return failure;
+}
+
+}  // namespace fw::app
