@@ -210,7 +210,15 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
   if (!source) return;
   const std::optional<SetIdentity> stamp = readStamp(dir);
   const std::optional<SetIdentity> shipped = identityOf(*source);
-  if (!stamp || !shipped) return;
+  if (!shipped) return;
+  if (!stamp) {
+    // A folder seeded before stamps existed: tables equal to the installed
+    // set are known from now on; any others may be a teacher's and stay as
+    // they are.
+    const std::optional<SetIdentity> current = identityOf(dir);
+    if (current && current->sameFiles(*shipped)) writeStamp(dir, *shipped);
+    return;
+  }
   if (shipped->sameFiles(*stamp) || shipped->builtSeconds <= stamp->builtSeconds) return;
   const std::optional<SetIdentity> current = identityOf(dir);
   if (current && current->sameFiles(*stamp)) {

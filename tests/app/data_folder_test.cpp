@@ -131,6 +131,24 @@ TEST_F(DataFolder, ResetPutsTheShippedTablesBackAfterADatedBackup) {
   EXPECT_EQ(backups, 2);
 }
 
+TEST_F(DataFolder, FolderWithoutAStampIsStampedOnlyWhenItHoldsTheShippedSet) {
+  ASSERT_EQ(runOn(older).exitStatus, 0);
+  fs::remove(tables + "/.fitwright-shipped");  // seeded by a version without stamps
+  ASSERT_EQ(runOn(older).exitStatus, 0);
+  EXPECT_TRUE(fs::exists(tables + "/.fitwright-shipped"));
+  ASSERT_EQ(runOn(newer).exitStatus, 0);
+  EXPECT_TRUE(sameTables(tables, newer)) << "once stamped, it follows the shipped set";
+
+  fs::remove(tables + "/.fitwright-shipped");
+  editTables();
+  const std::string newest = base.path() + "/newest";
+  buildVariant(newest, 7, 600);
+  const HeadlessRun unknown = runOn(newest);
+  EXPECT_EQ(unknown.exitStatus, 0) << unknown.stderrText;
+  EXPECT_TRUE(sameTables(tables, edited)) << "tables of unknown origin are never replaced";
+  EXPECT_FALSE(fs::exists(tables + "/.fitwright-shipped"));
+}
+
 TEST_F(DataFolder, ResetNeedsAFolder) {
   const ProgramRun refused = runIn(base.path(), {FITWRIGHT_EXE, "--reset-tables"});
   EXPECT_EQ(refused.exitStatus, 64);
