@@ -26,18 +26,22 @@ void writeDelay(int seconds) {
   outTextXY(150, 68, std::to_string(seconds));
 }
 
-// Below the credit block when the tables in use were changed and a newer
-// shipped set exists.
+// Under the "à propos de " box, with the credits, when the tables in use were
+// changed and a newer shipped set exists.
 void drawTablesNotice() {
   static const std::string lines[] = {
-      "Tables livrées plus récentes disponibles ;"_cp,
-      "les vôtres sont gardées (--reset-tables)."_cp,
+      "Tables livrées plus récentes"_cp,
+      "disponibles ; les vôtres sont"_cp,
+      "gardées (--reset-tables)."_cp,
   };
-  drawFrame(300, 213, 240, 40);
-  fillBar(303, 216, 539, 252, lightCyan);
+  drawFrame(17, 160, 195, 50);
+  fillBar(20, 163, 209, 207, lightCyan);
   setColor(lightRed);
-  outTextXY(310, 222, lines[0]);
-  outTextXY(310, 236, lines[1]);
+  int y = 167;
+  for (const std::string& text : lines) {
+    outTextXY(30, y, text);
+    y += 12;
+  }
   setColor(darkGrey);
 }
 
