@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tolerances/tables.h"
 
 namespace fw::test {
 namespace {
@@ -430,6 +431,32 @@ TEST_F(SharedFolder, ClassGroupFolderWorksForTwoStudents) {
   EXPECT_EQ(info.st_mode & 07777, 0664u);
   expectFinalTables({"H14", "H15"}, {}, "after both students");
   EXPECT_EQ(differences(listedBores(second), boreNamesOf(tablesOf(folder()))), "");
+}
+
+TEST_F(SharedFolder, FullDataFileIsRefusedBeforeTheTableIsTyped) {
+  // Every record number a 16-bit entry can name holds an indexed table.
+  std::vector<PositionTable> tables;
+  for (int i = 0; i < 32767; ++i) {
+    PositionTable table;
+    table.name = "p" + std::to_string(i);
+    table.table.upper.fill(10);
+    tables.push_back(table);
+  }
+  std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
+    return nameLess(a.name, b.name);
+  });
+  std::string error;
+  ASSERT_TRUE(writeImage(folder(), buildImage(tables), error)) << error;
+  const std::string before = readText(folder() + "/norme.ind") + readText(folder() + "/norme.dat");
+  Copy teacher(folder(), toEditor + "click 475 355\nwait 2500\n" + quit);
+  EXPECT_EQ(teacher.finish(), 0) << teacher.errors();
+  EXPECT_TRUE(readText(folder() + "/norme.ind") + readText(folder() + "/norme.dat") == before);
+  bool full = false;
+  for (const TraceLine& t : teacher.trace()) {
+    full = full || (t.text.find("La base est pleine") != std::string::npos && t.colour == 12);
+    EXPECT_EQ(t.text.find("Code d'accès :"), std::string::npos) << "the entry was opened";
+  }
+  EXPECT_TRUE(full);
 }
 
 }  // namespace

@@ -212,6 +212,23 @@ TEST_F(SharedFiles, OrphanIsReusedByTheNextStore) {
   expectAllRulesHold(readFiles(), "after the store");
 }
 
+TEST_F(SharedFiles, CheckToolWarnsOfAnOrphanAndStillPasses) {
+  DatabaseImage image = buildImage(someTables());
+  image.data.insert(image.data.end(), image.data.end() - recordSize, image.data.end());
+  writeFiles(image);
+  const std::string out = (dir / "check.txt").string();
+  const int status =
+      std::system((std::string(FITWRIGHT_DB_EXE) + " check " + dir.string() + " > " + out).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("warning: record 5 is neither indexed nor on the free list"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("all rules hold"), std::string::npos) << text;
+}
+
 TEST_F(SharedFiles, DeviationsBeyondTenMillimetresMakeADamagedEntry) {
   struct Case {
     const char* label;
