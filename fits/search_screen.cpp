@@ -331,7 +331,12 @@ void resetScreen() {
 // "Lancer la recherche". Returns the next tab when the screen must end
 // (2: restart, 0 after an abandoned free search), -1 to stay.
 int launchSearch() {
-  while (readButtonReleases(leftButton) == 0) delayMs(20);
+  // Until the launch press is released, judged by the button itself: the
+  // count of releases may still hold the one of the click that opened the
+  // screen, and a press held past a fast search would end its selection.
+  int buttons = 0, px = 0, py = 0;
+  for (readPointer(buttons, px, py); (buttons & 1) != 0; readPointer(buttons, px, py)) delayMs(20);
+  readButtonReleases(leftButton);
   hidePointer();
   setColor(darkGrey);
   storeTarget();
