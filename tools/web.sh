@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds fitwright's web page into a folder that any static web server can
-# serve (default build-web/page; give another folder to copy it there):
+# serve (default build-web/site; give another folder to write it there):
 #   bash tools/web.sh [FOLDER]
-#   python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/page
+#   python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
 # The shipped database is built natively first (build-web-native) and packaged
 # with the page; the program is then built with Debian's emscripten
 # (build-web). Set JOBS to limit the parallel jobs (default: up to 8).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/deps.sh"
-ensure_packages cmake make g++ pkg-config libpng-dev emscripten node-acorn
+ensure_packages cmake make g++ pkg-config libpng-dev emscripten node-acorn brotli gzip
 
 # Debian's emscripten runs its JavaScript optimiser with node and acorn.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
@@ -28,11 +28,35 @@ emcmake cmake -S "$here" -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DFITWRIGHT_TESTS
   -DFITWRIGHT_WEB_DATA_DIR="$native/data" >/dev/null
 cmake --build "$wasm" --target fitwright_web -j"$jobs" >/dev/null
 
+# The site: the program's files named by their content hash, the page told
+# those names, a service worker caching exactly this set, and gzip (and
+# brotli, when installed) copies of everything for servers that send them.
 page="$wasm/page"
-if [ $# -ge 1 ]; then
-  mkdir -p "$1"
-  cp "$page"/index.html "$page"/page.js "$page"/fitwright.js "$page"/fitwright.wasm \
-    "$page"/fitwright.data "$1"/
-  page="$(cd "$1" && pwd)"
-fi
-echo "$page"
+site="${1:-$wasm/site}"
+rm -rf "$site.tmp"
+mkdir -p "$site.tmp"
+declare -A named
+for file in fitwright.js fitwright.wasm fitwright.data; do
+  hash="$(sha256sum "$page/$file" | cut -c1-12)"
+  named[$file]="fitwright.$hash.${file#fitwright.}"
+  cp "$page/$file" "$site.tmp/${named[$file]}"
+done
+cp "$page/page.js" "$page/manifest.webmanifest" "$page/icon.svg" "$site.tmp/"
+files_js="window.fwFiles = {'fitwright.wasm': '${named[fitwright.wasm]}', 'fitwright.data': '${named[fitwright.data]}'};"
+sed -e "s|<script src=\"page.js\"></script>|<script>$files_js</script>\n<script src=\"page.js\"></script>|" \
+    -e "s|src=\"fitwright.js\" onerror=\"fwMissing('fitwright.js')\"|src=\"${named[fitwright.js]}\" onerror=\"fwMissing('${named[fitwright.js]}')\"|" \
+    "$page/index.html" >"$site.tmp/index.html"
+version="$(cat "$site.tmp"/* | sha256sum | cut -c1-16)"
+list=""
+for file in index.html page.js manifest.webmanifest icon.svg "${named[fitwright.js]}" \
+  "${named[fitwright.wasm]}" "${named[fitwright.data]}"; do
+  list="$list  '$file',\n"
+done
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$here/web/sw.js" >"$site.tmp/sw.js"
+for file in "$site.tmp"/*; do
+  gzip -9 -n -k "$file"
+  if command -v brotli >/dev/null; then brotli -q 11 -k "$file"; fi
+done
+rm -rf "$site"
+mv "$site.tmp" "$site"
+(cd "$site" && pwd)

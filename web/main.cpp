@@ -4,6 +4,7 @@
 // Before main, the page's module mounts /data and fills it from IndexedDB
 // (fitwright_pre.js). When it holds neither data file (a first visit), it is
 // seeded from the shipped database packaged with the page under /shipped.
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,13 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/screens.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
 #include "shell/shell.h"
+#include "tolerances/tables.h"
 #include "web/web_backend.h"
 
 namespace {
@@ -57,7 +61,58 @@ void enterDataDir() {
   }
 }
 
+std::string exportedText;  // the last answer of an export or import call
+
 }  // namespace
+
+// The page's menu calls these while the program waits (they never wait).
+extern "C" {
+
+// The tables of the folder as the CSV of `fitwright-db dump`; empty when
+// they cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_export_csv(const char* dir) {
+  fw::DatabaseImage image;
+  std::string error;
+  exportedText.clear();
+  if (fw::readImage(dir, image, error)) exportedText = fw::limitsCsvOf(fw::tablesOfImage(image));
+  return exportedText.c_str();
+}
+
+// Builds the tables of a limits CSV into the folder outDir, checked as
+// `fitwright-db build --all` checks them. The answer is "ok" and one note per
+// line, or "error" and the reason on the next line; nothing is written then.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* outDir) {
+  std::istringstream in{std::string(csv)};
+  std::vector<fw::LimitsRow> rows;
+  std::vector<fw::PositionTable> tables;
+  std::vector<std::string> notes;
+  std::string error;
+  exportedText = "error\n";
+  if (!fw::parseLimitsCsv(in, rows, error) ||
+      !fw::tablesFromLimits(rows, fw::Selection::all, tables, notes, error)) {
+    exportedText += error;
+    return exportedText.c_str();
+  }
+  if (tables.empty()) {
+    exportedText += "no position";
+    return exportedText.c_str();
+  }
+  const fw::DatabaseImage image = fw::buildImage(tables);
+  const std::vector<fw::Problem> problems = fw::checkImage(image);
+  if (!problems.empty()) {
+    exportedText += problems.front().text;
+    return exportedText.c_str();
+  }
+  if (!fw::writeImage(outDir, image, error)) {
+    exportedText += error;
+    return exportedText.c_str();
+  }
+  exportedText = "ok\n";
+  for (const std::string& note : notes) exportedText += note + "\n";
+  return exportedText.c_str();
+}
+
+}  // extern "C"
 
 int main(int argc, char** argv) {
   enterDataDir();

@@ -11,6 +11,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "platform/text.h"
+#include "tolerances/database.h"
 
 // The page side lives in fitwright_pre.js (Module.fwWeb); these are the calls
 // into it.
@@ -28,14 +30,40 @@ EM_JS(double, fw_web_time_of_day_ms, (), {
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
 });
 
+// The page's monotonic clock, ms.
+EM_JS(double, fw_web_page_ms, (), { return performance.now(); });
+
+// Events of the page so far (input, a tab's message, a menu action).
+EM_JS(double, fw_web_events, (), { return Module.fwWeb.events; });
+
 // True when the data folder was written since the last persist.
 EM_JS(int, fw_web_persist_pending, (), { return Module.fwWeb.dirty() ? 1 : 0; });
 
 // Copies the data folder into IndexedDB and waits until it is stored.
 EM_ASYNC_JS(void, fw_web_persist, (), { await Module.fwWeb.persist(); });
 
-// True once the program has ended (the frame loop stops then).
-EM_JS(int, fw_web_ended, (), { return Module.fwWeb.ended ? 1 : 0; });
+// True when the tables are to be replaced (stored by another tab, reset,
+// import): the program closes them, waits for the new ones, opens them again.
+EM_JS(int, fw_web_tables_pending, (), { return Module.fwWeb.tablesPending() ? 1 : 0; });
+EM_ASYNC_JS(void, fw_web_replace_tables, (), { await Module.fwWeb.replaceTables(); });
+
+// True while the page keeps a trace of the texts drawn (Module.fwWeb.trace).
+EM_JS(int, fw_web_tracing, (), { return Module.fwWeb.trace ? 1 : 0; });
+EM_JS(void, fw_web_trace, (int x, int y, int colour, const char* utf8), {
+  Module.fwWeb.trace.push([ performance.now(), x, y, colour, UTF8ToString(utf8) ]);
+});
+
+// Tells the page whether the program waits for keys.
+EM_JS(void, fw_web_keys_wanted, (int wanted), { Module.fwWeb.setKeysWanted(wanted != = 0); });
+
+// One turn of the browser's event loop, without a timer.
+EM_ASYNC_JS(void, fw_web_yield, (), { await Module.fwWeb.yieldNow(); });
+
+// Until an event of the page arrives or timeoutMs passed.
+EM_ASYNC_JS(void, fw_web_block, (double timeoutMs), { await Module.fwWeb.block(timeoutMs); });
+
+// A timer of ms milliseconds (an event of the page does not end it).
+EM_ASYNC_JS(void, fw_web_sleep, (double ms), { await Module.fwWeb.sleep(ms); });
 
 namespace fw {
 
@@ -53,7 +81,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
 }
 
 EM_BOOL onWheel(int, const EmscriptenWheelEvent*, void*) {
-  return EM_TRUE;  // the page never scrolls
+  return EM_TRUE;  // the canvas never scrolls
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user) {
@@ -68,13 +96,13 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user) {
   return EM_TRUE;
 }
 
-EM_BOOL onFrame(double nowMs, void* user) {
-  if (fw_web_ended() != 0) return EM_FALSE;
-  static_cast<WebBackend*>(user)->drawFrame(nowMs, false);
-  return EM_TRUE;
-}
-
 const char* const windowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+
+// Milliseconds from a time of day to the start of its next second, plus a
+// little so that the clock reads the new second.
+int msToNextSecond(std::int64_t timeOfDayMs) {
+  return static_cast<int>(1000 - timeOfDayMs % 1000) + 2;
+}
 
 }  // namespace
 
@@ -90,16 +118,15 @@ WebBackend::WebBackend(const char* selector) : selector_(selector) {
   emscripten_set_touchmove_callback(selector_, this, EM_TRUE, onTouch);
   emscripten_set_touchend_callback(selector_, this, EM_TRUE, onTouch);
   emscripten_set_touchcancel_callback(selector_, this, EM_TRUE, onTouch);
-  emscripten_request_animation_frame_loop(onFrame, this);
+  lastYieldMs_ = fw_web_page_ms();
 }
 
 WebBackend::~WebBackend() {
   emscripten_html5_remove_all_event_listeners();
 }
 
-void WebBackend::drawFrame(double nowMs, bool force) {
-  if (!force && graphics.generation == drawnGeneration_) return;
-  if (!force && nowMs - lastFrameMs_ < minFrameMs) return;
+void WebBackend::drawIfChanged() {
+  if (graphics.generation == drawnGeneration_) return;
   std::array<std::uint8_t, 16 * 3> rgb{};
   for (int i = 0; i < 16; ++i) {
     const auto colour = paletteRgb(i);
@@ -108,7 +135,7 @@ void WebBackend::drawFrame(double nowMs, bool force) {
   const auto border = paletteRgb(graphics.borderColour & 0x0F);
   fw_web_draw(graphics.pixels.data(), rgb.data(), (border[0] << 16) | (border[1] << 8) | border[2]);
   drawnGeneration_ = graphics.generation;
-  lastFrameMs_ = nowMs;
+  lastFrameMs_ = fw_web_page_ms();
 }
 
 bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta) {
@@ -119,10 +146,11 @@ bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, boo
     } else {
       pushKey(key->code);
     }
+    return true;
   }
-  // Every other key stays with the program: no scrolling, no focus moves,
-  // no function-key actions of the browser.
-  return true;
+  // Keys of no use to the program (modifiers, composition) keep their
+  // browser meaning.
+  return false;
 }
 
 bool WebBackend::handleMouse(int type, double clientX, double clientY, int button) {
@@ -156,18 +184,74 @@ bool WebBackend::handleTouch(int type, double clientX, double clientY) {
     userReleasesButton(leftButton);
     touchHeld_ = false;
   }
-  return true;  // no scrolling, zooming or emulated mouse events
+  return true;  // no scrolling, zooming or emulated mouse events over the canvas
 }
 
 void WebBackend::persistIfDirty() {
   if (fw_web_persist_pending() != 0) fw_web_persist();
 }
 
-void WebBackend::present() {}
+void WebBackend::reloadIfStoredElsewhere() {
+  if (fw_web_tables_pending() == 0) return;
+  // Closed first: closing writes this tab's free list header, which the new
+  // files then replace.
+  closeDatabase();
+  fw_web_replace_tables();
+  loadDatabase();
+}
+
+void WebBackend::yieldNow() {
+  drawIfChanged();
+  fw_web_yield();
+  lastYieldMs_ = fw_web_page_ms();
+}
+
+void WebBackend::block(int timeoutMs) {
+  drawIfChanged();
+  fw_web_block(timeoutMs);
+  lastYieldMs_ = fw_web_page_ms();
+}
+
+void WebBackend::noteKeyWait(bool waiting) {
+  const bool wanted = waiting && fw_web_page_ms() - lastPointerPollMs_ >= keysWantedAfterMs;
+  if (wanted == keysWanted_) return;
+  keysWanted_ = wanted;
+  fw_web_keys_wanted(wanted ? 1 : 0);
+}
+
+void WebBackend::present() {
+  if (fw_web_page_ms() - lastFrameMs_ >= minFrameMs) drawIfChanged();
+}
 
 void WebBackend::pumpInput() {
   persistIfDirty();
-  emscripten_sleep(0);
+  if (fw_web_page_ms() - lastYieldMs_ >= yieldEveryMs) yieldNow();
+}
+
+void WebBackend::pollPointer() {
+  lastPointerPollMs_ = fw_web_page_ms();
+  noteKeyWait(false);
+  persistIfDirty();
+  reloadIfStoredElsewhere();
+  const auto events = static_cast<std::uint64_t>(fw_web_events());
+  // Keys still queued are read one per poll: no block before the last.
+  const bool idle = events == polledEvents_ && sleeps_ == polledSleeps_ &&
+                    graphics.generation == polledGeneration_ && keyboard.queue.empty();
+  if (idle) {
+    block(msToNextSecond(nowMs()));
+  } else if (fw_web_page_ms() - lastYieldMs_ >= yieldEveryMs) {
+    yieldNow();
+  } else {
+    present();
+  }
+  polledEvents_ = static_cast<std::uint64_t>(fw_web_events());
+  polledSleeps_ = sleeps_;
+  polledGeneration_ = graphics.generation;
+}
+
+void WebBackend::textDrawn(int x, int y, int colour, int, int, int, std::string_view cp437Text) {
+  if (fw_web_tracing() == 0) return;
+  fw_web_trace(x, y, colour, fromCp437(cp437Text).c_str());
 }
 
 std::int64_t WebBackend::nowMs() {
@@ -175,13 +259,21 @@ std::int64_t WebBackend::nowMs() {
 }
 
 void WebBackend::sleepMs(int ms) {
+  ++sleeps_;
+  noteKeyWait(true);
   persistIfDirty();
-  emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
+  drawIfChanged();
+  fw_web_sleep(std::max(ms, 0));
+  lastYieldMs_ = fw_web_page_ms();
 }
 
 void WebBackend::waitForInput() {
+  lastPointerPollMs_ = -1e9;  // a key is awaited, whatever polled before
+  noteKeyWait(true);
   persistIfDirty();
-  emscripten_sleep(waitSliceMs);
+  const auto before = static_cast<std::uint64_t>(fw_web_events());
+  block(keyWaitMaxMs);
+  if (static_cast<std::uint64_t>(fw_web_events()) == before) present();
 }
 
 }  // namespace fw

@@ -2,12 +2,22 @@
 // pointer and keys from the page's events (emscripten HTML5 API), the time of
 // day from the browser, and every wait handed back to the browser's event loop
 // (the program is built with Asyncify, so its blocking loops yield inside
-// sleepMs, pumpInput and waitForInput).
+// pollPointer, pumpInput, sleepMs and waitForInput).
 //
-// Frames are drawn by an animation-frame callback, only when the surface, its
-// palette or the border colour changed, and at most about 60 times a second.
+// Idle costs nothing: a pointer poll that finds nothing changed since the
+// previous one (no event, no new picture, no delay in between, no key left
+// in the queue) blocks until
+// an event of the page arrives or the clock's next second begins. Key checks
+// and busy polls hand control to the browser only once yieldEveryMs of real
+// time have passed since the last time, through a message to the page itself
+// (not the browser's clamped timers), so a computation checking for Esc
+// between its steps runs at full speed. The surface is drawn just before the
+// program yields, when it changed (at most every minFrameMs while busy); no
+// animation frame or timer runs otherwise.
+//
 // Writes to the data folder are made persistent (IndexedDB) at the next wait
-// after they happen.
+// after they happen; a change stored by another tab of the page is loaded at
+// the next pointer poll.
 #pragma once
 
 #include <cstdint>
@@ -20,32 +30,39 @@ namespace fw {
 
 class WebBackend final : public Backend {
  public:
-  // Registers the page's event handlers and the frame callback. selector
-  // names the canvas ("#canvas").
+  // Registers the page's event handlers. selector names the canvas
+  // ("#canvas").
   explicit WebBackend(const char* selector = "#canvas");
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  // Nothing to do: the next animation frame draws the surface if it changed
-  // (the program only yields to the browser in its waits).
+  // Draws the surface if it changed and the last frame is minFrameMs old.
   void present() override;
-  // One poll: persists pending writes, then yields once to the browser, which
-  // delivers the events that arrived meanwhile.
+  // A key check: persists pending writes; yields to the browser only when
+  // yieldEveryMs passed since the program last did.
   void pumpInput() override;
+  // A pointer poll: as pumpInput, but blocks until an event or the next
+  // second of the clock when nothing changed since the previous poll.
+  void pollPointer() override;
   // Local time of day, from the browser's clock.
   std::int64_t nowMs() override;
   // Yields to the browser for ms milliseconds.
   void sleepMs(int ms) override;
-  // Yields for a short while (waitSliceMs) for input to arrive.
+  // Blocks until an event of the page arrives (a key is awaited).
   void waitForInput() override;
+  // Each text drawn goes to Module.fwWeb.trace when the page keeps one (an
+  // array: [page ms, x, y, colour, UTF-8 text]), for tests.
+  void textDrawn(int x, int y, int colour, int font, int direction, int size,
+                 std::string_view cp437Text) override;
 
-  static constexpr int minFrameMs = 15;   // frames at most every 15 ms (about 60 a second)
-  static constexpr int waitSliceMs = 10;  // longest single wait of waitForInput
+  static constexpr int minFrameMs = 15;      // frames at most every 15 ms (about 60 a second)
+  static constexpr int yieldEveryMs = 8;     // longest run of the program without yielding, ms
+  static constexpr int keyWaitMaxMs = 1000;  // longest block of waitForInput, ms
+  // Delays without a pointer poll for this long: the program waits for keys
+  // (a text field blinking its caret), and the page offers its input element.
+  static constexpr int keysWantedAfterMs = 300;
 
-  // Draws the surface now if it changed since the last frame (or always with
-  // force); called from the animation-frame callback.
-  void drawFrame(double nowMs, bool force);
   // Handlers of the page's events; true when the browser's default action
   // must be suppressed.
   bool handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta);
@@ -53,12 +70,31 @@ class WebBackend final : public Backend {
   bool handleTouch(int type, double clientX, double clientY);
 
  private:
+  // Draws the surface now if it changed since the last frame.
+  void drawIfChanged();
+  // Yields once to the browser (a message to the page, no timer).
+  void yieldNow();
+  // Blocks until an event of the page or timeoutMs.
+  void block(int timeoutMs);
   void persistIfDirty();
+  // Tells the page when the program starts or stops waiting for keys.
+  void noteKeyWait(bool waiting);
+  // Loads the tables another tab stored, when it told this one.
+  void reloadIfStoredElsewhere();
 
   const char* selector_;                   // CSS selector of the canvas
   std::uint64_t drawnGeneration_ = ~0ULL;  // graphics.generation of the last frame
   double lastFrameMs_ = -1e9;              // page time of the last frame, ms
-  bool touchHeld_ = false;                 // a touch presses the left button
+  double lastYieldMs_ = 0;                 // page time the program last yielded, ms
+  std::uint64_t sleeps_ = 0;               // sleepMs calls so far
+  // The state seen by the previous pointer poll: nothing changed since when
+  // all three are the same.
+  std::uint64_t polledEvents_ = ~0ULL;
+  std::uint64_t polledSleeps_ = ~0ULL;
+  std::uint64_t polledGeneration_ = ~0ULL;
+  double lastPointerPollMs_ = 0;  // page time of the last pointer poll, ms
+  bool keysWanted_ = false;       // the page was told the program waits for keys
+  bool touchHeld_ = false;        // a touch presses the left button
 };
 
 }  // namespace fw

@@ -90,7 +90,10 @@ void pageToSurface(double pageX, double pageY, double left, double top, double w
 }
 
 bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta) {
-  return (ctrl && !alt) || meta || domKey == "Dead";
+  // Reload, full screen and the developer tools; the program has no use for
+  // these function keys.
+  if (domKey == "F5" || domKey == "F11" || domKey == "F12") return true;
+  return (ctrl != alt) || meta || domKey == "Dead";
 }
 
 }  // namespace fw

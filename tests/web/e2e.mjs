@@ -64,10 +64,13 @@ async function step(name, body) {
 // ---- Canvas access ---------------------------------------------------------
 
 // A surface rectangle (inclusive corners) as [r, g, b] triples, row-major.
+// Read from the surface as the program drew it (the canvas shown is that
+// surface scaled to the window).
 async function region(page, x1, y1, x2, y2) {
   const data = await page.evaluate(([x, y, w, h]) => {
-    const context = document.getElementById('canvas').getContext('2d');
-    return Array.from(context.getImageData(x, y, w, h).data);
+    const surface = window.Module && Module.fwWeb && Module.fwWeb.surface;
+    if (!surface) return [];
+    return Array.from(surface.getContext('2d').getImageData(x, y, w, h).data);
   }, [x1, y1, x2 - x1 + 1, y2 - y1 + 1]);
   const out = [];
   for (let i = 0; i < data.length; i += 4) out.push([data[i], data[i + 1], data[i + 2]]);
@@ -75,7 +78,7 @@ async function region(page, x1, y1, x2, y2) {
 }
 
 async function pixel(page, x, y) {
-  return (await region(page, x, y, x, y))[0];
+  return (await region(page, x, y, x, y))[0] || [-1, -1, -1];
 }
 
 const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
@@ -256,15 +259,29 @@ try {
       const style = getComputedStyle(canvas);
       return {
         width: canvas.getBoundingClientRect().width, height: canvas.getBoundingClientRect().height,
-        cursor: style.cursor, rendering: style.imageRendering,
+        cursor: style.cursor, store: [canvas.width, canvas.height],
         background: getComputedStyle(document.body).backgroundColor,
         scrollable: document.scrollingElement.scrollHeight > window.innerHeight ||
                     document.scrollingElement.scrollWidth > window.innerWidth,
       };
     });
-    assert.deepEqual([looks.width, looks.height], [1280, 960]);  // 2 x in a 1400 x 1000 window
+    // 2 x in a 1400 x 1000 window (less the bar below the canvas).
+    assert.deepEqual([looks.width, looks.height], [1280, 960]);
+    assert.deepEqual(looks.store, [1280, 960]);
     assert.equal(looks.cursor, 'none');
-    assert.equal(looks.rendering, 'pixelated');
+    // Each surface pixel is a 2 x 2 block of the same colour.
+    const blocks = await page.evaluate(() => {
+      const shown = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1280, 960).data;
+      const surface = Module.fwWeb.surface.getContext('2d').getImageData(0, 0, 640, 480).data;
+      let wrong = 0;
+      for (let y = 0; y < 960; ++y)
+        for (let x = 0; x < 1280; ++x) {
+          const i = (y * 1280 + x) * 4, j = ((y >> 1) * 640 + (x >> 1)) * 4;
+          if (shown[i] !== surface[j] || shown[i + 1] !== surface[j + 1] || shown[i + 2] !== surface[j + 2]) ++wrong;
+        }
+      return wrong;
+    });
+    assert.equal(blocks, 0, 'canvas pixels differing from their surface pixel');
     // The border colour is light grey made cream at start-up.
     assert.equal(looks.background, `rgb(${palette[colour.cream].join(', ')})`);
     assert.equal(looks.scrollable, false);
@@ -282,18 +299,20 @@ try {
       window.fwSeenKeys = [];
       window.addEventListener('keydown', (event) => window.fwSeenKeys.push([event.key, event.defaultPrevented]));
     });
-    const keys = ['Tab', 'ArrowDown', 'PageDown', 'Space', 'Backspace', 'F5', 'F1', 'a'];
+    const keys = ['Tab', 'ArrowDown', 'PageDown', 'Space', 'Backspace', 'F1', 'a'];
     for (const key of keys) await press(page, key);
     // Keys of other layouts and browser shortcuts as synthetic events (a real
-    // Ctrl+R would reload the page).
+    // Ctrl+R or F5 would reload the page).
     await page.evaluate(() => {
       for (const init of [{ key: 'é' }, { key: 'Dead' }, { key: 'r', ctrlKey: true },
-                          { key: '@', ctrlKey: true, altKey: true }])
+                          { key: '@', ctrlKey: true, altKey: true }, { key: 'F5' }, { key: 'F11' },
+                          { key: 'F12' }, { key: 'ArrowLeft', altKey: true }, { key: 'Shift' }])
         window.dispatchEvent(new KeyboardEvent('keydown', { ...init, cancelable: true }));
     });
     const seen = await page.evaluate(() => window.fwSeenKeys);
     const wanted = [...keys.map((key) => [key === 'Space' ? ' ' : key, true]),
-                    ['é', true], ['Dead', false], ['r', false], ['@', true]];
+                    ['é', true], ['Dead', false], ['r', false], ['@', true], ['F5', false],
+                    ['F11', false], ['F12', false], ['ArrowLeft', false], ['Shift', false]];
     assert.deepEqual(seen, wanted);
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');

@@ -58,7 +58,10 @@ done
 
 extra=""
 [ "$(id -u)" -eq 0 ] && extra="--no-sandbox"
-echo "page: $(stat -c %s "$page/fitwright.wasm") bytes of .wasm, $(stat -c %s "$page/fitwright.js") bytes of .js, $(stat -c %s "$page/fitwright.data") bytes of data"
+size() { stat -c %s "$page"/fitwright.*."$1"; }
+echo "page: $(size wasm) bytes of .wasm, $(size js) bytes of .js, $(size data) bytes of data;" \
+  "compressed: $(cat "$page"/*.gz | wc -c) bytes with gzip" \
+  "$(ls "$page"/*.br >/dev/null 2>&1 && echo ", $(cat "$page"/*.br | wc -c) with brotli")"
 FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/index.html" CHROMIUM="$browser" \
   FITWRIGHT_SEARCH_SHOT="$work/search.png" FITWRIGHT_CHROMIUM_ARGS="$extra" \
   FITWRIGHT_FAILURE_SHOT="$work/failure.png" \

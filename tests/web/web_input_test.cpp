@@ -74,15 +74,31 @@ TEST(WebKeys, KeysOfNoUseGiveNothing) {
     EXPECT_FALSE(webKeyOf(domKey).has_value()) << domKey;
 }
 
+struct KeepCase {
+  const char* what;
+  std::string_view domKey;
+  bool ctrl, alt, meta;
+  bool kept;  // the browser's default action stays
+};
+
 TEST(WebKeys, TheBrowserKeepsItsShortcutsAndDeadKeysOnly) {
-  EXPECT_TRUE(browserKeeps("r", true, false, false));  // Ctrl+R reloads
-  EXPECT_TRUE(browserKeeps("w", false, false, true));  // the system key's shortcuts
-  EXPECT_TRUE(browserKeeps("Dead", false, false, false));
-  EXPECT_FALSE(browserKeeps("@", true, true, false));  // AltGr comes as Ctrl+Alt
-  EXPECT_FALSE(browserKeeps("F5", false, false, false));
-  EXPECT_FALSE(browserKeeps("Tab", false, false, false));
-  EXPECT_FALSE(browserKeeps("Backspace", false, false, false));
-  EXPECT_FALSE(browserKeeps("a", false, true, false));
+  const KeepCase cases[] = {
+      {"Ctrl+R reloads", "r", true, false, false, true},
+      {"the system key's shortcuts", "w", false, false, true, true},
+      {"Alt+Left goes back", "ArrowLeft", false, true, false, true},
+      {"Alt+letter opens a browser menu", "a", false, true, false, true},
+      {"dead keys compose", "Dead", false, false, false, true},
+      {"F5 reloads", "F5", false, false, false, true},
+      {"F11 is full screen", "F11", false, false, false, true},
+      {"F12 opens the developer tools", "F12", false, false, false, true},
+      {"AltGr comes as Ctrl+Alt and types", "@", true, true, false, false},
+      {"F1 is the program's", "F1", false, false, false, false},
+      {"Tab is the program's", "Tab", false, false, false, false},
+      {"Backspace is the program's", "Backspace", false, false, false, false},
+      {"Space is the program's", " ", false, false, false, false},
+  };
+  for (const KeepCase& c : cases)
+    EXPECT_EQ(browserKeeps(c.domKey, c.ctrl, c.alt, c.meta), c.kept) << c.what;
 }
 
 struct PointCase {
