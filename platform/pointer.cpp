@@ -191,6 +191,7 @@ void pollIdle() {
 void mouseDriverCall(MouseRegisters& regs) {
   PointerDriverState& d = pointerDriver;
   if (regs.ax == 3) {
+    ++d.polls;
     backend().pumpInput();
     pollIdle();
   }

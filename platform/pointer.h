@@ -45,7 +45,10 @@ struct PointerDriverState {
   int unreported;                                       // buttons pressed, not yet reported held
   int releaseLatched;                                   // of those, buttons already released
   std::array<int, 2> latchedReleaseX, latchedReleaseY;  // where that release happened
-  PointerShape shape;                                   // current graphics pointer
+  // Function 3 calls so far: a backend tells a screen waiting for a click
+  // from one waiting for keys (which only checks the key queue) by them.
+  std::uint64_t polls;
+  PointerShape shape;  // current graphics pointer
   // Masks handed to function 9: 16-bit words cannot carry a pointer, so
   // setPointerShape stores the shape here before the call (hot spot in bx, cx).
   PointerShape shapeArgument;

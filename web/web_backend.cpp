@@ -33,9 +33,6 @@ EM_JS(double, fw_web_time_of_day_ms, (), {
 // The page's monotonic clock, ms.
 EM_JS(double, fw_web_page_ms, (), { return performance.now(); });
 
-// Events of the page so far (input, a tab's message, a menu action).
-EM_JS(double, fw_web_events, (), { return Module.fwWeb.events; });
-
 // True when the data folder was written since the last persist.
 EM_JS(int, fw_web_persist_pending, (), { return Module.fwWeb.dirty() ? 1 : 0; });
 
@@ -54,7 +51,7 @@ EM_JS(void, fw_web_trace, (int x, int y, int colour, const char* utf8), {
 });
 
 // Tells the page whether the program waits for keys.
-EM_JS(void, fw_web_keys_wanted, (int wanted), { Module.fwWeb.setKeysWanted(wanted != = 0); });
+EM_JS(void, fw_web_keys_wanted, (int wanted), { Module.fwWeb.setKeysWanted(wanted ? true : false); });
 
 // One turn of the browser's event loop, without a timer.
 EM_ASYNC_JS(void, fw_web_yield, (), { await Module.fwWeb.yieldNow(); });
@@ -97,12 +94,6 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user) {
 }
 
 const char* const windowTarget = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-
-// Milliseconds from a time of day to the start of its next second, plus a
-// little so that the clock reads the new second.
-int msToNextSecond(std::int64_t timeOfDayMs) {
-  return static_cast<int>(1000 - timeOfDayMs % 1000) + 2;
-}
 
 }  // namespace
 
@@ -213,7 +204,12 @@ void WebBackend::block(int timeoutMs) {
 }
 
 void WebBackend::noteKeyWait(bool waiting) {
-  const bool wanted = waiting && fw_web_page_ms() - lastPointerPollMs_ >= keysWantedAfterMs;
+  const double now = fw_web_page_ms();
+  if (pointerDriver.polls != seenPolls_) {
+    seenPolls_ = pointerDriver.polls;
+    lastPointerPollMs_ = now;
+  }
+  const bool wanted = waiting && now - lastPointerPollMs_ >= keysWantedAfterMs;
   if (wanted == keysWanted_) return;
   keysWanted_ = wanted;
   fw_web_keys_wanted(wanted ? 1 : 0);
@@ -228,25 +224,11 @@ void WebBackend::pumpInput() {
   if (fw_web_page_ms() - lastYieldMs_ >= yieldEveryMs) yieldNow();
 }
 
-void WebBackend::pollPointer() {
-  lastPointerPollMs_ = fw_web_page_ms();
+void WebBackend::idle(int maxMs) {
   noteKeyWait(false);
   persistIfDirty();
   reloadIfStoredElsewhere();
-  const auto events = static_cast<std::uint64_t>(fw_web_events());
-  // Keys still queued are read one per poll: no block before the last.
-  const bool idle = events == polledEvents_ && sleeps_ == polledSleeps_ &&
-                    graphics.generation == polledGeneration_ && keyboard.queue.empty();
-  if (idle) {
-    block(msToNextSecond(nowMs()));
-  } else if (fw_web_page_ms() - lastYieldMs_ >= yieldEveryMs) {
-    yieldNow();
-  } else {
-    present();
-  }
-  polledEvents_ = static_cast<std::uint64_t>(fw_web_events());
-  polledSleeps_ = sleeps_;
-  polledGeneration_ = graphics.generation;
+  block(std::max(maxMs, 0) + secondMarginMs);
 }
 
 void WebBackend::textDrawn(int x, int y, int colour, int, int, int, std::string_view cp437Text) {
@@ -259,7 +241,6 @@ std::int64_t WebBackend::nowMs() {
 }
 
 void WebBackend::sleepMs(int ms) {
-  ++sleeps_;
   noteKeyWait(true);
   persistIfDirty();
   drawIfChanged();
@@ -268,12 +249,13 @@ void WebBackend::sleepMs(int ms) {
 }
 
 void WebBackend::waitForInput() {
-  lastPointerPollMs_ = -1e9;  // a key is awaited, whatever polled before
   noteKeyWait(true);
+  if (!keysWanted_) {
+    keysWanted_ = true;  // a key is awaited, whatever polled before
+    fw_web_keys_wanted(1);
+  }
   persistIfDirty();
-  const auto before = static_cast<std::uint64_t>(fw_web_events());
   block(keyWaitMaxMs);
-  if (static_cast<std::uint64_t>(fw_web_events()) == before) present();
 }
 
 }  // namespace fw

@@ -2,7 +2,7 @@
 // pointer and keys from the page's events (emscripten HTML5 API), the time of
 // day from the browser, and every wait handed back to the browser's event loop
 // (the program is built with Asyncify, so its blocking loops yield inside
-// pollPointer, pumpInput, sleepMs and waitForInput).
+// pumpInput, idle, sleepMs and waitForInput).
 //
 // Idle costs nothing: a pointer poll that finds nothing changed since the
 // previous one (no event, no new picture, no delay in between, no key left
@@ -17,7 +17,7 @@
 //
 // Writes to the data folder are made persistent (IndexedDB) at the next wait
 // after they happen; a change stored by another tab of the page is loaded at
-// the next pointer poll.
+// the program's next idle wait.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +39,13 @@ class WebBackend final : public Backend {
 
   // Draws the surface if it changed and the last frame is minFrameMs old.
   void present() override;
-  // A key check: persists pending writes; yields to the browser only when
+  // One poll: persists pending writes; yields to the browser only when
   // yieldEveryMs passed since the program last did.
   void pumpInput() override;
-  // A pointer poll: as pumpInput, but blocks until an event or the next
-  // second of the clock when nothing changed since the previous poll.
-  void pollPointer() override;
+  // A wait with nothing to do: loads tables stored by another tab, then
+  // blocks until an event of the page or maxMs (and a little more, so that
+  // the clock then reads its next second).
+  void idle(int maxMs) override;
   // Local time of day, from the browser's clock.
   std::int64_t nowMs() override;
   // Yields to the browser for ms milliseconds.
@@ -59,6 +60,7 @@ class WebBackend final : public Backend {
   static constexpr int minFrameMs = 15;      // frames at most every 15 ms (about 60 a second)
   static constexpr int yieldEveryMs = 8;     // longest run of the program without yielding, ms
   static constexpr int keyWaitMaxMs = 1000;  // longest block of waitForInput, ms
+  static constexpr int secondMarginMs = 2;   // added to an idle block, ms
   // Delays without a pointer poll for this long: the program waits for keys
   // (a text field blinking its caret), and the page offers its input element.
   static constexpr int keysWantedAfterMs = 300;
@@ -86,15 +88,10 @@ class WebBackend final : public Backend {
   std::uint64_t drawnGeneration_ = ~0ULL;  // graphics.generation of the last frame
   double lastFrameMs_ = -1e9;              // page time of the last frame, ms
   double lastYieldMs_ = 0;                 // page time the program last yielded, ms
-  std::uint64_t sleeps_ = 0;               // sleepMs calls so far
-  // The state seen by the previous pointer poll: nothing changed since when
-  // all three are the same.
-  std::uint64_t polledEvents_ = ~0ULL;
-  std::uint64_t polledSleeps_ = ~0ULL;
-  std::uint64_t polledGeneration_ = ~0ULL;
-  double lastPointerPollMs_ = 0;  // page time of the last pointer poll, ms
-  bool keysWanted_ = false;       // the page was told the program waits for keys
-  bool touchHeld_ = false;        // a touch presses the left button
+  std::uint64_t seenPolls_ = 0;            // pointerDriver.polls when last looked at
+  double lastPointerPollMs_ = 0;           // page time a pointer poll was last seen, ms
+  bool keysWanted_ = false;                // the page was told the program waits for keys
+  bool touchHeld_ = false;                 // a touch presses the left button
 };
 
 }  // namespace fw
