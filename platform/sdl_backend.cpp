@@ -20,6 +20,7 @@ namespace fw {
 namespace {
 
 constexpr int titleBarAllowance = 48;  // pixels left for a window's title bar and frame
+constexpr Uint32 warpSettleMs = 100;   // longest wait for a warp's own motion event
 
 // The largest 4:3 picture inside w x h, in whole 4 x 3 steps (so that a
 // window of that size is laid out the same again).
@@ -300,6 +301,13 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
   int y = 0;
   switch (event.type) {
     case SDL_MOUSEMOTION: {
+      // Motion queued before our own warp would take the pointer back where
+      // it was: skipped until the warp's own motion (or a short while) is seen.
+      if (warpPending_) {
+        const bool ours = event.motion.x == warpX_ && event.motion.y == warpY_;
+        if (!ours && SDL_GetTicks() - warpTicks_ < warpSettleMs) break;
+        warpPending_ = false;
+      }
       windowToSurface(event.motion.x, event.motion.y, x, y);
       int wx = 0, wy = 0;
       int windowW = 0, windowH = 0;
@@ -377,6 +385,10 @@ void SdlBackend::pointerMoved(int x, int y) {
   int wx = 0, wy = 0;
   surfaceToWindow(x, y, wx, wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
+  warpPending_ = true;
+  warpX_ = wx;
+  warpY_ = wy;
+  warpTicks_ = SDL_GetTicks();
 }
 
 void SdlBackend::resizeWindow(int width, int height) {

@@ -125,6 +125,9 @@ class SdlBackend final : public Backend {
   std::uint64_t rowsUploaded_ = 0;
   bool userMotion_ = false;      // handling a motion event of the user
   bool motionInPicture_ = true;  // that motion lies over the picture
+  bool warpPending_ = false;     // our last warp's motion event has not come yet
+  int warpX_ = 0, warpY_ = 0;    // where it warped to, window points
+  std::uint32_t warpTicks_ = 0;  // SDL ticks of that warp, ms
 };
 
 }  // namespace fw

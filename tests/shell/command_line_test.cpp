@@ -74,7 +74,7 @@ TEST_F(CommandLine, HelpNamesTheAccessCodeSettingAndTheExitStatuses) {
   const CommandResult r = runCommand("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* text : {"FITWRIGHT_ACCESS_CODE", "errno", "--version", "--scale fit",
-                           "101 when a write fails", "modulo 256"})
+                           "101 when a write fails", "modulo 256 (300 gives 44"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 

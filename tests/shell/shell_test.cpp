@@ -23,14 +23,13 @@ TEST_P(StarCount, FollowsTheFirstArgument) {
   EXPECT_EQ(starCountFromArgument(c.argument), c.stars) << (c.argument ? c.argument : "(none)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, StarCount,
-                         ::testing::Values(StarCase{nullptr, 120}, StarCase{"40", 40},
-                                           StarCase{"300", 44}, StarCase{"20", 120},
-                                           StarCase{"abc", 120}, StarCase{"  60", 60},
-                                           StarCase{"255", 255}, StarCase{"256", 120},
-                                           StarCase{"286", 30}, StarCase{"29", 120},
-                                           StarCase{"40x", 120}, StarCase{"", 120},
-                                           StarCase{"99999999999999999999", 120}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StarCount,
+    ::testing::Values(StarCase{nullptr, 120}, StarCase{"40", 40}, StarCase{"300", 44},
+                      StarCase{"20", 120}, StarCase{"abc", 120}, StarCase{"  60", 60},
+                      StarCase{"255", 255}, StarCase{"256", 120}, StarCase{"286", 30},
+                      StarCase{"29", 120}, StarCase{"40x", 120}, StarCase{"", 120},
+                      StarCase{"99999999999999999999", 120}, StarCase{"-5", 251}));
 
 // ---- Hit zones --------------------------------------------------------------
 

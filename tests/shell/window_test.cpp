@@ -265,6 +265,53 @@ TEST_F(WindowTest, ClickWithNoHoldOpensTheSearchTabAndTheQuitDialogEnds) {
   EXPECT_TRUE(fs::exists(dataDir / "data" / "norme.ind")) << "the data folder was seeded";
 }
 
+TEST_F(WindowTest, SystemPointerFollowsTheProgramsJumps) {
+  startServer("1024x768");
+  const std::string id = startProgram({"--scale", "1"});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_TRUE(becomes(id, 90, 21, cream)) << "the first tab did not open";
+  x("xdotool key --window " + id + " x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The quit dialog, continued: the program puts its pointer at the centre.
+  click(id, 618, 16);
+  ASSERT_TRUE(becomes(id, 300, 240, {255, 85, 255})) << "no quit dialog";
+  x("xdotool key --window " + id + " c");
+  ASSERT_TRUE(becomes(id, 300, 240, white)) << "the dialog did not close";
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // its closing pause
+  // Where the system pointer is now, in window pixels.
+  const Geometry g = geometry(id);
+  auto mouse = [&] {
+    std::istringstream shell(x("xdotool getmouselocation --shell"));
+    std::array<int, 2> at{-1, -1};
+    std::string line;
+    while (std::getline(shell, line)) {
+      if (line.rfind("X=", 0) == 0) at[0] = std::stoi(line.substr(2)) - g.x;
+      if (line.rfind("Y=", 0) == 0) at[1] = std::stoi(line.substr(2)) - g.y;
+    }
+    return at;
+  };
+  const std::array<int, 2> jumped = mouse();
+  // A one-pixel nudge of the mouse moves the drawn pointer by one pixel, next
+  // to the system pointer; had they parted, the arrow would jump from
+  // elsewhere and the pictures would differ there too.
+  const fw::RgbImage before = picture(id);
+  x("xdotool mousemove_relative 1 0");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const fw::RgbImage after = picture(id);
+  ASSERT_EQ(before.width, after.width);
+  int changed = 0;
+  for (int py = 0; py < before.height; ++py)
+    for (int px = 0; px < before.width; ++px) {
+      const bool clock = px >= 530 && py <= 30;  // the clock ticks meanwhile
+      if (clock || at(before, px, py) == at(after, px, py)) continue;
+      ++changed;
+      EXPECT_LE(std::abs(px - jumped[0]), 20) << "changed at " << px << ", " << py;
+      EXPECT_LE(std::abs(py - jumped[1]), 20) << "changed at " << px << ", " << py;
+      if (HasFailure()) return;
+    }
+  EXPECT_GT(changed, 0) << "the drawn pointer did not move";
+}
+
 struct ScreenCase {
   const char* name;
   const char* size;
