@@ -10,10 +10,17 @@ source "$here/tools/deps.sh"
 ensure_packages "${build_packages[@]}" "${package_packages[@]}"
 build="$here/build-package"
 rm -rf "$build"
-# The source and build paths are mapped away, so the programs hold neither.
+# Debian's build flags with every hardening option (fortified functions,
+# stack protector, read-only relocations bound at start); the source and build
+# paths are mapped away, so the programs hold neither.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DFITWRIGHT_TESTS=OFF -DFITWRIGHT_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$here=. -ffile-prefix-map=$build=." >/dev/null
+  -DCMAKE_CXX_FLAGS="$cxxflags -ffile-prefix-map=$here=. -ffile-prefix-map=$build=." \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 (cd "$build" && cpack -G DEB -B "$here/out" >/dev/null)
 rm -rf "$here/out/_CPack_Packages"

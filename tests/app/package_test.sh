@@ -28,7 +28,8 @@ for file in bin/fitwright bin/fitwright-db share/fitwright/norme.ind share/fitwr
   share/applications/fitwright.desktop share/icons/hicolor/scalable/apps/fitwright.svg \
   share/metainfo/io.github.fitwright.metainfo.xml share/man/man1/fitwright.1.gz \
   share/man/man1/fitwright-db.1.gz share/doc/fitwright/LICENSE share/doc/fitwright/copyright \
-  share/doc/fitwright/README.data.md share/doc/fitwright/INSTALL.md; do
+  share/doc/fitwright/README.data.md share/doc/fitwright/school-setup.md \
+  share/doc/fitwright/changelog.gz; do
   [ -e "$installed/$file" ] || fail "$file is not in the package"
 done
 dpkg-deb -c "$deb" | grep 'etc/fitwright/fitwright.conf$' >/dev/null || fail "no administrator's file"
