@@ -113,13 +113,7 @@ void atRuntimeErrorExit() {
   }
   if (report.closeWindow == nullptr || ::isatty(STDERR_FILENO)) return;
   report.closeWindow();
-#if FITWRIGHT_HAVE_SDL
-  const std::string text = frenchAdvice(report.errorNumber, folder);
-  const std::string failure = showErrorWindow("fitwright : erreur des tables", text);
-  if (!failure.empty())
-    std::fprintf(stderr, "fitwright: no message window (%s); it would say:\n%s\n", failure.c_str(),
-                 text.c_str());
-#endif
+  showMessageWindow(frenchAdvice(report.errorNumber, folder));
 }
 
 void onRuntimeError(int errorNumber) {
