@@ -79,6 +79,15 @@ void drawClearanceSketch() {
   line(610, 175, 613, 175);
 }
 
+// A deviation of the shaft zone at (525, y), in the current colour, on a
+// backing of the panel colour where it reaches into the assembly sketch.
+void shaftDeviationLabel(int y, const std::string& text) {
+  const int colour = getColor();
+  fillArea(525, y + 1, 525 + textWidth(text) - 2, y + 9, lightGrey);
+  setColor(colour);
+  outTextXY(525, y, text);
+}
+
 void drawSketchTail(bool clearance) {
   drawHubEnd(150);
   // The visible gap between shaft and bore.
@@ -129,8 +138,6 @@ void drawToleranceZones() {
   fillArea(475, 125 - g.pei, 515, 125 - g.pes, lightGreen);
   rectangle(475, 125 - g.pei, 515, 125 - g.pes);
   outTextXY(490, std::abs(g.pei) >= std::abs(g.pes) ? 140 - g.pei : 140 - g.pes, db.selectedShaft);
-  outTextXY(525, 120 - g.pei, formatReal(lowerShaft));
-  outTextXY(525, g.shaftHeight > 10 ? 120 - g.pes : 110 - g.pes, formatReal(upperShaft));
 
   // Assembly sketch.
   setColor(darkGrey);
@@ -141,6 +148,12 @@ void drawToleranceZones() {
   else
     drawPressFitOutline(150);
   drawSketchTail(clearance);
+
+  // The shaft's deviations come last: a long one ("-1805") reaches into the
+  // sketch, which must not cover it.
+  setColor(blue);
+  shaftDeviationLabel(120 - g.pei, formatReal(lowerShaft));
+  shaftDeviationLabel(g.shaftHeight > 10 ? 120 - g.pes : 110 - g.pes, formatReal(upperShaft));
   setColor(darkGrey);
 }
 

@@ -10,6 +10,12 @@
 
 namespace fw {
 
+// A rectangle of surface pixels, corners inclusive.
+struct BoundaryBox {
+  int x1, y1;  // top-left, pixels
+  int x2, y2;  // bottom-right, pixels
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -37,6 +43,11 @@ class Backend {
   virtual void textDrawn(int x, int y, int colour, int font, int direction, int size,
                          std::string_view cp437Text) {
     (void)x, (void)y, (void)colour, (void)font, (void)direction, (void)size, (void)cp437Text;
+  }
+  // Called for every field or frame outline drawn, for traces: its outer box
+  // and the inner box the texts written in it keep to (corners inclusive).
+  virtual void boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) {
+    (void)outer, (void)inner;
   }
 };
 

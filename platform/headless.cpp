@@ -392,6 +392,20 @@ void HeadlessBackend::textDrawn(int x, int y, int colour, int font, int directio
   std::fflush(trace_);
 }
 
+void HeadlessBackend::boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) {
+  if (trace_ == nullptr) return;
+  std::string line;
+  writeTraceField(line, elapsedMs_);
+  line += "box ";
+  for (const int v : {outer.x1, outer.y1, outer.x2, outer.y2, inner.x1, inner.y1, inner.x2}) {
+    writeTraceField(line, v);
+  }
+  line += std::to_string(inner.y2);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), trace_);
+  std::fflush(trace_);
+}
+
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
   // Opened without blocking, so that a named pipe or a device is refused
   // instead of waited on; the checks are made on what was opened.

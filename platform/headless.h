@@ -104,6 +104,7 @@ class HeadlessBackend final : public Backend {
   void waitForInput() override;
   void textDrawn(int x, int y, int colour, int font, int direction, int size,
                  std::string_view cp437Text) override;
+  void boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) override;
 
   void setEndAction(HeadlessEndAction action) { endAction_ = std::move(action); }
   std::int64_t elapsedMs() const { return elapsedMs_; }  // virtual ms since the start

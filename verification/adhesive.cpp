@@ -31,8 +31,8 @@ constexpr InputPlace f1Place{560, 158, 553, 156, 589, 170};
 constexpr const char* clearanceLabel = "jeu diamétral";
 constexpr const char* interferenceLabel = "Serrage diamétral";
 
-// Removes the "maxi" text under the j field: from the row below the field,
-// where the font's digits and capitals begin (text y 355 + 1), down to 367.
+// Removes the "maxi" text under the j field: from the row below the field
+// (text y 356, one blank row under the field's edge at 355) down to 367.
 void clearLimitText() {
   fillBar(135, 356, 205, 367, lightGrey);
 }
@@ -187,7 +187,7 @@ void drawScreen() {
   drawFrame(17, 85, 195, 35);
   drawFrame(17, 145, 195, 53);
   drawFrame(17, 205, 195, 45);
-  drawFrame(17, 265, 195, 45);
+  drawFrame(17, 262, 195, 48);  // its top above the accent of "Résistance" at y 265
   drawFrame(17, 325, 195, 45);
   drawFrame(405, 148, 218, 77);
 
@@ -288,7 +288,7 @@ void interferenceLimitText() {
   clearLimitText();
   adhesive.interferenceLimit =
       interferenceLimitOf(adhesive.in.d, adhesive.pressureLimit, adhesive.in.eThousands);
-  text(140, 355, lightRed, integerText(adhesive.interferenceLimit) + " maxi");
+  text(140, 356, lightRed, integerText(adhesive.interferenceLimit) + " maxi");
   setColor(darkGrey);
 }
 

@@ -1,5 +1,6 @@
 // The clearance chart's plot: the maximum, mean and minimum clearance of the
 // selected pair as staircases over the nominal sizes 1 to chartMax mm.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -46,6 +47,15 @@ bool nameWanted(int c, const std::array<double, curveCount>& v, const PlotScale&
   if (c == 1) return gapPixels(v[0], v[1], scale) > 10;
   if (c == 2) return gapPixels(v[2], v[1], scale) > 10;
   return true;
+}
+
+// A rectangle of pixels, corners inclusive; an empty one has x2 < x1.
+struct Box {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+bool overlaps(const Box& a, const Box& b) {
+  return a.x1 <= a.x2 && b.x1 <= b.x2 && a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 &&
+         b.y1 <= a.y2;
 }
 
 struct CurveName {
@@ -136,7 +146,21 @@ void plotFitValues() {
     }
   }
 
-  // Values at the jumps, then the names at the right end.
+  // Values at the jumps, then the names at the right end. A value whose box
+  // would reach into the box of a name is left out: the name, drawn last,
+  // would cover it.
+  const std::array<double, curveCount> atEnd = fitAt(sizeMax);
+  std::array<Box, curveCount> nameBoxes{};
+  for (int c = 0; c < curveCount; ++c) {
+    if (!nameWanted(c, atEnd, scale)) continue;
+    const int y = yOf(atEnd[c]);
+    const char* shown = atEnd[c] >= 0 ? curveNames[c].clearance : curveNames[c].interference;
+    nameBoxes[c] = {sizeMax * f - 30, y + 1, sizeMax * f - 25 + textWidth(shown), y + 12};
+  }
+  const auto hidesName = [&](const Box& label) {
+    return std::any_of(nameBoxes.begin(), nameBoxes.end(),
+                       [&](const Box& name) { return overlaps(label, name); });
+  };
   v = fitAt(1);
   for (int c = 0; c < curveCount; ++c) previous[c] = yOf(v[c]);
   bool labelling = false;
@@ -151,7 +175,8 @@ void plotFitValues() {
       line(x0, y, x0, previous[c]);
       previous[c] = y;
       const std::string label = formatReal(v[c]);
-      if (labelling && labelWanted(c, v, scale)) {
+      const Box labelBox{p * f + 63, y - 11, p * f + 65 + textWidth(label), y - 2};
+      if (labelling && labelWanted(c, v, scale) && !hidesName(labelBox)) {
         fillBar(p * f + 63, y - 10, p * f + 65 + textWidth(label), y - 2, labelColours[c]);
         setColor(curveColours[c]);
         outTextXY(p * f + 65, y - 12, label);

@@ -1,4 +1,5 @@
 // Sunken value fields, grooved frames and region fill.
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "widgets/widgets.h"
@@ -38,6 +39,8 @@ void drawField(int x, int y, int w, int h, int mode) {
     polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
     setFillStyle(1, white);
     bar(x + 3, y + 3, r - 1, b);
+    // Texts written in the field keep to its white inside.
+    backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 3, y + 3, r - 1, b});
   } else {
     setFillStyle(1, lightGrey);
     bar(x - 2, y - 2, r + 2, b + 2);
@@ -52,6 +55,8 @@ void drawFrame(int x, int y, int w, int h) {
   polyline(white, x + 1, b + 1, r + 1, b + 1, r + 1, y + 1);
   polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
   setColor(darkGrey);
+  // Texts written in the frame keep clear of its two-pixel edges.
+  backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 2, y + 2, r, b});
 }
 
 void paintRegion(int x, int y, int fillColour, int borderColour, int mode) {

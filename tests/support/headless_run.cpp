@@ -95,6 +95,20 @@ std::vector<TraceLine> parseTrace(const std::string& text) {
   return result;
 }
 
+std::vector<TraceBox> parseTraceBoxes(const std::string& text) {
+  std::vector<TraceBox> result;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    TraceBox box;
+    if (std::sscanf(line.c_str(), "%lld box %d %d %d %d %d %d %d %d", &box.ms, &box.x1, &box.y1,
+                    &box.x2, &box.y2, &box.ix1, &box.iy1, &box.ix2, &box.iy2) == 9) {
+      result.push_back(box);
+    }
+  }
+  return result;
+}
+
 std::vector<TraceLine> HeadlessRun::traceWithText(const std::string& text, bool exact) const {
   std::vector<TraceLine> found;
   for (const TraceLine& line : trace) {
@@ -197,7 +211,9 @@ HeadlessRun runHeadless(const HeadlessRunOptions& options) {
   run.stderrText = readFile(errPath);
   if (timedOut)
     run.stderrText += "\n[killed after " + std::to_string(options.timeoutSeconds) + " s]\n";
-  run.trace = parseTrace(readFile(dir + "/trace.txt"));
+  const std::string traceText = readFile(dir + "/trace.txt");
+  run.trace = parseTrace(traceText);
+  run.boxes = parseTraceBoxes(traceText);
   for (const std::string& name : shotNames(options.script)) {
     run.shots.push_back(fs::path(name).is_absolute() ? name : dir + "/" + name);
   }

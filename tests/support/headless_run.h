@@ -19,8 +19,18 @@ struct TraceLine {
   int size = 0;       // character size
   std::string text;   // UTF-8
 };
-// Parses trace lines; malformed lines are skipped.
+// Parses trace lines; malformed lines (and box lines) are skipped.
 std::vector<TraceLine> parseTrace(const std::string& text);
+
+// One field or frame outline of a headless trace:
+// "<ms> box <x1> <y1> <x2> <y2> <inner x1> <inner y1> <inner x2> <inner y2>".
+struct TraceBox {
+  long long ms = 0;                        // virtual ms since the start of the run
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;      // outer box, pixels, corners inclusive
+  int ix1 = 0, iy1 = 0, ix2 = 0, iy2 = 0;  // the inside texts keep to
+};
+// Parses the box lines of a trace; other lines are skipped.
+std::vector<TraceBox> parseTraceBoxes(const std::string& text);
 
 struct HeadlessRunOptions {
   std::string executable;              // program to run (e.g. $<TARGET_FILE:fitwright>)
@@ -61,6 +71,7 @@ struct HeadlessRun {
   std::string stdoutText;            // everything written on the standard output
   std::string stderrText;            // everything written on the standard error
   std::vector<TraceLine> trace;      // the trace, in order
+  std::vector<TraceBox> boxes;       // the field and frame outlines of the trace, in order
   std::vector<std::string> shots;    // absolute paths of the shots the script named, in order
   std::shared_ptr<WorkDir> workDir;  // the working directory (database files, shots)
 

@@ -154,7 +154,7 @@ TEST(AdhesiveScreen, AnInterferenceBringsThePressureAndTheEAndFInputs) {
   ASSERT_FALSE(serrage.empty());
   EXPECT_EQ(serrage.front().colour, darkGrey);
   EXPECT_LT(serrage.front().ms, downReleased);
-  const std::vector<TraceLine> limit = textsAt(run, "-92 maxi", 140, 355);
+  const std::vector<TraceLine> limit = textsAt(run, "-92 maxi", 140, 356);
   ASSERT_FALSE(limit.empty());
   EXPECT_EQ(limit.front().colour, lightRed);
   EXPECT_LT(limit.front().ms, downReleased);
@@ -255,7 +255,7 @@ TEST(AdhesiveScreen, TheDownWrapToAClearanceRemovesTheLimitText) {
   const HeadlessRun run = runScript(openAdhesive() + press + std::to_string(heldMs) +
                                     "\nup\nwait 300\nmove 300 460\nwait 50\nshot wrapped.png\n");
   ASSERT_EQ(lastClearance(run), 150);
-  EXPECT_FALSE(textsAt(run, "-92 maxi", 140, 355).empty()) << "written on the way down";
+  EXPECT_FALSE(textsAt(run, "-92 maxi", 140, 356).empty()) << "written on the way down";
   const std::vector<TraceLine> jeu = textsAt(run, "jeu diamétral", 25, 335);
   ASSERT_FALSE(jeu.empty());
   EXPECT_EQ(jeu.back().colour, darkGrey);

@@ -1,0 +1,475 @@
+// A headless tour of every screen in its states. At each stop, the end of a
+// screen's drawing, every text drawn since the screen was entered must still
+// be whole on the screen, keep clear of the other texts, and stay inside the
+// field or frame it is written in. Each leg lists every offender it finds.
+//
+// What counts as deliberate: a text drawn again at the same place (a new
+// value, or the same text in the background colour to erase it) replaces the
+// older one; a text none of whose pixels is left was erased on purpose (a fill
+// over its area, a restored save buffer). A text of which only some pixels are
+// left was covered by a later drawing: that is an offender.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/text.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/images.h"
+
+namespace fw::test {
+namespace {
+
+constexpr int surfaceWidth = 640;
+constexpr int surfaceHeight = 480;
+
+// ---- The script of a leg ---------------------------------------------------------
+
+struct Stop {
+  std::string name;       // also the shot's file name, without ".png"
+  long long entryMs;      // the screen was entered at this virtual time
+  long long shotMs;       // the end of its drawing
+  std::size_t shotIndex;  // in the run's shots
+};
+
+// Builds a script and keeps its virtual time, so that each stop knows when its
+// screen was entered and when it was shot.
+class TourScript {
+ public:
+  std::string text;
+  std::vector<Stop> stops;
+
+  void wait(int ms) {
+    line("wait " + std::to_string(ms));
+    nowMs_ += ms;
+  }
+  void click(int x, int y, int pauseMs = 300) {
+    line("click " + std::to_string(x) + " " + std::to_string(y));
+    nowMs_ += 80;  // the click's own press and release
+    wait(pauseMs);
+  }
+  void clicks(int x, int y, int count) {
+    for (int i = 0; i < count; ++i) click(x, y, 250);
+  }
+  void hold(int x, int y, int ms) {
+    line("move " + std::to_string(x) + " " + std::to_string(y));
+    line("down");
+    wait(ms);
+    line("up");
+    wait(300);
+  }
+  void key(const std::string& name, int pauseMs = 300) {
+    line("key " + name);
+    wait(pauseMs);
+  }
+  void type(const std::string& keys) {
+    line("type " + keys);
+    nowMs_ += 30 * static_cast<long long>(keys.size());
+  }
+  // The screen opened by the next actions is entered now.
+  void enter() { entryMs_ = nowMs_; }
+  // The tab k (1..5), entered.
+  void tab(int k) {
+    static constexpr int tabX[5] = {50, 160, 260, 370, 470};
+    enter();
+    click(tabX[k - 1], 15, 400);
+  }
+  // A stop: the pointer is moved off the drawings, then the screen is shot.
+  void stop(const std::string& name) {
+    line("move 639 479");
+    wait(50);
+    line("shot " + name + ".png");
+    stops.push_back({name, entryMs_, nowMs_, stops.size()});
+  }
+  // A stop while a message is shown: no wait, the shot is taken at once.
+  void stopNow(const std::string& name) {
+    line("move 639 479");
+    line("shot " + name + ".png");
+    stops.push_back({name, entryMs_, nowMs_, stops.size()});
+  }
+
+ private:
+  void line(const std::string& l) { text += l + "\n"; }
+  long long nowMs_ = 0;
+  long long entryMs_ = 0;
+};
+
+// ---- The checks --------------------------------------------------------------------
+
+struct Box {
+  int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+  bool empty() const { return x2 < x1; }
+  void add(int x, int y) {
+    x1 = std::min(x1, x);
+    y1 = std::min(y1, y);
+    x2 = std::max(x2, x);
+    y2 = std::max(y2, y);
+  }
+};
+
+bool intersects(const Box& a, const Box& b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+bool contains(const Box& outer, const Box& inner) {
+  return inner.x1 >= outer.x1 && inner.x2 <= outer.x2 && inner.y1 >= outer.y1 &&
+         inner.y2 <= outer.y2;
+}
+
+// The colour index of a shot pixel in the program's palette (7 and 3 are
+// re-programmed at start-up); -1 outside it.
+int colourIndexAt(const RgbImage& shot, int x, int y) {
+  const auto rgb = rgbAt(shot, x, y);
+  for (int i = 0; i < 16; ++i) {
+    std::array<std::uint8_t, 3> c = rgbOf(i);
+    if (i == 7) c = {251, 251, 121};
+    if (i == 3) c = {32, 32, 32};
+    if (c == rgb) return i;
+  }
+  return -1;
+}
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels glyphPixels(const TraceLine& t) {
+  Pixels pixels;
+  fonts::drawText(
+      t.x, t.y, toCp437(t.text), t.font, t.direction, t.size,
+      [](int x, int y, void* c) {
+        if (x >= 0 && y >= 0 && x < surfaceWidth && y < surfaceHeight)
+          static_cast<Pixels*>(c)->insert({x, y});
+      },
+      &pixels);
+  return pixels;
+}
+
+struct ShownText {
+  const TraceLine* line;
+  Box ink;            // the box of its pixels
+  std::size_t index;  // in the stop's texts
+};
+
+std::string describe(const TraceLine& t) {
+  return "\"" + t.text + "\" at (" + std::to_string(t.x) + ", " + std::to_string(t.y) +
+         ") colour " + std::to_string(t.colour);
+}
+std::string describe(const TraceBox& b) {
+  return "box (" + std::to_string(b.x1) + ", " + std::to_string(b.y1) + ")-(" +
+         std::to_string(b.x2) + ", " + std::to_string(b.y2) + ")";
+}
+
+// The most frequent colour of the pixels around a text's ink that are neither
+// its own nor those of the texts drawn after it.
+template <typename Later>
+int backgroundOf(const RgbImage& shot, const Box& ink, const Pixels& own, Later drawnLater) {
+  std::map<int, int> counts;
+  for (int y = std::max(ink.y1 - 1, 0); y <= std::min(ink.y2 + 1, surfaceHeight - 1); ++y)
+    for (int x = std::max(ink.x1 - 1, 0); x <= std::min(ink.x2 + 1, surfaceWidth - 1); ++x)
+      if (own.count({x, y}) == 0 && !drawnLater(x, y)) ++counts[colourIndexAt(shot, x, y)];
+  int best = -1, bestCount = -1;
+  for (const auto& [colour, count] : counts)
+    if (count > bestCount) best = colour, bestCount = count;
+  return best;
+}
+
+// Every offence at one stop, one line each.
+std::vector<std::string> offencesAt(const HeadlessRun& run, const Stop& stop) {
+  std::vector<std::string> found;
+  const RgbImage shot = decodePng(run.shots.at(stop.shotIndex));
+  std::vector<const TraceLine*> texts;
+  for (const TraceLine& t : run.trace)
+    if (t.ms >= stop.entryMs && t.ms < stop.shotMs) texts.push_back(&t);
+
+  std::vector<Pixels> pixelsOf;
+  for (const TraceLine* t : texts) pixelsOf.push_back(glyphPixels(*t));
+  // For each pixel, the last text that sets it (-1: none).
+  std::vector<int> lastText(static_cast<std::size_t>(surfaceWidth) * surfaceHeight, -1);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (const auto& [x, y] : pixelsOf[i])
+      lastText[static_cast<std::size_t>(y) * surfaceWidth + x] = static_cast<int>(i);
+  const auto drawnAgainAfter = [&](std::size_t i, int x, int y) {
+    return lastText[static_cast<std::size_t>(y) * surfaceWidth + x] > static_cast<int>(i);
+  };
+  std::vector<ShownText> shown;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const TraceLine& t = *texts[i];
+    const Pixels& pixels = pixelsOf[i];
+    if (pixels.empty()) continue;
+    const bool replaced = std::any_of(
+        texts.begin() + static_cast<long>(i) + 1, texts.end(), [&](const TraceLine* later) {
+          return later->x == t.x && later->y == t.y && later->direction == t.direction;
+        });
+    Pixels overdrawn;  // its pixels that later texts set again
+    for (const auto& [x, y] : pixels)
+      if (drawnAgainAfter(i, x, y)) overdrawn.insert({x, y});
+    // Drawn over for the most part by later texts: replaced by them (a label
+    // moving a few pixels at each step of a spin button).
+    if (replaced || 2 * overdrawn.size() > pixels.size()) continue;
+    Box ink;
+    for (const auto& [x, y] : pixels) ink.add(x, y);
+    // A text in the colour around it is an eraser, not something shown.
+    if (backgroundOf(shot, ink, pixels, [&](int x, int y) { return drawnAgainAfter(i, x, y); }) ==
+        t.colour)
+      continue;
+    // Only its own pixels tell whether it is still shown: where a later text
+    // drew, the two touch, which the next check reports.
+    int own = 0;
+    int kept = 0;
+    std::pair<int, int> lost{-1, -1};
+    for (const auto& p : pixels) {
+      if (overdrawn.count(p) != 0) continue;
+      ++own;
+      if (colourIndexAt(shot, p.first, p.second) == t.colour) {
+        ++kept;
+      } else if (lost.first < 0) {
+        lost = p;
+      }
+    }
+    // Less than half left: erased on purpose (a fill over its area, a buffer
+    // put back), whatever pixels of a later drawing happen to coincide.
+    if (2 * kept < own) continue;
+    if (kept < own) {
+      found.push_back(describe(t) + ": " + std::to_string(own - kept) + " of " +
+                      std::to_string(own) + " pixels covered, first at (" +
+                      std::to_string(lost.first) + ", " + std::to_string(lost.second) +
+                      "), now colour " +
+                      std::to_string(colourIndexAt(shot, lost.first, lost.second)));
+      continue;
+    }
+    shown.push_back({&t, ink, i});
+  }
+
+  // No text touches another: no pixel of one is beside or on a pixel of the other.
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    for (std::size_t b = a + 1; b < shown.size(); ++b) {
+      if (!intersects(shown[a].ink, Box{shown[b].ink.x1 - 1, shown[b].ink.y1, shown[b].ink.x2 + 1,
+                                        shown[b].ink.y2}))
+        continue;
+      const Pixels& first = pixelsOf[shown[a].index];
+      const bool touching =
+          std::any_of(pixelsOf[shown[b].index].begin(), pixelsOf[shown[b].index].end(),
+                      [&](const std::pair<int, int>& p) {
+                        return first.count(p) != 0 || first.count({p.first - 1, p.second}) != 0 ||
+                               first.count({p.first + 1, p.second}) != 0;
+                      });
+      if (touching) {
+        found.push_back(describe(*shown[a].line) + " touches " + describe(*shown[b].line));
+      }
+    }
+  }
+
+  // No text crosses the border of a field or frame shown at the stop.
+  std::vector<TraceBox> boxes;
+  for (const TraceBox& b : run.boxes) {
+    if (b.ms < stop.entryMs || b.ms >= stop.shotMs) continue;
+    if (colourIndexAt(shot, b.x1, b.y1) != 3 || colourIndexAt(shot, b.x2, b.y2) != 15) continue;
+    const bool again = std::any_of(boxes.begin(), boxes.end(), [&](const TraceBox& o) {
+      return o.x1 == b.x1 && o.y1 == b.y1 && o.x2 == b.x2 && o.y2 == b.y2;
+    });
+    if (!again) boxes.push_back(b);
+  }
+  for (const ShownText& s : shown) {
+    for (const TraceBox& b : boxes) {
+      const Box around{b.x1 - 1, b.y1 - 1, b.x2 + 1, b.y2 + 1};
+      const Box inside{b.ix1, b.iy1, b.ix2, b.iy2};
+      if (intersects(s.ink, around) && !contains(inside, s.ink)) {
+        found.push_back(describe(*s.line) + " crosses the border of " + describe(b));
+      }
+    }
+  }
+  for (std::string& f : found) f = stop.name + ": " + f;
+  return found;
+}
+
+// ---- The legs ------------------------------------------------------------------------
+
+// The spin cells of CALCULER: x, and y of the upper (next) and lower (previous) cell.
+constexpr int spinX = 200;
+constexpr int sizeNextY = 68, sizePreviousY = 78;
+constexpr int boreNextY = 119, borePreviousY = 129;
+constexpr int shaftNextY = 179, shaftPreviousY = 189;
+
+// The lists are sorted by grade within each letter group: in the shipped set
+// H7 is bore 38 of 123 and ZC11 the last; e8 is shaft 22, js7 51, p6 74, a9 1.
+TourScript calculationLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");  // stops the banner
+  s.stop("clearanceH7e8at30");
+  s.clicks(spinX, shaftNextY, 51 - 22);
+  s.stop("transitionH7js7at30");
+  s.clicks(spinX, shaftNextY, 74 - 51);
+  s.stop("interferenceH7p6at30");
+  s.clicks(spinX, borePreviousY, 38);         // H7 back past A9 to ZC11
+  s.clicks(spinX, shaftNextY, 123 - 74 + 1);  // p6 on past zc11 to a9
+  s.clicks(spinX, sizePreviousY, 30);         // 30 mm down past 1 to 500
+  s.stop("ZC11a9at500");
+  s.clicks(spinX, shaftPreviousY, 1);  // zc11
+  s.stop("ZC11zc11at500");
+  return s;
+}
+
+TourScript searchLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(2);
+  s.stop("defaults");
+  s.click(170, 343, 1500);  // a search with the defaults: more than 30 pairs
+  s.stop("moreThan30");
+  s.click(300, 257);  // the second entry of the list
+  s.stop("entryShown");
+  s.click(170, 343, 300);  // leaves the selection
+  s.hold(200, 229, 6000);  // wanted value far below zero: long entries
+  s.click(170, 343, 1500);
+  s.stop("largeInterference");
+  s.click(300, 257);
+  s.stop("largeInterferenceEntry");
+  s.click(300, 267);
+  s.stop("largeInterferenceNextEntry");
+  return s;
+}
+
+// EDITER: the grid, both listings to their last pages.
+TourScript editorListingLeg() {
+  TourScript s;
+  s.wait(100);
+  s.click(620, 470);
+  s.tab(3);
+  s.stop("grid");
+  s.click(150, 355, 700);  // "Alésage ?": the first page of bores
+  s.stop("borePage");
+  for (int page = 0; page < 9; ++page) s.click(225, 355, 700);  // "Suite" to the last page
+  s.stop("lastBorePage");
+  s.click(225, 355, 700);  // "Arbre ?"
+  s.stop("shaftPage");
+  for (int page = 0; page < 9; ++page) s.click(150, 355, 700);  // "Suite" of the shafts
+  s.stop("lastShaftPage");
+  return s;
+}
+
+// EDITER: the access code, the entry screen and its messages.
+TourScript editorEntryLeg() {
+  TourScript s;
+  s.wait(100);
+  s.click(620, 470);
+  s.tab(3);
+  s.click(475, 355, 200);  // "Modifier ou Ajouter": the access code
+  s.stop("codePrompt");
+  s.type("faux");
+  s.key("Enter", 300);
+  s.stopNow("codeRefused");
+  s.wait(1600);
+  s.click(475, 355, 200);
+  s.type("kiwa");
+  s.key("Enter", 300);
+  s.enter();  // the entry screen
+  s.wait(300);
+  s.stop("entryScreen");
+  s.type("H123");
+  s.wait(800);
+  s.type("4");
+  s.wait(300);
+  s.stopNow("nameTooLong");
+  s.wait(1500);
+  s.key("Enter", 800);
+  s.stop("newBoreName");
+  s.click(278, 206, 300);  // "Valider" with the cells empty
+  s.stopNow("incompleteTable");
+  s.wait(1500);
+  s.stop("afterTheMessage");
+  s.click(76, 123, 200);  // the first upper cell
+  s.type("-1072.5");
+  s.wait(1000);
+  s.key("Enter", 300);
+  s.stop("longValueTyped");
+  return s;
+}
+
+TourScript verificationLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(4);
+  s.enter();
+  s.click(370, 15, 300);
+  s.stop("menu");
+  s.enter();
+  s.click(80, 72, 500);
+  s.stop("chart");
+  s.click(584, 325, 500);  // the bore letter Z
+  s.stop("chartZ");
+  s.click(584, 410, 500);  // the shaft letter z
+  s.stop("chartZz");
+  s.key("Esc", 300);
+  s.key("c");
+  s.tab(4);
+  s.enter();
+  s.click(80, 123, 500);
+  s.stop("shrinkFit");
+  s.tab(4);
+  s.enter();
+  s.click(80, 183, 500);
+  s.stop("adhesiveClearance");
+  s.hold(200, 349, 2500);  // the clearance down past zero
+  s.stop("adhesiveInterference");
+  return s;
+}
+
+TourScript settingsLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(5);
+  s.stop("settings");
+  s.click(100, 130, 300);
+  s.stop("about");
+  s.enter();
+  s.key("Esc", 300);
+  s.stop("quitDialog");
+  s.key("c");
+  return s;
+}
+
+struct Leg {
+  const char* name;
+  TourScript (*script)();
+};
+
+class ScreenTour : public ::testing::TestWithParam<Leg> {};
+
+TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
+  const TourScript script = GetParam().script();
+  HeadlessRunOptions options;
+  options.executable = FITWRIGHT_EXE;
+  options.databaseDir = FITWRIGHT_SHIPPED_DATA_DIR;
+  options.script = script.text;
+  const HeadlessRun run = runHeadless(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  ASSERT_EQ(run.shots.size(), script.stops.size());
+  std::vector<std::string> offences;
+  for (const Stop& stop : script.stops) {
+    const std::vector<std::string> here = offencesAt(run, stop);
+    offences.insert(offences.end(), here.begin(), here.end());
+  }
+  std::ostringstream list;
+  for (const std::string& o : offences) list << "\n  " << o;
+  EXPECT_TRUE(offences.empty()) << offences.size() << " offences:" << list.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, ScreenTour,
+    ::testing::Values(Leg{"calculation", calculationLeg}, Leg{"search", searchLeg},
+                      Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
+                      Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
+    [](const auto& leg) { return std::string(leg.param.name); });
+
+}  // namespace
+}  // namespace fw::test
