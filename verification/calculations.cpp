@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/fonts.h"
+#include "platform/graphics.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -322,23 +324,33 @@ GradeRow gradeRowOf(int count) {
   row.shown = std::clamp(count, 0, maxGradeBoxes);
   // The middle of all the positions (halves upward), kept on a drawn box.
   row.middle = std::min((std::max(count, 0) + 1) / 2, row.shown);
-  row.zoneRight = 23 * row.shown + 125;
+  row.boxWidth = row.shown <= 20 ? 23 : (gradeRowRight - gradeRowLeft) / row.shown;
+  row.zoneRight = gradeRowLeft + row.boxWidth * row.shown;
   return row;
+}
+
+int gradeBoxLeft(const GradeRow& row, int k) {
+  return gradeRowLeft + row.boxWidth * (k - 1);
+}
+
+int gradeBoxAt(const GradeRow& row, int x) {
+  return std::clamp((x - gradeRowLeft) / std::max(row.boxWidth, 1) + 1, 1, std::max(row.shown, 1));
 }
 
 GradeLabel gradeLabelOf(const std::string& name) {
   GradeLabel label;
   if (name.size() >= 4) {
     label.text = name.substr(1, 3);
-    label.xOffset = 106;
-  } else if (name.size() == 3) {
+  } else if (name.size() >= 2) {
     label.text = name;
-    label.xOffset = 104;
-  } else if (name.size() == 2) {
-    label.text = name;
-    label.xOffset = 109;
   }
   return label;
+}
+
+int gradeLabelX(const GradeRow& row, int k, const std::string& text) {
+  // The text's last column is its gap: it is one pixel narrower to the eye.
+  const int inkWidth = fonts::textWidth(text, smallFont, 4) - 1;
+  return gradeBoxLeft(row, k) + (row.boxWidth + 1 - inkWidth) / 2;
 }
 
 }  // namespace fw

@@ -151,23 +151,34 @@ std::vector<int> valueMarks(const PlotScale& scale, double maxV);
 // First millimetre whose jumps are labelled for a chart of largest size chartMax.
 int firstLabelledMm(int chartMax);
 
-// The grade boxes of a letter with count positions: at most 20 are drawn; the
-// middle of all count positions (halves upward) is chosen, on the last drawn
-// box at most; clicks count up to the last drawn box.
+// The grade boxes of a letter with count positions, from x 125: 23 pixels
+// wide up to 20 positions; with more, narrowed so that all of them stay
+// inside the row (which ends at x 597), down to 20 pixels, room for a
+// three-character grade with a free column on either side: 23 boxes at most. The middle of all
+// count positions (halves upward) is chosen, on the last drawn box at most; clicks count up to the
+// last drawn box.
 struct GradeRow {
-  int shown = 0;      // boxes drawn, 0..20
+  int shown = 0;      // boxes drawn, 0..maxGradeBoxes
   int middle = 0;     // grade chosen on opening the letter, 1..shown (0 when none)
+  int boxWidth = 0;   // pixels from one box's left line to the next one's, 20..23
   int zoneRight = 0;  // a click counts with 125 < x < zoneRight
 };
-inline constexpr int maxGradeBoxes = 20;
+inline constexpr int gradeRowLeft = 125;   // the first box's left line
+inline constexpr int gradeRowRight = 597;  // no box line beyond this column
+inline constexpr int maxGradeBoxes = 23;
 GradeRow gradeRowOf(int count);
-// The text of a grade box and its x offset from 23 j: 4 or more characters
-// show characters 2 to 4 at +106, 3 characters the name at +104, 2 at +109; a
-// single character shows nothing.
+// The x of the left line of box k (1..shown).
+int gradeBoxLeft(const GradeRow& row, int k);
+// The box (1..shown) under x, for an x inside the clickable zone.
+int gradeBoxAt(const GradeRow& row, int x);
+// The text of a grade box: 4 or more characters show characters 2 to 4, 2 or
+// 3 characters the name; a single character shows nothing. It is centred in
+// its box.
 struct GradeLabel {
   std::string text;
-  int xOffset = 0;
 };
 GradeLabel gradeLabelOf(const std::string& name);
+// The x of a grade text in box k, centred between the box's lines.
+int gradeLabelX(const GradeRow& row, int k, const std::string& text);
 
 }  // namespace fw

@@ -47,22 +47,30 @@ struct PickerRow {
 
 PickerRow boreRow, shaftRow;
 
-int shownGrades(const PickerRow& row) {
-  return gradeRowOf(static_cast<int>(row.grades.size())).shown;
+GradeRow gradeLayout(const PickerRow& row) {
+  return gradeRowOf(static_cast<int>(row.grades.size()));
+}
+
+// The inside of grade box k, between its lines, filled with a colour.
+void fillGradeBox(const GradeRow& layout, int k, int top, int colour) {
+  const int left = gradeBoxLeft(layout, k);
+  fillBar(left + 1, top + 1, left + layout.boxWidth - 1, top + 19, colour);
+}
+
+void drawGradeText(const GradeRow& layout, int k, int y, const std::string& name) {
+  const GradeLabel label = gradeLabelOf(name);
+  if (!label.text.empty()) outTextXY(gradeLabelX(layout, k, label.text), y, label.text);
 }
 
 void drawGradeTexts(const PickerRow& row) {
   setColor(darkGrey);
-  const int shown = shownGrades(row);
-  for (int k = 1; k <= shown; ++k) {
-    const GradeLabel label = gradeLabelOf(row.grades[static_cast<std::size_t>(k - 1)]);
-    if (!label.text.empty()) outTextXY(23 * k + label.xOffset, row.place->gradeTextY, label.text);
-  }
+  const GradeRow layout = gradeLayout(row);
+  for (int k = 1; k <= layout.shown; ++k)
+    drawGradeText(layout, k, row.place->gradeTextY, row.grades[static_cast<std::size_t>(k - 1)]);
 }
 
 void highlightGrade(const PickerRow& row) {
-  const int g = row.chosen;
-  fillBar(23 * g + 103, row.place->gradeTop + 1, 23 * g + 124, row.place->gradeTop + 19, lightCyan);
+  fillGradeBox(gradeLayout(row), row.chosen, row.place->gradeTop, lightCyan);
   drawGradeTexts(row);
 }
 
@@ -84,10 +92,11 @@ void chooseLetter(PickerRow& row, int letter, bool clicked) {
   row.count = static_cast<int>(found.size());
   const GradeRow layout = gradeRowOf(row.count);
   setColor(darkGrey);
+  const std::string w = std::to_string(1000 + layout.boxWidth).substr(1);  // three digits
+  const std::string box = w + ",000,020,270," + w + ",180,020,090";
   for (int k = 1; k <= layout.shown; ++k) {
-    stroke(23 * k + 102, p.gradeTop, "023,000,020,270,023,180,020,090");
-    const GradeLabel label = gradeLabelOf(found[static_cast<std::size_t>(k - 1)]);
-    if (!label.text.empty()) outTextXY(23 * k + label.xOffset, p.gradeTextY, label.text);
+    stroke(gradeBoxLeft(layout, k), p.gradeTop, box);
+    drawGradeText(layout, k, p.gradeTextY, found[static_cast<std::size_t>(k - 1)]);
   }
   if (row.count > 0) {
     row.grades = std::move(found);
@@ -143,13 +152,13 @@ void clickLetter(PickerRow& row, int x) {
 
 void clickGrade(PickerRow& row, int x) {
   hidePointer();
-  const int shown = shownGrades(row);
+  const GradeRow layout = gradeLayout(row);
   const RowPlace& p = *row.place;
-  for (int i = 0; i < shown; ++i) {
-    if (getPixel(127 + 23 * i, p.gradeTextY) != lightGrey)
-      fillBar(126 + 23 * i, p.gradeTop + 1, 147 + 23 * i, p.gradeTop + 19, lightGrey);
+  for (int k = 1; k <= layout.shown; ++k) {
+    if (getPixel(gradeBoxLeft(layout, k) + 2, p.gradeTextY) != lightGrey)
+      fillGradeBox(layout, k, p.gradeTop, lightGrey);
   }
-  row.chosen = (x - 125) / 23 + 1;
+  row.chosen = gradeBoxAt(layout, x);
   highlightGrade(row);
   waitForRelease();
   replot();

@@ -408,6 +408,9 @@ TourScript verificationLeg() {
   s.stop("chartZ");
   s.click(584, 410, 500);  // the shaft letter z
   s.stop("chartZz");
+  s.click(576, 356, 500);  // ZC11, the last of Z's 22 grade boxes
+  s.click(576, 440, 500);  // zc11
+  s.stop("chartZC11zc11");
   s.key("Esc", 300);
   s.key("c");
   s.tab(4);

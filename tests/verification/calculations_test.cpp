@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "verification/screen_kit.h"
 #include "widgets/widgets.h"
 
@@ -366,35 +368,58 @@ TEST(PlotScale, PixelsPerMillimetreAndFirstLabels) {
   }
 }
 
-TEST(GradeRow, ChoosesTheMiddleGradeOnADrawnBox) {
+TEST(GradeRow, AllGradesOfALetterGetABoxInsideTheRow) {
   struct Case {
-    int count, shown, middle, zoneRight;
+    int count, shown, middle, boxWidth, zoneRight;
   };
   for (const Case c :
-       {Case{0, 0, 0, 125}, Case{1, 1, 1, 148}, Case{2, 2, 1, 171}, Case{3, 3, 2, 194},
-        Case{4, 4, 2, 217}, Case{5, 5, 3, 240}, Case{9, 9, 5, 332}, Case{20, 20, 10, 585},
-        // More positions than boxes: the middle of all of them, while the
+       {Case{0, 0, 0, 23, 125}, Case{1, 1, 1, 23, 148}, Case{2, 2, 1, 23, 171},
+        Case{3, 3, 2, 23, 194}, Case{5, 5, 3, 23, 240}, Case{9, 9, 5, 23, 332},
+        Case{20, 20, 10, 23, 585},
+        // More than 20: narrower boxes, every one drawn, the row still ending
+        // before x 597 (Z and z have 22 grades in the shipped set).
+        Case{21, 21, 11, 22, 587}, Case{22, 22, 11, 21, 587}, Case{23, 23, 12, 20, 585},
+        // Beyond the narrowest boxes: the middle of all of them, while the
         // highlight and the zone stay on the boxes drawn.
-        Case{21, 20, 11, 585}, Case{27, 20, 14, 585}, Case{40, 20, 20, 585},
-        Case{45, 20, 20, 585}}) {
+        Case{25, 23, 13, 20, 585}, Case{60, 23, 23, 20, 585}}) {
     const GradeRow row = gradeRowOf(c.count);
     EXPECT_EQ(row.shown, c.shown) << "count " << c.count;
     EXPECT_EQ(row.middle, c.middle) << "count " << c.count;
+    EXPECT_EQ(row.boxWidth, c.boxWidth) << "count " << c.count;
     EXPECT_EQ(row.zoneRight, c.zoneRight) << "count " << c.count;
+    EXPECT_LE(row.zoneRight, gradeRowRight) << "count " << c.count;
+    // Each x of the zone falls in one box, whose left line is at or before it.
+    for (int x = 126; x < row.zoneRight; ++x) {
+      const int k = gradeBoxAt(row, x);
+      ASSERT_TRUE(k >= 1 && k <= row.shown) << "count " << c.count << " x " << x;
+      ASSERT_LE(gradeBoxLeft(row, k), x);
+      ASSERT_GT(gradeBoxLeft(row, k) + row.boxWidth, x);
+    }
   }
 }
 
-TEST(GradeRow, BoxTexts) {
+TEST(GradeRow, BoxTextsAreCentredBetweenTheLines) {
   struct Case {
     const char* name;
     const char* text;
-    int offset;
   };
-  for (const Case c : {Case{"ZA10", "A10", 106}, Case{"H7", "H7", 109}, Case{"H10", "H10", 104},
-                       Case{"JS11", "S11", 106}, Case{"H", "", 0}}) {
-    const GradeLabel label = gradeLabelOf(c.name);
-    EXPECT_EQ(label.text, c.text) << c.name;
-    EXPECT_EQ(label.xOffset, c.offset) << c.name;
+  for (const Case c : {Case{"ZA10", "A10"}, Case{"H7", "H7"}, Case{"H10", "H10"},
+                       Case{"JS11", "S11"}, Case{"H", ""}}) {
+    EXPECT_EQ(gradeLabelOf(c.name).text, c.text) << c.name;
+  }
+  // In boxes 23 pixels wide and in the narrowest ones, every text has a free
+  // column on either side between the box's lines.
+  for (const int count : {20, 22, 23}) {
+    const GradeRow row = gradeRowOf(count);
+    for (const char* text : {"H7", "C11", "A10", "S11"}) {
+      const int x = gradeLabelX(row, row.shown, text);
+      const int lastInk = x + fonts::textWidth(text, 2, 4) - 2;
+      const int left = gradeBoxLeft(row, row.shown);
+      EXPECT_GE(x, left + 2) << text << " in " << count;
+      EXPECT_LE(lastInk, left + row.boxWidth - 2) << text << " in " << count;
+      // Centred: the free columns on either side differ by one at most.
+      EXPECT_LE(std::abs((x - left) - (left + row.boxWidth - lastInk)), 1) << text;
+    }
   }
 }
 

@@ -86,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The grade names drawn in a grade row (text y 350 for the bore, 435 for the
 // shaft), by box, from the trace.
-std::vector<std::string> gradeRow(const HeadlessRun& run, int y) {
-  std::map<int, std::string> byBox;
+std::vector<std::string> gradeRow(const HeadlessRun& run, int y, long long fromMs = 0) {
+  // The texts of the boxes by their x, each the last one drawn there.
+  std::map<int, std::string> byX;
   for (const TraceLine& line : run.trace) {
-    if (line.y != y || line.colour != darkGrey || line.x < 125) continue;
-    byBox[(line.x - 104) / 23] = line.text;
+    if (line.ms < fromMs || line.y != y || line.colour != darkGrey || line.x < 125) continue;
+    byX[line.x] = line.text;
   }
   std::vector<std::string> names;
-  for (const auto& [box, name] : byBox) names.push_back(name);
+  for (const auto& [x, name] : byX) names.push_back(name);
   return names;
 }
 
@@ -234,33 +235,51 @@ TEST(Chart, AllZeroClearancesGiveAFlatZeroLine) {
   EXPECT_EQ(bands, 0) << "no band between curves that coincide";
 }
 
-// More positions of one letter than grade boxes: the middle of all of them is
-// chosen (13 of 25), and clicks count only on the 20 boxes drawn.
+// More positions of one letter than 20: the boxes narrow to 20 pixels, room
+// for 23 of them inside the frame; the middle of all 25 (the 13th) is chosen,
+// and clicks count only on the boxes drawn.
 TEST(Chart, ALetterWithMoreThanTwentyPositions) {
   WorkDir data;
   std::vector<std::string> rows;
   for (int grade = 1; grade <= 25; ++grade) rows.push_back("H" + std::to_string(grade) + ",20,0");
   rows.push_back("f7,-10,-20");
-  // Past the last box (where a 21st would be), then on the 20th box.
+  // The 23rd box spans 565 to 585. A click past it, then one on it.
   const HeadlessRun run = runChartOn(data, rows,
                                      "click 590 356\nwait 300\nmove 300 460\nwait 50\n"
-                                     "shot past.png\nclick 580 356\nwait 300\n");
+                                     "shot past.png\nclick 575 356\nwait 300\n");
   ASSERT_EQ(run.shots.size(), 1u);
   const std::vector<std::string> bores = gradeRow(run, 350);
-  ASSERT_EQ(bores.size(), 20u) << "boxes drawn";
-  // The pair box text, whatever its centring.
+  ASSERT_EQ(bores.size(), 23u) << "boxes drawn";
   std::vector<std::string> pairs;
   for (const TraceLine& line : run.trace)
     if (line.y == 45 && line.x >= 80 && line.x < 160 && line.text.find(" f7") != std::string::npos)
       pairs.push_back(line.text);
-  ASSERT_EQ(pairs.size(), 2u) << "the opening plot and one replot, for the 20th box";
+  ASSERT_EQ(pairs.size(), 2u) << "the opening plot and one replot, for the 23rd box";
   EXPECT_EQ(pairs.front(), bores[12] + " f7");
-  EXPECT_EQ(pairs.back(), bores[19] + " f7");
+  EXPECT_EQ(pairs.back(), bores[22] + " f7");
   const RgbImage past = decodePng(run.shots.at(0));
-  EXPECT_EQ(colourAt(past, 23 * 13 + 104, 348), lightCyan) << "13th box highlighted";
-  EXPECT_EQ(colourAt(past, 23 * 10 + 104, 348), lightGrey);
+  EXPECT_EQ(colourAt(past, 125 + 20 * 12 + 2, 348), lightCyan) << "13th box highlighted";
+  EXPECT_EQ(colourAt(past, 125 + 20 * 9 + 2, 348), lightGrey);
   for (int x = 586; x <= 607; ++x)
-    ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the frame at x " << x;
+    ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the boxes at x " << x;
+}
+
+// The shipped set's Z and z have 22 grades each: every one can be plotted,
+// the last ones (ZC11 and zc11) too.
+TEST(Chart, EveryGradeOfZAndzCanBePlotted) {
+  // Boxes 21 pixels wide: the 22nd spans 566 to 587.
+  const HeadlessRun run =
+      runScript(openChart() + "click 584 325\nwait 500\nclick 584 410\nwait 500\n" +
+                "click 576 356\nwait 500\nclick 576 440\nwait 500\n");
+  const std::vector<std::string> bores = gradeRow(run, 350, subScreenOpenMs);
+  const std::vector<std::string> shafts = gradeRow(run, 435, subScreenOpenMs);
+  ASSERT_EQ(bores.size(), 22u);
+  ASSERT_EQ(shafts.size(), 22u);
+  std::vector<std::string> pairs;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160) pairs.push_back(line.text);
+  ASSERT_FALSE(pairs.empty());
+  EXPECT_EQ(pairs.back(), "ZC11 zc11");
 }
 
 }  // namespace
