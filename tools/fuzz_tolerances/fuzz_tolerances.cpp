@@ -32,6 +32,9 @@ namespace {
 // 90 records and their index entries, free lists and damage of every kind.
 constexpr std::size_t maxInputBytes = 16 * 1024;
 
+// Names of each list whose tables are loaded and drawn, per input.
+constexpr int maxLoadedNames = 12;
+
 std::string workDir;  // this process's folder of work files
 int startDir = -1;    // descriptor of the folder the fuzzer was started in
 
@@ -81,7 +84,10 @@ void exercise(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t choice = size > 2 ? data[2] : 0;
   loadDatabase();
   for (const PositionList* list : {&db.boreList, &db.shaftList}) {
-    for (int k = 1; k <= list->count; ++k) {
+    // The first names of each list: every further name takes the same paths
+    // and its lookups' system calls would only slow the campaign down.
+    const int shown = list->count < maxLoadedNames ? list->count : maxLoadedNames;
+    for (int k = 1; k <= shown; ++k) {
       const std::string& name = list->names[static_cast<std::size_t>(k)];
       if (list == &db.boreList) {
         db.selectedBore = name;
