@@ -7,6 +7,7 @@
 #include "fits/fits.h"
 #include "fits/fits_common.h"
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -98,6 +99,28 @@ bool readableEntry(const IndexEntry& entry, int records) {
          plausibleRecord(entry.record);
 }
 
+}  // namespace
+
+std::string resultEntryText(const std::string& bore, const std::string& shaft, double value) {
+  const std::string micro = "µ"_cp;
+  const std::string shown = formatReal(value);
+  const auto fits = [](const std::string& text) {
+    // The text's own last column is its gap, blank: the next column may start after it.
+    return fonts::textWidth(text, smallFont, 4) <= resultColumnWidth;
+  };
+  std::string text = bore + " " + shaft + " ( " + shown + micro + " )";
+  if (!fits(text)) text = bore + " " + shaft + " (" + shown + micro + ")";
+  if (!fits(text)) {
+    std::string whole = shown.substr(0, shown.find('.'));
+    if (whole == "-0") whole = "0";
+    text = bore + " " + shaft + " (" + whole + micro + ")";
+  }
+  if (text.size() > static_cast<std::size_t>(resultTextLength)) text.resize(resultTextLength);
+  return text;
+}
+
+namespace {
+
 void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, double value) {
   if (scan.interactive && resultList.counter >= 2) {
     setColor(lightGrey);
@@ -112,9 +135,7 @@ void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, d
   }
   if (resultList.counter <= maxListedFits) {
     ResultEntry& entry = resultList.entries[static_cast<std::size_t>(resultList.counter)];
-    std::string text = bore + " " + shaft + " ( " + formatReal(value) + "µ"_cp + " )";
-    if (text.size() > static_cast<std::size_t>(resultTextLength)) text.resize(resultTextLength);
-    entry.text = std::move(text);
+    entry.text = resultEntryText(bore, shaft, value);
     entry.boreName = resultList.kind == SearchKind::boreFixed ? std::string() : bore;
     entry.shaftName = resultList.kind == SearchKind::shaftFixed ? std::string() : shaft;
   }

@@ -41,8 +41,16 @@ struct SearchState {
 };
 extern SearchState search;
 
-inline constexpr int maxListedFits = 30;     // entries of the result list
-inline constexpr int resultTextLength = 25;  // characters of a result text
+inline constexpr int maxListedFits = 30;       // entries of the result list
+inline constexpr int resultTextLength = 25;    // characters of a result text
+inline constexpr int resultColumnWidth = 100;  // pixels from one column of the list to the next
+
+// The text of a result entry, "H7 g6 ( 20µ )". Where that is too wide for a
+// column of the list (its last pixel must leave a blank column before the
+// next one), the blanks inside the brackets go, then the value's decimals are
+// cut as in the result texts ("ZC10 za11 (-1072µ)"); the value's digits before
+// the point are always kept.
+std::string resultEntryText(const std::string& bore, const std::string& shaft, double value);
 
 // One pair found by a search.
 struct ResultEntry {

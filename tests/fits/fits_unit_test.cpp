@@ -6,6 +6,8 @@
 
 #include "fits/fits.h"
 #include "fits/fits_common.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
 
 namespace fw {
 namespace {
@@ -150,6 +152,33 @@ TEST(Stepping, WrapsAndStaysInsideTheList) {
   EXPECT_EQ(fitsdetail::stepSize(500, true), 1);
   EXPECT_EQ(fitsdetail::stepSize(1, false), 500);
   EXPECT_EQ(fitsdetail::stepSize(30, true), 31);
+}
+
+// Result entries keep to their column of the list, tightening only as far as
+// needed and never losing a digit before the point.
+TEST(ResultEntryText, FitsItsColumnWithoutLosingTheValue) {
+  struct Case {
+    const char* bore;
+    const char* shaft;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"H8", "e7", 67, "H8 e7 ( 67µ )"},
+      {"H8", "f9", 62.5, "H8 f9 ( 62.5µ )"},
+      {"C11", "x9", -217.5, "C11 x9 ( -217.5µ )"},
+      // Too wide with the blanks inside the brackets, wide enough without them.
+      {"ZC10", "za11", 872.5, "ZC10 za11 (872.5µ)"},
+      // Still too wide: the decimals are cut, as in the result texts.
+      {"ZC10", "za11", -872.5, "ZC10 za11 (-872µ)"},
+      {"ZC10", "za11", -1072.5, "ZC10 za11 (-1072µ)"},
+      {"ZC11", "zc11", -1497.5, "ZC11 zc11 (-1497µ)"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = resultEntryText(c.bore, c.shaft, c.value);
+    EXPECT_EQ(text, toCp437(c.text)) << c.bore << " " << c.shaft << " " << c.value;
+    EXPECT_LE(fonts::textWidth(text, 2, 4), resultColumnWidth) << text;
+  }
 }
 
 }  // namespace

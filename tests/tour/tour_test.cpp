@@ -337,6 +337,23 @@ TourScript searchLeg() {
   return s;
 }
 
+// CHERCHER with ZC11 fixed and a large interference wanted: the longest
+// entries (four-character names, values of hundreds of µm: "ZC11 js11 (-283µ)").
+TourScript searchLongestLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(2);
+  s.click(200, 99, 250);                                // a bore: H8, bore 39 of 123
+  for (int i = 0; i < 39; ++i) s.click(200, 109, 250);  // back past A9 to ZC11
+  s.hold(200, 229, 50000);                              // the wanted value far down
+  s.click(170, 343, 3000);
+  s.stop("longestEntries");
+  s.click(300, 257);
+  s.stop("longestEntryShown");
+  return s;
+}
+
 // EDITER: the grid, both listings to their last pages.
 TourScript editorListingLeg() {
   TourScript s;
@@ -470,6 +487,7 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Legs, ScreenTour,
     ::testing::Values(Leg{"calculation", calculationLeg}, Leg{"search", searchLeg},
+                      Leg{"searchLongest", searchLongestLeg},
                       Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
                       Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
     [](const auto& leg) { return std::string(leg.param.name); });
