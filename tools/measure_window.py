@@ -175,7 +175,11 @@ def main():
                 break
             time.sleep(0.05)
         x = X(display)
-        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        # A configuration folder of its own: the settings tab saves the saver's
+        # delay, which must not reach the user's own configuration.
+        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+                   XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   FITWRIGHT_ADMIN_CONFIG=os.path.join(work, "admin.conf"))
         started = time.monotonic()
         program = subprocess.Popen([args.program, "--scale", args.scale, "--data-dir",
                                     os.path.join(work, "data")], env=env,
@@ -282,9 +286,9 @@ def main():
             time.sleep(0.4)
         x.move(*at(320, 300))
         time.sleep(6.0)  # the saver starts after the delay without a move
-        saver_rect = (*at(0, 240), ww, 1)
+        saver_rect = (wx, wy, ww, wh)
         before = x.region(*saver_rect)
-        time.sleep(0.2)
+        time.sleep(0.5)
         running = x.region(*saver_rect) != before
         cpu, wakeups = measure_usage(program.pid, args.seconds)
         print(f"screen saver ({'running' if running else 'not seen'}): {cpu:.1f} % of a core, "

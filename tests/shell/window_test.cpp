@@ -118,12 +118,19 @@ Usage usageOf(pid_t pid) {
   return usage;
 }
 
-const std::vector<std::string> windowEnvironment(const std::string& display) {
-  // The window system's libraries (X11, loaded by SDL) keep allocations past
-  // exit; in a sanitizer build the leak check would turn a clean quit into a
-  // failure. Our own code's leaks are checked by every headless test.
-  return {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-          "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+// The window system's libraries (X11, loaded by SDL) keep allocations past
+// exit; in a sanitizer build the leak check would turn a clean quit into a
+// failure. Our own code's leaks are checked by every headless test. The
+// configuration files are the run's own: the user's must neither change the
+// run nor be changed by it.
+std::vector<std::string> windowEnvironment(const std::string& display, const fs::path& scratch) {
+  return {"DISPLAY=" + display,
+          "SDL_VIDEODRIVER=x11",
+          "SDL_AUDIODRIVER=dummy",
+          "LSAN_OPTIONS=detect_leaks=0",
+          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+          "XDG_CONFIG_HOME=" + (scratch / "config").string(),
+          "FITWRIGHT_ADMIN_CONFIG=" + (scratch / "admin.conf").string()};
 }
 
 class WindowTest : public ::testing::Test {
@@ -166,7 +173,7 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> argv = {FITWRIGHT_EXE};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"--data-dir", (dataDir / "data").string()});
-    program = spawn(argv, windowEnvironment(display));
+    program = spawn(argv, windowEnvironment(display, dataDir));
     const std::string window = x("xdotool search --sync --name '^fitwright$'");
     return window.substr(0, window.find('\n'));
   }
