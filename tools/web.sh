@@ -24,7 +24,7 @@ cmake --build "$native" --target shipped_database -j"$jobs" >/dev/null
 # libcxx_compat.h adds what emscripten's standard library lacks.
 emcmake cmake -S "$here" -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DFITWRIGHT_TESTS=OFF \
   -DFITWRIGHT_BENCHMARKS=OFF -DFITWRIGHT_SDL=OFF \
-  -DCMAKE_CXX_FLAGS="-include $here/web/libcxx_compat.h" \
+  -DCMAKE_CXX_FLAGS="-include $here/web/libcxx_compat.h" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DFITWRIGHT_WEB_DATA_DIR="$native/data" >/dev/null
 cmake --build "$wasm" --target fitwright_web -j"$jobs" >/dev/null
 

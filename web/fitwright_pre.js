@@ -190,6 +190,24 @@ Module.fwWeb = (function () {
     });
   };
 
+  // Calls one of the program's text functions (web/main.cpp) with text
+  // arguments; returns its text. Works while the program is suspended in a
+  // wait (ccall would answer a promise then): these functions never wait.
+  web.callText = function (name, args) {
+    var pointers = args.map(function (text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var pointer = _malloc(size);
+      if (!pointer) throw new Error('out of memory');
+      stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return UTF8ToString(Module['_' + name].apply(null, pointers));
+    } finally {
+      pointers.forEach(function (pointer) { _free(pointer); });
+    }
+  };
+
   // ---- The shipped tables and the copy kept in the browser -------------------
 
   var shippedDir = '/shipped';

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,28 +67,37 @@ std::string exportedText;  // the last answer of an export or import call
 // The page's menu calls these while the program waits (they never wait).
 extern "C" {
 
-// The tables of the folder as the CSV of `fitwright-db dump`; empty when
-// they cannot be read.
+// The tables of the folder as the CSV of `fitwright-db dump`: "ok" and the
+// CSV, "partial" and the CSV of the tables that could be read (what was left
+// out on the lines before it, ending with an empty line), or "error" and the
+// reason.
 EMSCRIPTEN_KEEPALIVE const char* fw_web_export_csv(const char* dir) {
   fw::DatabaseImage image;
   std::string error;
-  exportedText.clear();
-  if (fw::readImage(dir, image, error)) exportedText = fw::limitsCsvOf(fw::tablesOfImage(image));
+  if (!fw::readImage(dir, image, error)) {
+    exportedText = "error\n" + error;
+    return exportedText.c_str();
+  }
+  std::vector<std::string> leftOut;
+  const std::string csv = fw::limitsCsvOf(fw::tablesOfImage(image, &leftOut));
+  exportedText = leftOut.empty() ? "ok\n" : "partial\n";
+  for (const std::string& line : leftOut) exportedText += line + "\n";
+  if (!leftOut.empty()) exportedText += "\n";
+  exportedText += csv;
   return exportedText.c_str();
 }
 
-// Builds the tables of a limits CSV into the folder outDir, checked as
-// `fitwright-db build --all` checks them. The answer is "ok" and one note per
-// line, or "error" and the reason on the next line; nothing is written then.
+// Builds the tables of a limits CSV into the folder outDir, read and checked
+// as `fitwright-db build` does it (every position). The answer is "ok" and
+// one note per line, or "error" and the reason on the next line; nothing is
+// written then. A file without a single position is refused too: taking it
+// would leave the program with empty lists.
 EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* outDir) {
-  std::istringstream in{std::string(csv)};
-  std::vector<fw::LimitsRow> rows;
   std::vector<fw::PositionTable> tables;
   std::vector<std::string> notes;
   std::string error;
   exportedText = "error\n";
-  if (!fw::parseLimitsCsv(in, rows, error) ||
-      !fw::tablesFromLimits(rows, fw::Selection::all, tables, notes, error)) {
+  if (!fw::tablesFromCsv(csv, tables, notes, error)) {
     exportedText += error;
     return exportedText.c_str();
   }
@@ -98,11 +106,6 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* 
     return exportedText.c_str();
   }
   const fw::DatabaseImage image = fw::buildImage(tables);
-  const std::vector<fw::Problem> problems = fw::checkImage(image);
-  if (!problems.empty()) {
-    exportedText += problems.front().text;
-    return exportedText.c_str();
-  }
   if (!fw::writeImage(outDir, image, error)) {
     exportedText += error;
     return exportedText.c_str();

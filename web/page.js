@@ -211,12 +211,23 @@ var Module = (function () {
   function web() { return Module.fwWeb; }
   window.fwLayout = layout;
 
-  // The tables of the browser's copy as the CSV of `fitwright-db dump`.
+  // The tables of the browser's copy as the CSV of `fitwright-db dump`;
+  // false when there is nothing to save.
   function exportTables() {
-    var csv = Module.ccall('fw_web_export_csv', 'string', ['string'], ['/data']);
-    if (!csv) {
-      say('Les tables de ce navigateur sont illisibles : rien à exporter.');
+    var answer = web().callText('fw_web_export_csv', ['/data']);
+    var end = answer.indexOf('\n');
+    var kind = answer.slice(0, end);
+    var rest = answer.slice(end + 1);
+    if (kind === 'error') {
+      say('Les tables de ce navigateur sont illisibles : rien à exporter (' + rest + ').', 12000);
       return false;
+    }
+    var csv = rest;
+    if (kind === 'partial') {
+      var split = rest.indexOf('\n\n');
+      csv = rest.slice(split + 2);
+      say('Exportées sauf les positions illisibles : ' + rest.slice(0, split).split('\n').join(' ; '),
+          12000);
     }
     var link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' }));
@@ -236,20 +247,28 @@ var Module = (function () {
     return running ? w.requestTables(folder) : w.replaceTablesNow(folder);
   }
 
-  // An import error of the table code, in French.
+  // An import error of the table code, in French (the original follows in
+  // brackets, for the teacher who reads the tools' messages).
   function frenchError(text) {
     var line = /^line (\d+): (.*)$/.exec(text);
     var what = line ? line[2] : text;
     var known = [
       [/unterminated quote/, 'un guillemet n\'est pas fermé'],
-      [/expected the header/, 'la première ligne doit être « position,over_mm,up_to_mm,upper_um,lower_um »'],
+      [/expected the header/, 'la première ligne doit être « position,over_mm,up_to_mm,upper_um,lower_um » ' +
+                              '(ou les mêmes noms séparés par « ; »)'],
       [/expected 5 fields/, 'il faut 5 champs par ligne'],
-      [/position name has/, 'un nom de position a de 1 à 6 caractères'],
+      [/code page 437 cannot store/, 'un nom de position contient un caractère que le programme ne sait pas afficher'],
+      [/position name|name has|characters/, 'un nom de position doit avoir de 1 à 6 caractères, sans blanc au début ni à la fin'],
       [/is not a number/, 'une valeur n\'est pas un nombre'],
       [/size step must go up/, 'les dimensions d\'une ligne doivent aller en croissant à partir de 0'],
+      [/lies outside/, 'une valeur sort de -10000 à 10000 µm'],
+      [/is below the lower deviation/, 'l\'écart supérieur est inférieur à l\'écart inférieur'],
+      [/overlaps/, 'deux lignes d\'une même position se chevauchent'],
+      [/has no value for the range/, 'une position n\'a pas de valeur pour une plage de dimensions de 0 à 500 mm'],
+      [/list holds/, 'plus de positions d\'une sorte que la liste du programme n\'en contient'],
       [/the file is empty/, 'le fichier est vide'],
-      [/overlaps/, 'deux lignes d\'une même position se chevauchent avec des valeurs différentes'],
-      [/no position/, 'aucune position n\'est définie de 0 à 500 mm'],
+      [/cannot be read/, 'le fichier est illisible'],
+      [/no position/, 'le fichier ne définit aucune position'],
     ];
     var french = 'le fichier ne suit pas le format de « fitwright-db dump »';
     for (var i = 0; i < known.length; ++i)
@@ -257,12 +276,18 @@ var Module = (function () {
     return (line ? 'ligne ' + line[1] + ' : ' : '') + french + ' (' + text + ')';
   }
 
+  var importMaxBytes = 2 * 1024 * 1024;  // far above any table set (the shipped one: 60 kB)
   function importTables(file) {
+    if (file.size > importMaxBytes) {
+      say('Import refusé, rien n\'a été changé : le fichier « ' + file.name + ' » est bien plus gros ' +
+          'qu\'une table de tolérances (plus de 2 Mo).', 12000);
+      return;
+    }
     file.text().then(function (csv) {
       var FS = Module.FS;
       var folder = '/import';
       try { FS.mkdir(folder); } catch (e) { /* already there */ }
-      var answer = Module.ccall('fw_web_import_csv', 'string', ['string', 'string'], [csv, folder]);
+      var answer = web().callText('fw_web_import_csv', [csv, folder]);
       var lines = answer.split('\n');
       if (lines[0] !== 'ok') {
         say('Import refusé, rien n\'a été changé : ' + frenchError(lines[1] || ''), 12000);

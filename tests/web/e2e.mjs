@@ -3,7 +3,9 @@
 // (run.sh builds, serves and starts this).
 //
 // Environment:
-//   FITWRIGHT_PAGE_URL       the page (http://127.0.0.1:PORT/index.html)
+//   FITWRIGHT_PAGE_URL       the page (http://127.0.0.1:PORT/v1/index.html)
+//   FITWRIGHT_PAGE2_URL      a later deploy of it on the same origin, shipping
+//                            H7 over 24 up to 30 mm with 22 µm instead of 21
 //   CHROMIUM                 the chromium executable
 //   FITWRIGHT_SEARCH_SHOT    PNG of the native program after the same search
 //   FITWRIGHT_CHROMIUM_ARGS  extra launch flags, blank-separated (--no-sandbox)
@@ -16,10 +18,12 @@ import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
 const pageUrl = process.env.FITWRIGHT_PAGE_URL;
+const page2Url = process.env.FITWRIGHT_PAGE2_URL;  // the same page shipping other tables
 const executablePath = process.env.CHROMIUM;
 const searchShot = process.env.FITWRIGHT_SEARCH_SHOT;
 assert.ok(pageUrl, 'FITWRIGHT_PAGE_URL is not set');
 assert.ok(executablePath, 'CHROMIUM is not set');
+assert.ok(page2Url, 'FITWRIGHT_PAGE2_URL is not set');
 
 const stateTimeoutMs = 30000;  // longest wait for a screen state
 
@@ -230,6 +234,69 @@ function differing(a, b) {
   return n;
 }
 
+// ---- The tables kept in the browser -------------------------------------------
+
+// The upper and lower deviation of a position over a size range, µm, from the
+// CSV of the tables (`fitwright-db dump` form).
+function csvValue(csv, position, overMm, upToMm) {
+  for (const line of csv.split(/\r?\n/)) {
+    const fields = line.split(',');
+    if (fields[0] === position && Number(fields[1]) === overMm && Number(fields[2]) === upToMm)
+      return [Number(fields[3]), Number(fields[4])];
+  }
+  return null;
+}
+
+// The browser copy's tables as the page's menu exports them.
+async function exportedCsv(page) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    (async () => {
+      await page.click('#menu-button');
+      await page.click('#export');
+    })(),
+  ]);
+  return readFileSync(await download.path(), 'utf8');
+}
+
+// Imports a CSV text through the menu; resolves with the notice shown.
+async function importCsv(page, text, name = 'tables.csv') {
+  await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+  // The file chooser the menu's "Importer" opens, given its file.
+  await page.setInputFiles('#import-file', { name, mimeType: 'text/csv', buffer: Buffer.from(text) });
+  await page.waitForFunction(() => document.getElementById('notice').textContent !== '', null,
+                             { timeout: stateTimeoutMs });
+  return page.textContent('#notice');
+}
+
+async function openPage(context, url) {
+  const page = await context.newPage();
+  currentPage = page;
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.goto(url);
+  await waitForFirstFrame(page);
+  await waitForColour(page, 90, 21, colour.cream, 'the first tab');
+  return page;
+}
+
+// Edits the upper deviation of range 1 of a position in the editor and
+// stores it ("Valider"); waits until the store reached IndexedDB.
+async function storeFirstUpper(page, name, digits, { askCode }) {
+  await openTab(page, 3);
+  await openPosition(page, name, { askCode });
+  await click(page, 76, 120);
+  await waitForColourIn(page, firstUpperCell, colour.blue, 1, 'the text field');
+  await typeKeys(page, digits);
+  await press(page, 'Enter');
+  await waitForColourIn(page, firstLowerCell, colour.blue, 1, 'the text field below');
+  await press(page, 'Escape');
+  const persistsBefore = await page.evaluate(() => Module.fwWeb.persists);
+  await click(page, 278, 206);  // "Valider"
+  await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after the store');
+  await page.waitForFunction((n) => Module.fwWeb.persists > n && !Module.fwWeb.dirty(),
+                             persistsBefore, { timeout: stateTimeoutMs });
+}
+
 // ---- The test ------------------------------------------------------------------
 
 const launchArgs = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -408,6 +475,117 @@ try {
     assert.ok(differing(await region(page, ...valueRows), storedRows) > 0, 'the shipped table');
   });
   await context.close();
+
+  // ---- Versions of the shipped tables, the menu, two tabs, offline --------------
+  const tables = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+  let v1Csv;
+  await step('a first visit seeds the shipped tables; the menu exports them as the CSV of fitwright-db dump', async () => {
+    const page = await openPage(tables, pageUrl);
+    v1Csv = await exportedCsv(page);
+    assert.match(v1Csv.split(/\r?\n/)[0], /^position,over_mm,up_to_mm,upper_um,lower_um$/);
+    assert.deepEqual(csvValue(v1Csv, 'H7', 18, 30), [21, 0]);
+    await page.close();
+  });
+
+  await step('a redeploy with a changed shipped value reaches a copy never edited, silently', async () => {
+    const page = await openPage(tables, page2Url);
+    assert.equal(await page.evaluate(() => Module.fwWeb.replacedSilently), true);
+    assert.equal(await page.isHidden('#ask'), true, 'no question for a copy never edited');
+    assert.deepEqual(csvValue(await exportedCsv(page), 'H7', 18, 30), [22, 0]);
+    await page.close();
+  });
+
+  await step('export then import round-trips, an edited value included', async () => {
+    const page = await openPage(tables, page2Url);
+    const before = await exportedCsv(page);
+    const edited = before.replace(/^g6,18,30,-7,-20$/m, 'g6,18,30,-8,-20');
+    assert.notEqual(edited, before, 'the CSV has the g6 row to edit');
+    assert.match(await importCsv(page, edited), /^Tables importées/);
+    const after = await exportedCsv(page);
+    assert.equal(after, edited);
+    await page.close();
+  });
+
+  await step('a bad CSV import is refused in French and changes nothing', async () => {
+    const page = await openPage(tables, page2Url);
+    const before = await exportedCsv(page);
+    const bad = before.replace(/^H7,30,50,25,0$/m, 'H7,30,50,deux,0');
+    assert.notEqual(bad, before);
+    const line = bad.split(/\r?\n/).findIndex((l) => l.startsWith('H7,30,50,')) + 1;
+    const notice = await importCsv(page, bad);
+    assert.match(notice, /^Import refusé, rien n'a été changé : /);
+    assert.ok(notice.includes(`ligne ${line} : une valeur n'est pas un nombre`), notice);
+    assert.equal(await exportedCsv(page), before);
+    await page.close();
+  });
+
+  await step('a redeploy reaching an edited copy keeps it and offers the new tables', async () => {
+    const page = await openPage(tables, pageUrl);  // v1 ships other tables than v2
+    await page.waitForSelector('#ask:not([hidden])', { timeout: stateTimeoutMs });
+    assert.match(await page.textContent('#ask-text'), /nouvelle version des tables livrées/);
+    // Kept meanwhile: the imported g6 value is still there.
+    assert.deepEqual(csvValue(await exportedCsv(page), 'g6', 18, 30), [-8, -20]);
+    await page.click('#ask-buttons button:text("Prendre les nouvelles tables")');
+    await page.waitForFunction(() => /reprises/.test(document.getElementById('notice').textContent),
+                               null, { timeout: stateTimeoutMs });
+    assert.equal(await exportedCsv(page), v1Csv);
+    await page.close();
+  });
+
+  await step('reset: the menu asks first, then takes the shipped tables', async () => {
+    const page = await openPage(tables, pageUrl);
+    const edited = v1Csv.replace(/^H7,18,30,21,0$/m, 'H7,18,30,23,0');
+    assert.match(await importCsv(page, edited), /^Tables importées/);
+    await page.click('#menu-button');
+    await page.click('#reset');
+    await page.waitForSelector('#ask:not([hidden])');
+    await page.click('#ask-buttons button:text("Annuler")');
+    assert.deepEqual(csvValue(await exportedCsv(page), 'H7', 18, 30), [23, 0]);
+    await page.click('#menu-button');
+    await page.click('#reset');
+    await page.click('#ask-buttons button:text("Reprendre les tables livrées")');
+    await page.waitForFunction(() => /reprises/.test(document.getElementById('notice').textContent),
+                               null, { timeout: stateTimeoutMs });
+    assert.equal(await exportedCsv(page), v1Csv);
+    await page.close();
+  });
+
+  await step('two tabs storing one after the other keep both stores; the other tab loads them', async () => {
+    const first = await openPage(tables, pageUrl);
+    const second = await openPage(tables, pageUrl);  // open before the first one stores
+    await storeFirstUpper(first, 'H7', '7', { askCode: true });
+    await storeFirstUpper(second, 'g6', '3', { askCode: true });
+    for (const page of [first, second]) {
+      // Each tab's own copy, after the other's store reached it.
+      await page.waitForFunction(() => !Module.fwWeb.tablesPending(), null, { timeout: stateTimeoutMs });
+      await pointTo(page, 600, 440);
+      const csv = await exportedCsv(page);
+      assert.deepEqual(csvValue(csv, 'H7', 0, 3), [7, 0]);
+      assert.deepEqual(csvValue(csv, 'g6', 0, 3), [3, -8]);
+    }
+    // A fresh visit reads both from IndexedDB.
+    const third = await openPage(tables, pageUrl);
+    const csv = await exportedCsv(third);
+    assert.deepEqual(csvValue(csv, 'H7', 0, 3), [7, 0]);
+    assert.deepEqual(csvValue(csv, 'g6', 0, 3), [3, -8]);
+    for (const page of [first, second, third]) await page.close();
+  });
+
+  await step('after a first visit the page reloads offline from its service worker', async () => {
+    const page = await openPage(tables, pageUrl);
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await tables.setOffline(true);
+    try {
+      await page.reload();
+      await waitForFirstFrame(page);
+      await waitForColour(page, 90, 21, colour.cream, 'the first tab offline');
+      assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    } finally {
+      await tables.setOffline(false);
+    }
+    await page.close();
+  });
+  await tables.close();
 } finally {
   await browser.close();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page's end-to-end test: builds the page (tools/web.sh), checks the
 # browser build's number conversions against the native ones, serves the page
-# on 127.0.0.1 with python3's http.server on a free port, runs e2e.mjs in
+# (two deploys of it, the second with changed shipped tables) on 127.0.0.1
+# with python3's http.server on a free port, runs e2e.mjs in
 # Debian's chromium through playwright-core (no browser download) and stops
 # the server.
 set -euo pipefail
@@ -37,7 +38,11 @@ echo "ok - number conversions of the browser build match the native ones"
 
 # The native program's picture of the same search, for comparison.
 cmake --build "$native" --target fitwright -j"$jobs" >/dev/null
-(cd "$work" && FITWRIGHT_DATA_SOURCE="$native/data" "$native/app/fitwright" \
+# Its own empty configuration folders: a user's settings (a screen saver
+# delay) must not change the picture.
+mkdir -p "$work/config" "$work/data-home"
+(cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data-home" \
+  FITWRIGHT_DATA_SOURCE="$native/data" "$native/app/fitwright" \
   --headless "$tests/search.script" --data-dir "$work/native-data")
 
 # playwright-core from the lock file; its browser download stays off.
@@ -46,8 +51,28 @@ if [ ! -d "$tests/node_modules/playwright-core" ]; then
   (cd "$tests" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 fi
 
+# Two deploys on one origin (one browser copy of the tables): v1 is the page
+# as built, v2 the same page shipping tables with one value changed (H7 over
+# 24 up to 30 mm: upper deviation 22 instead of 21). The package of the
+# shipped files is the two files one after the other, so the changed one
+# (same sizes) replaces it as it is.
+serve="$work/serve"
+mkdir -p "$serve/v2"
+ln -s "$page" "$serve/v1"
+cp -a "$page"/. "$serve/v2/"
+rm -f "$serve/v2"/*.gz "$serve/v2"/*.br
+sed 's/^H7,24,30,21,0$/H7,24,30,22,0/' "$here/data/limits.csv" >"$work/limits-v2.csv"
+grep -q '^H7,24,30,22,0$' "$work/limits-v2.csv"
+"$native/tools/fitwright-db/fitwright-db" build --force --shipped-set "$work/limits-v2.csv" \
+  "$work/shipped-v2" >/dev/null 2>&1
+v2data="$(cd "$serve/v2" && ls fitwright.*.data)"
+cat "$work/shipped-v2/norme.ind" "$work/shipped-v2/norme.dat" >"$serve/v2/$v2data"
+cmp -s "$serve/v2/$v2data" "$page/$v2data" && { echo "run.sh: the changed tables are the same" >&2; exit 1; }
+[ "$(stat -c %s "$serve/v2/$v2data")" = "$(stat -c %s "$page/$v2data")" ] ||
+  { echo "run.sh: the changed tables differ in size" >&2; exit 1; }
+
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >"$work/server.log" 2>&1 &
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$work/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
@@ -62,7 +87,8 @@ size() { stat -c %s "$page"/fitwright.*."$1"; }
 echo "page: $(size wasm) bytes of .wasm, $(size js) bytes of .js, $(size data) bytes of data;" \
   "compressed: $(cat "$page"/*.gz | wc -c) bytes with gzip" \
   "$(ls "$page"/*.br >/dev/null 2>&1 && echo ", $(cat "$page"/*.br | wc -c) with brotli")"
-FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/index.html" CHROMIUM="$browser" \
+FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/v1/index.html" \
+  FITWRIGHT_PAGE2_URL="http://127.0.0.1:$port/v2/index.html" CHROMIUM="$browser" \
   FITWRIGHT_SEARCH_SHOT="$work/search.png" FITWRIGHT_CHROMIUM_ARGS="$extra" \
   FITWRIGHT_FAILURE_SHOT="$work/failure.png" \
   node "$tests/e2e.mjs"
