@@ -1,5 +1,6 @@
 // The fit-values panel of both tabs: three labelled values in µm, a row's
 // label following the sign of its value (clearance or interference).
+#include <algorithm>
 #include <string>
 
 #include "fits/fits.h"
@@ -130,7 +131,12 @@ void showResultFitValues() {
     fillArea(317, areaY1[row], 374, areaY2[row], row == highlighted ? lightCyan : white);
   for (int row = 0; row < 3; ++row) writeRowLabel(row, labelY[row], rowValue(row));
   setColor(darkGrey);
-  for (int row = 0; row < 3; ++row) outTextXY(330, valueY[row], valueText(rowValue(row)));
+  // Values start at x 330; a long one ("-1072.5 µ") starts further left so that
+  // it ends inside its field (white from 318 to 374).
+  for (int row = 0; row < 3; ++row) {
+    const std::string text = valueText(rowValue(row));
+    outTextXY(std::min(330, 375 - textWidth(text)), valueY[row], text);
+  }
   setColor(darkGrey);
   drawToleranceZones();
 }

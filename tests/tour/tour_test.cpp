@@ -337,20 +337,30 @@ TourScript searchLeg() {
   return s;
 }
 
-// CHERCHER with ZC11 fixed and a large interference wanted: the longest
-// entries (four-character names, values of hundreds of µm: "ZC11 js11 (-283µ)").
+// CHERCHER at 500 mm with ZC11 fixed and about -985 µm wanted: the longest
+// entries and values of the shipped set ("ZC11 a9 (-1072µ)", "-1350 µ").
 TourScript searchLongestLeg() {
   TourScript s;
   s.wait(300);
   s.key("a");
   s.tab(2);
+  for (int i = 0; i < 30; ++i) s.click(200, 58, 250);   // 30 mm down past 1 to 500
   s.click(200, 99, 250);                                // a bore: H8, bore 39 of 123
   for (int i = 0; i < 39; ++i) s.click(200, 109, 250);  // back past A9 to ZC11
-  s.hold(200, 229, 50000);                              // the wanted value far down
+  // Held, the wanted value steps every 22 ms after the first steps: from 50
+  // it is near -985 after 23.65 s (it would wrap to 999 past -998).
+  s.hold(200, 229, 23650);
   s.click(170, 343, 3000);
   s.stop("longestEntries");
+  s.click(300, 247);
+  s.stop("firstEntryShown");
   s.click(300, 257);
-  s.stop("longestEntryShown");
+  s.stop("secondEntryShown");
+  s.click(170, 343, 300);  // leaves the selection
+  s.click(575, 48, 300);   // grades two apart: ZC11 a9 too
+  s.click(170, 343, 3000);
+  s.click(300, 267);           // the third entry, ZC11 a9
+  s.stop("widestValueShown");  // its mean "-1072.5 µ"
   return s;
 }
 
