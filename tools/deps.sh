@@ -26,8 +26,9 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 # binutils (strings) and the validators of the desktop entry and the metainfo.
 package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
 # xvfb, xdotool and imagemagick (import) drive and read the real-window test;
-# x11-utils (xwininfo) finds the message window by its UTF-8 name.
+# x11-utils (xwininfo) finds the message window by its UTF-8 name; openbox is
+# the window manager of the desktop full-screen case.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
-  "${package_packages[@]}")
+  openbox "${package_packages[@]}")
 # clang and its libFuzzer/sanitizer runtimes build the fuzz target (tools/fuzz.sh).
 fuzz_packages=(clang-14 libclang-rt-14-dev python3)

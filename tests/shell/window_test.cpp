@@ -345,26 +345,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
                                            ScreenCase{"FullHd1920x1080", "1920x1080", 1280, 960}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(WindowTest, FullScreenWithoutAWindowManagerFillsTheScreen) {
+// Full screen in a kiosk or exam room (no window manager) and on a desktop
+// (openbox, where installed).
+class FullScreen : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullScreen, FillsTheScreenWithThePictureCentred) {
+  const std::string manager = GetParam();
+  if (!manager.empty() && !installed(manager.c_str()))
+    GTEST_SKIP() << manager << " is not installed";
   startServer("1366x768");
+  pid_t managerPid = -1;
+  if (!manager.empty()) {
+    managerPid = spawn({manager}, {"DISPLAY=" + display});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
   const std::string id = startProgram({"--fullscreen"});
   ASSERT_FALSE(id.empty()) << "no window appeared";
-  ASSERT_TRUE(becomes("root", 683 - 512 + 90 * 1024 / 640, 21 * 768 / 480, cream))
-      << "the first tab, in the picture centred at its fitted size";
+  const bool opened = becomes("root", 683 - 512 + 90 * 1024 / 640, 21 * 768 / 480, cream);
   const Geometry g = geometry(id);
+  const fw::RgbImage screen = picture("root");
+  stop(managerPid);
+  ASSERT_TRUE(opened) << "the first tab, in the picture centred at its fitted size";
   EXPECT_EQ(g.x, 0);
   EXPECT_EQ(g.y, 0);
   EXPECT_EQ(g.width, 1366);
   EXPECT_EQ(g.height, 768);
   // The 1024 x 768 picture is centred: the margins left and right are in the
   // border colour, from the screen's first column to its last.
-  const fw::RgbImage screen = picture("root");
   for (const int column : {0, 100, 170, 1196, 1365}) {
     for (const int row : {0, 384, 767})
       EXPECT_EQ(at(screen, column, row), cream) << column << ", " << row;
   }
   EXPECT_EQ(at(screen, 683, 700), white) << "the picture's lower part";
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FullScreen, ::testing::Values("", "openbox"),
+                         [](const auto& test) {
+                           return std::string(*test.param ? test.param : "NoWindowManager");
+                         });
 
 TEST_F(WindowTest, IdleAndBannerUseLittleOfACore) {
   startServer("1366x768");
