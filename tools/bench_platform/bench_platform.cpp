@@ -1,6 +1,7 @@
 // Speed of the platform's hot paths: a full-surface bar, a flood fill of a
-// 600 x 200 region, 1000 characters of size-4 text, and one frame through the
-// headless backend (a poll that delivers a pointer move, then a shot).
+// 600 x 200 region, 1000 characters of size-4 text, one frame through the
+// headless backend (a poll that delivers a pointer move, then a shot), and a
+// window frame after a small and after a whole change.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,12 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/pointer.h"
+#if FITWRIGHT_HAVE_SDL
+#include <array>
+#include <cstdlib>
+
+#include "platform/sdl_backend.h"
+#endif
 
 namespace fw {
 namespace {
@@ -116,6 +123,50 @@ void surfaceToRgbFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(surfaceToRgbFrame);
+
+#if FITWRIGHT_HAVE_SDL
+// One window frame after a change: a pixel per frame (the pointer moving, a
+// clock digit) or the whole surface (a palette change), at a whole factor 2
+// (1280 x 960) and fitted by sharp scaling (1024 x 768). The frame is drawn
+// into the window framebuffer of SDL's dummy driver, which shows nothing:
+// this is the program's own share of a frame. Arguments: scale 2, or 0 for
+// fitted; whole 1 for a palette change, 0 for one pixel.
+void windowFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  WindowOptions options;
+  options.scale = state.range(0) == 0 ? 0 : 2;
+  options.fit = state.range(0) == 0;
+  SdlResult made = makeSdlBackend(options);
+  if (!made.backend) {
+    state.SkipWithError(made.error.c_str());
+    return;
+  }
+  if (options.fit) made.backend->resizeWindow(1024, 768);
+  initGraphics();
+  const bool whole = state.range(1) != 0;
+  std::array<std::uint8_t, 3> rgb{};
+  made.backend->readFramePixel(0, 0, rgb);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    if (whole) {
+      setRGBPalette(1, (step % 64) * 4, 0, 0);
+    } else {
+      putPixel(step % 640, 240, getPixel(step % 640, 240) ^ 1);
+    }
+    made.backend->readFramePixel(0, 0, rgb);  // draws the frame at once
+  }
+  state.counters["rows"] =
+      static_cast<double>(made.backend->rowsUploaded()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(windowFrame)
+    ->ArgNames({"scale", "whole"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
 }  // namespace fw
