@@ -1,13 +1,20 @@
 // A headless tour of every screen in its states. At each stop, the end of a
-// screen's drawing, every text drawn since the screen was entered must still
-// be whole on the screen, keep clear of the other texts, and stay inside the
-// field or frame it is written in. Each leg lists every offender it finds.
+// screen's drawing (or the time a message is shown), every text drawn since
+// the screen was entered must still be whole on the screen, keep clear of the
+// other texts, and stay inside the field or frame it is written in. Each leg
+// lists every offender it finds.
 //
-// What counts as deliberate: a text drawn again at the same place (a new
-// value, or the same text in the background colour to erase it) replaces the
-// older one; a text none of whose pixels is left was erased on purpose (a fill
-// over its area, a restored save buffer). A text of which only some pixels are
-// left was covered by a later drawing: that is an offender.
+// The texts come from the trace, their pixels from the font itself, the
+// fields and frames from the trace's box lines. What counts as deliberate:
+// - a text drawn again at the same place (a new value, or the same text in the
+//   background colour to erase it) replaces the older one, and so does a run
+//   of later texts drawn over most of it (a label moving with a spin button);
+// - a text written in the colour around it is an eraser, not something shown;
+// - a text of which less than half of its own pixels is left was erased on
+//   purpose (a fill over its area, a restored save buffer), whatever pixels of
+//   later drawings happen to coincide with it.
+// A text of which more than half but not all is left was covered by a later
+// drawing: that is an offender.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +43,7 @@ constexpr int surfaceHeight = 480;
 struct Stop {
   std::string name;       // also the shot's file name, without ".png"
   long long entryMs;      // the screen was entered at this virtual time
-  long long shotMs;       // the end of its drawing
+  long long shotMs;       // the shot's time: what is drawn from this ms on comes after it
   std::size_t shotIndex;  // in the run's shots
 };
 
@@ -179,12 +186,14 @@ int backgroundOf(const RgbImage& shot, const Box& ink, const Pixels& own, Later 
   return best;
 }
 
-// Every offence at one stop, one line each.
-std::vector<std::string> offencesAt(const HeadlessRun& run, const Stop& stop) {
+// Every offence at one stop, one line each: the texts and boxes of the trace
+// against the shot taken at the stop.
+std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
+                                    const std::vector<TraceBox>& traceBoxes, const RgbImage& shot,
+                                    const Stop& stop) {
   std::vector<std::string> found;
-  const RgbImage shot = decodePng(run.shots.at(stop.shotIndex));
   std::vector<const TraceLine*> texts;
-  for (const TraceLine& t : run.trace)
+  for (const TraceLine& t : trace)
     if (t.ms >= stop.entryMs && t.ms < stop.shotMs) texts.push_back(&t);
 
   std::vector<Pixels> pixelsOf;
@@ -267,7 +276,7 @@ std::vector<std::string> offencesAt(const HeadlessRun& run, const Stop& stop) {
 
   // No text crosses the border of a field or frame shown at the stop.
   std::vector<TraceBox> boxes;
-  for (const TraceBox& b : run.boxes) {
+  for (const TraceBox& b : traceBoxes) {
     if (b.ms < stop.entryMs || b.ms >= stop.shotMs) continue;
     if (colourIndexAt(shot, b.x1, b.y1) != 3 || colourIndexAt(shot, b.x2, b.y2) != 15) continue;
     const bool again = std::any_of(boxes.begin(), boxes.end(), [&](const TraceBox& o) {
@@ -287,6 +296,136 @@ std::vector<std::string> offencesAt(const HeadlessRun& run, const Stop& stop) {
   for (std::string& f : found) f = stop.name + ": " + f;
   return found;
 }
+
+// ---- The checks on made-up screens -------------------------------------------------
+
+// A screen of the panel colour with texts and boxes drawn on it, and the
+// trace that would have recorded them.
+struct MadeUpScreen {
+  RgbImage shot;
+  std::vector<TraceLine> trace;
+  std::vector<TraceBox> boxes;
+
+  MadeUpScreen() {
+    shot.width = surfaceWidth;
+    shot.height = surfaceHeight;
+    shot.rgb.resize(static_cast<std::size_t>(surfaceWidth) * surfaceHeight * 3);
+    for (int y = 0; y < surfaceHeight; ++y)
+      for (int x = 0; x < surfaceWidth; ++x) paint(x, y, 7);
+  }
+  void paint(int x, int y, int colour) {
+    std::array<std::uint8_t, 3> c = rgbOf(colour);
+    if (colour == 7) c = {251, 251, 121};
+    if (colour == 3) c = {32, 32, 32};
+    const std::size_t at = (static_cast<std::size_t>(y) * surfaceWidth + x) * 3;
+    std::copy(c.begin(), c.end(), shot.rgb.begin() + static_cast<long>(at));
+  }
+  // The text as the program would draw it at ms, in the trace and on screen.
+  void text(long long ms, int x, int y, int colour, const std::string& utf8) {
+    TraceLine line;
+    line.ms = ms;
+    line.x = x;
+    line.y = y;
+    line.colour = colour;
+    line.font = 2;
+    line.size = 4;
+    line.text = utf8;
+    for (const auto& [px, py] : glyphPixels(line)) paint(px, py, colour);
+    trace.push_back(line);
+  }
+  // A frame's corners as drawFrame leaves them, and its box line.
+  void frame(long long ms, int x1, int y1, int x2, int y2) {
+    paint(x1, y1, 3);
+    paint(x2, y2, 15);
+    boxes.push_back({ms, x1, y1, x2, y2, x1 + 2, y1 + 2, x2 - 2, y2 - 2});
+  }
+  std::vector<std::string> offences() const {
+    return offencesAt(trace, boxes, shot, Stop{"made-up", 0, 1000, 0});
+  }
+};
+
+struct CheckCase {
+  const char* name;
+  void (*draw)(MadeUpScreen&);
+  const char* offence;  // a part of the one offence reported, or "" for none
+};
+
+class TourChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(TourChecks, ReportExactlyTheFaults) {
+  MadeUpScreen screen;
+  GetParam().draw(screen);
+  const std::vector<std::string> offences = screen.offences();
+  const std::string wanted = GetParam().offence;
+  if (wanted.empty()) {
+    EXPECT_TRUE(offences.empty()) << offences.front();
+  } else {
+    ASSERT_EQ(offences.size(), 1u);
+    EXPECT_NE(offences.front().find(wanted), std::string::npos) << offences.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MadeUp, TourChecks,
+    ::testing::Values(CheckCase{"wholeText",
+                                [](MadeUpScreen& s) { s.text(10, 100, 100, 1, "-10.5"); }, ""},
+                      // The sketch drawn over the last digit's corner.
+                      CheckCase{"partlyCovered",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 1, "-10.5");
+                                  for (int y = 100; y < 110; ++y) s.paint(120, y, 8);
+                                },
+                                "covered"},
+                      // A fill over the whole text: erased on purpose.
+                      CheckCase{"erasedByAFill",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 1, "-10.5");
+                                  for (int y = 100; y < 110; ++y)
+                                    for (int x = 100; x < 130; ++x) s.paint(x, y, 7);
+                                },
+                                ""},
+                      // The same text again in the panel colour.
+                      CheckCase{"erasedByWritingItAgain",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 12, "Code non valide");
+                                  s.text(20, 100, 100, 7, "Code non valide");
+                                },
+                                ""},
+                      // A new value at the same place over the old one.
+                      CheckCase{"replacedByANewValue",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 8, "94 µ");
+                                  for (int y = 100; y < 110; ++y)
+                                    for (int x = 100; x < 130; ++x) s.paint(x, y, 15);
+                                  s.text(20, 100, 100, 8, "40 µ");
+                                },
+                                ""},
+                      // Two list entries, the first one's last column beside the second's first.
+                      CheckCase{"touchingTexts",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 8, "C11 x9 ( -217.5µ )");
+                                  s.text(10, 100 + 87, 100, 8, "F7");
+                                },
+                                "touches"},
+                      CheckCase{"apartTexts",
+                                [](MadeUpScreen& s) {
+                                  s.text(10, 100, 100, 8, "C11 x9 ( -217.5µ )");
+                                  s.text(10, 200, 100, 8, "F7 s8");
+                                },
+                                ""},
+                      CheckCase{"insideItsFrame",
+                                [](MadeUpScreen& s) {
+                                  s.frame(5, 90, 90, 220, 120);
+                                  s.text(10, 100, 100, 8, "Calcul d'un frettage");
+                                },
+                                ""},
+                      CheckCase{"pastItsFrame",
+                                [](MadeUpScreen& s) {
+                                  s.frame(5, 90, 90, 220, 120);
+                                  s.text(10, 100, 100, 8, "Acier inoxydable , Cuivre : 0.4 à 0.7");
+                                },
+                                "crosses the border"}),
+    [](const auto& check) { return std::string(check.param.name); });
 
 // ---- The legs ------------------------------------------------------------------------
 
@@ -486,7 +625,8 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
   ASSERT_EQ(run.shots.size(), script.stops.size());
   std::vector<std::string> offences;
   for (const Stop& stop : script.stops) {
-    const std::vector<std::string> here = offencesAt(run, stop);
+    const std::vector<std::string> here =
+        offencesAt(run.trace, run.boxes, decodePng(run.shots.at(stop.shotIndex)), stop);
     offences.insert(offences.end(), here.begin(), here.end());
   }
   std::ostringstream list;
