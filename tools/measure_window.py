@@ -67,6 +67,12 @@ class X:
                                                    ctypes.c_int, ctypes.c_ulong]
         self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        # Xlib's default error handler ends the process (and would leave the
+        # server running): a failed request reads as nothing instead.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self.on_error = handler_type(lambda display, event: 0)
+        self.xlib.XSetErrorHandler.argtypes = [handler_type]
+        self.xlib.XSetErrorHandler(self.on_error)
         self.dpy = self.xlib.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError("cannot open display " + display)
@@ -185,6 +191,9 @@ def main():
                                     os.path.join(work, "data")], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, wx, wy, ww, wh = window_geometry(display)
+        screen_w, screen_h = (int(v) for v in args.screen.split("x"))
+        if wx < 0 or wy < 0 or wx + ww > screen_w or wy + wh > screen_h:
+            sys.exit(f"measure_window: the {ww}x{wh} window does not fit the {args.screen} screen")
         sx, sy = ww / 640.0, wh / 480.0
 
         def at(px, py):  # screen point of a surface point
