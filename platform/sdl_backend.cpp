@@ -164,8 +164,9 @@ SdlResult makeSdlBackend(const WindowOptions& options) {
                                                 : windowSizeFor(usable.w, usable.h, options);
   // Full screen covers the display at its own size: with a window manager
   // through its full-screen state, without one by the window's own geometry.
-  Uint32 flags = 0;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  // A window can be resized and maximised; the picture follows the layout rule.
+  Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS
+                                    : SDL_WINDOW_RESIZABLE;
   const int x = options.fullscreen ? bounds.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = options.fullscreen ? bounds.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   sdl->window_ = SDL_CreateWindow("fitwright", x, y, size.width, size.height, flags);
