@@ -169,17 +169,17 @@ def main():
         if shutil.which(tool) is None:
             sys.exit(f"measure_window: {tool} is not installed")
 
-    display = f":{200 + os.getpid() % 100}"
     work = tempfile.mkdtemp(prefix="fitwright-measure-")
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", args.screen + "x24", "-nolisten",
-                               "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The server picks a free display itself and writes its number to a pipe.
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               args.screen + "x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
     program = None
     try:
-        socket = f"/tmp/.X11-unix/X{display[1:]}"
-        for _ in range(200):
-            if os.path.exists(socket):
-                break
-            time.sleep(0.05)
+        with os.fdopen(read_end) as numbers:
+            display = ":" + numbers.readline().strip()
         x = X(display)
         # A configuration folder of its own: the settings tab saves the saver's
         # delay, which must not reach the user's own configuration.

@@ -4,6 +4,7 @@
 // Also the no-display case, which needs no server.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,21 +152,41 @@ class WindowTest : public ::testing::Test {
   }
 
   // A virtual screen of the given size ("1024x768"), with no window manager.
+  // The server picks a free display number itself and writes it to a pipe
+  // (-displayfd): tests run in parallel, and a number found free here could be
+  // taken by another server before this one claims it.
   void startServer(const std::string& size) {
-    for (int n = 90 + getpid() % 100; n < 400; ++n) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display = ":" + std::to_string(n);
-        socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        break;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    server = fork();
+    if (server == 0) {
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 3);
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
       }
+      const std::string screen = size + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
     }
-    ASSERT_FALSE(display.empty());
-    server = spawn({"Xvfb", display, "-screen", "0", size + "x24", "-nolisten", "tcp"}, {});
+    close(pipeFds[1]);
+    std::string number;
+    pollfd readable{pipeFds[0], POLLIN, 0};
     const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(socket) && Clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+      if (poll(&readable, 1, 200) <= 0) continue;
+      char buffer[32];
+      const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display = ":" + number;
   }
 
   // Starts the program and returns its window id (empty when none appeared).
@@ -241,7 +262,7 @@ class WindowTest : public ::testing::Test {
     x("xdotool click 1");
   }
 
-  std::string display, socket;
+  std::string display;
   fs::path dataDir;
   pid_t server = -1, program = -1;
 };
