@@ -106,7 +106,9 @@ LastPoll lastPoll;
 
 bool nothingToDo() {
   const PointerDriverState& d = pointerDriver;
-  return d.buttons == 0 && d.unreported == 0 && keyboard.queue.empty() &&
+  // A held button alone is no reason to run: the loop that sees it held and
+  // neither draws nor delays (waiting for the release) waits for an event.
+  return d.unreported == 0 && keyboard.queue.empty() &&
          graphics.generation == lastPoll.generation && delaysMade() == lastPoll.delays &&
          d.x == lastPoll.x && d.y == lastPoll.y;
 }

@@ -64,9 +64,10 @@ extern PointerDriverState pointerDriver;
 // backend block until input or the next clock second (see pollIdle).
 void mouseDriverCall(MouseRegisters& regs);
 
-// The waiting rule of function 3: a poll is quiet when no button is held, no
-// key is queued, and since the previous function 3 call nothing was drawn,
-// no delay was made and the pointer did not move. The second quiet poll in a
+// The waiting rule of function 3: a poll is quiet when no press waits to be
+// reported, no key is queued, and since the previous function 3 call nothing
+// was drawn, no delay was made and the pointer did not move (a button may be
+// held: a loop waiting for its release has nothing to do either). The second quiet poll in a
 // row lets the backend block (Backend::idle) until input arrives or the next
 // second of the clock begins, the only thing a waiting screen acts on by
 // itself (the clock display, the screen saver's idle count).

@@ -361,7 +361,11 @@ TEST_F(PollRuleTest, ALoopThatActsNeverBlocks) {
   const Case cases[] = {
       {"drawing", [&] { putPixel(++step, 3, white); }},
       {"a delay", [] { delayMs(10); }},
-      {"a held button", [] { userPressesButton(leftButton); }},
+      {"a new press",
+       [] {
+         userReleasesButton(leftButton);
+         userPressesButton(leftButton);
+       }},
       {"a queued key", [] { pushKey('a'); }},
       {"the pointer moving", [&] { userMovesPointer(10 + ++step, 100); }},
   };
@@ -374,6 +378,16 @@ TEST_F(PollRuleTest, ALoopThatActsNeverBlocks) {
     poll();
     poll();
   }
+}
+
+TEST_F(PollRuleTest, AButtonHeldWithNothingToDoWaitsForTheRelease) {
+  userPressesButton(leftButton);
+  poll();  // reports the press
+  poll();  // the loop saw it held and did nothing
+  EXPECT_TRUE(recorder.idles.empty());
+  poll();
+  EXPECT_EQ(recorder.idles.size(), 1u) << "a loop waiting for the release blocks";
+  userReleasesButton(leftButton);
 }
 
 TEST_F(PollRuleTest, ProgramMovesAndRangeClampsMoveTheSystemPointer) {
