@@ -12,6 +12,7 @@ read back from the server. Prints one line per figure:
   click to pixels    click on a tab until its pixels change (several clicks)
   free search        click on "Lancer la recherche" until the list changes
   held spin button   period of the steps of a held size button, fast phase
+  held button        CPU share and wake-ups with a button held on an empty place
   screen saver       CPU share and wake-ups while the star field runs
 
 Usage: tools/measure_window.py [--program PATH] [--screen WxH] [--scale N|fit]
@@ -282,6 +283,16 @@ def main():
                   f"({changes} seen in 2 s)")
         else:
             print("held spin button: no steps seen")
+
+        # A button held over an empty place: the waits see it and have nothing to do.
+        x.move(*at(320, 300))
+        time.sleep(0.3)
+        x.button(True)
+        time.sleep(0.3)
+        cpu, wakeups = measure_usage(program.pid, args.seconds)
+        x.button(False)
+        print(f"button held on an empty place: {cpu:.1f} % of a core, {wakeups:.0f} wake-ups/s")
+        time.sleep(0.5)
 
         # Screen saver: the settings tab's delay from 298 s up twice wraps to 2 s.
         x.move(*at(470, 12))
