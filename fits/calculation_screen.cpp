@@ -15,6 +15,8 @@
 
 namespace fw {
 
+CalculationRequest calculationRequest;
+
 namespace {
 
 using fitsdetail::defaultIndex;
@@ -37,6 +39,31 @@ struct CalculationInputs {
   bool stepPending = false;  // a step is shown but not committed yet
 };
 CalculationInputs calc;
+
+// The index of a name in a list, 0 when it is not there.
+int indexOf(const PositionList& list, const std::string& name) {
+  for (int k = 1; k <= list.count; ++k)
+    if (list.names[static_cast<std::size_t>(k)] == name) return k;
+  return 0;
+}
+
+// A fit asked for from outside replaces the defaults once.
+void takeRequest() {
+  CalculationRequest& request = calculationRequest;
+  if (!request.pending) return;
+  request.pending = false;
+  if (request.sizeMm >= 1 && request.sizeMm <= 500) calc.sizeMm = request.sizeMm;
+  if (!request.bore.empty()) {
+    const int k = indexOf(db.boreList, request.bore);
+    request.unknownBore = k == 0;
+    if (k != 0) calc.boreIndex = k;
+  }
+  if (!request.shaft.empty()) {
+    const int k = indexOf(db.shaftList, request.shaft);
+    request.unknownShaft = k == 0;
+    if (k != 0) calc.shaftIndex = k;
+  }
+}
 
 void writeSize() {
   setColor(darkGrey);
@@ -137,6 +164,7 @@ void calculationScreen() {
   calc = CalculationInputs{};
   calc.boreIndex = defaultIndex(db.boreList, 38);
   calc.shaftIndex = defaultIndex(db.shaftList, 22);
+  takeRequest();
   commitSelection();
   drawScreen();
   showPointer();

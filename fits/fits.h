@@ -31,6 +31,20 @@ struct FitsState {
 };
 extern FitsState fitsState;
 
+// A fit asked for from outside (the web page's address), taken by the next
+// entry of CALCULER instead of its defaults; owned by this module.
+struct CalculationRequest {
+  bool pending = false;  // the next entry of CALCULER takes it
+  int sizeMm = 30;       // nominal size, 1..500
+  std::string bore;      // bore position, code page 437; empty: the default
+  std::string shaft;     // shaft position, code page 437; empty: the default
+  // Set by that entry: a name asked for is not in its list, so the default
+  // stands in its place.
+  bool unknownBore = false;
+  bool unknownShaft = false;
+};
+extern CalculationRequest calculationRequest;
+
 // The target of a fit search, set by the search screen; owned by this module.
 struct SearchState {
   SearchMode searchMode = SearchMode::mean;  // value of the fit the target applies to

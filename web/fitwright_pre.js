@@ -436,6 +436,12 @@ Module.fwWeb = (function () {
     }
   };
 
+  // The program could not show all of the fit the address asked for.
+  web.addressNotice = function (text) {
+    var report = hook('addressNotice');
+    if (report) report(text);
+  };
+
   // The program waits for keys (a text field, the access code) or no longer.
   web.keysWanted = false;
   web.setKeysWanted = function (wanted) {

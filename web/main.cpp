@@ -18,7 +18,9 @@
 
 #include "app/screens.h"
 #include "editor/editor.h"
+#include "fits/fits.h"
 #include "platform/backend.h"
+#include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/tables.h"
 #include "web/web_backend.h"
@@ -61,6 +63,65 @@ void enterDataDir() {
 }
 
 std::string exportedText;  // the last answer of an export or import call
+
+// What was wrong with the fit of the page's address, in French; empty when
+// it was taken whole (or the address asked for none).
+std::string addressProblems;
+
+// Whether the text is a whole number of millimetres from 1 to 500.
+bool wholeSize(const std::string& text, int& mm) {
+  if (text.empty() || text.size() > 3) return false;
+  mm = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    mm = mm * 10 + (c - '0');
+  }
+  return mm >= 1 && mm <= 500;
+}
+
+void addProblem(const std::string& text) {
+  addressProblems += (addressProblems.empty() ? "" : ", ") + text;
+}
+
+// The fit of the address (cote, alesage, arbre: the arguments after the star
+// count) for the first entry of CALCULER; a name that cannot be a position
+// counts as unknown at once.
+void requestAddressFit(int argc, char** argv) {
+  const auto argument = [&](int k) { return k < argc ? std::string(argv[k]) : std::string(); };
+  fw::CalculationRequest& request = fw::calculationRequest;
+  const std::string size = argument(2);
+  if (!size.empty() && !wholeSize(size, request.sizeMm)) {
+    request.sizeMm = 30;
+    addProblem("cote « " + size + " » hors de 1 à 500 mm");
+  }
+  const auto name = [&](const std::string& utf8, std::string& out, const char* what) {
+    if (utf8.empty()) return;
+    const std::optional<std::string> cp437 = fw::toCp437Strict(utf8);
+    if (cp437 && !cp437->empty() && cp437->size() <= 6) {
+      out = *cp437;
+    } else {
+      addProblem(std::string(what) + " « " + utf8 + " » inconnu");
+    }
+  };
+  name(argument(3), request.bore, "alésage");
+  name(argument(4), request.shaft, "arbre");
+  request.pending = true;
+}
+
+// At the first idle wait (CALCULER has taken the fit then): the page is told
+// what of its address could not be shown.
+EM_JS(void, fw_web_address_notice, (const char* text),
+      { Module.fwWeb.addressNotice(UTF8ToString(text)); });
+void reportAddressFit() {
+  const fw::CalculationRequest& request = fw::calculationRequest;
+  if (request.pending) return;  // CALCULER has not been entered yet
+  fw::WebBackend::onIdle = nullptr;
+  if (request.unknownBore) addProblem("alésage « " + fw::fromCp437(request.bore) + " » inconnu");
+  if (request.unknownShaft) addProblem("arbre « " + fw::fromCp437(request.shaft) + " » inconnu");
+  if (!addressProblems.empty())
+    fw_web_address_notice(
+        ("Adresse : " + addressProblems + " ; valeurs par défaut affichées.").c_str());
+}
 
 }  // namespace
 
@@ -115,6 +176,16 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* 
   return exportedText.c_str();
 }
 
+// The fit on the screen for the page's address: the size in mm, the bore and
+// the shaft (UTF-8), one a line.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_fit_on_screen() {
+  char size[32];
+  std::snprintf(size, sizeof size, "%.10g", fw::db.nominalSize);
+  exportedText = std::string(size) + "\n" + fw::fromCp437(fw::db.selectedBore) + "\n" +
+                 fw::fromCp437(fw::db.selectedShaft);
+  return exportedText.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -127,5 +198,10 @@ int main(int argc, char** argv) {
 
   fw::loadAccessCodeSetting();
 
-  fw::runProgram(fw::programScreens(), argc > 1 ? argv[1] : nullptr);
+  if (argc > 2) {
+    requestAddressFit(argc, argv);
+    fw::WebBackend::onIdle = reportAddressFit;
+  }
+  const bool stars = argc > 1 && argv[1][0] != '\0';
+  fw::runProgram(fw::programScreens(), stars ? argv[1] : nullptr);
 }

@@ -152,6 +152,8 @@ var Module = (function () {
   // touch screen brings up its keyboard; each character typed goes to the
   // program as a key, and the element stays empty.
   var touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  window.addEventListener('touchstart', function () { touchScreen = true; },
+                          { capture: true, passive: true });
   var keysWanted = false;
   function showKeys(wanted) {
     keysWanted = wanted;
@@ -345,17 +347,29 @@ var Module = (function () {
 
   // ---- The address of the fit ------------------------------------------------------
 
-  $('share').addEventListener('click', function () {
-    var fit = Module.ccall('fw_web_fit_on_screen', 'string', [], []);
+  // The fit on the screen as the page's address: ?cote=30&alesage=H7&arbre=e8
+  // (the star count kept); copied, or shown to copy by hand.
+  function fitAddress() {
+    var parts = web().callText('fw_web_fit_on_screen', []).split('\n');
     var address = new URL(window.location.href);
-    address.search = fit;
-    var done = function () { say('Adresse copiée : ' + address.href, 4000); };
+    var query = new URLSearchParams();
+    var stars = address.searchParams.get('etoiles');
+    if (stars !== null) query.set('etoiles', stars);
+    query.set('cote', parts[0]);
+    if (parts[1]) query.set('alesage', parts[1]);
+    if (parts[2]) query.set('arbre', parts[2]);
+    address.search = query.toString();
+    address.hash = '';
+    return address.href;
+  }
+  $('share').addEventListener('click', function () {
+    var address = fitAddress();
+    var done = function () { say('Adresse copiée : ' + address, 5000); };
+    var byHand = function () { window.prompt('Adresse de l\'ajustement affiché :', address); };
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(address.href).then(done, function () {
-        window.prompt('Adresse de l\'ajustement :', address.href);
-      });
+      navigator.clipboard.writeText(address).then(done, byHand);
     } else {
-      window.prompt('Adresse de l\'ajustement :', address.href);
+      byHand();
     }
     canvas.focus();
   });
@@ -457,6 +471,7 @@ var Module = (function () {
         else if (w.replacedSilently) say('Les tables livrées ont été mises à jour.');
       },
       keysWanted: showKeys,
+      addressNotice: function (text) { say(text, 8000); },
       storageError: function () {
         storage.textContent = 'Ce navigateur ne garde pas les données de la page : ' +
             'les modifications de la base seront perdues en la quittant.';

@@ -51,7 +51,8 @@ EM_JS(void, fw_web_trace, (int x, int y, int colour, const char* utf8), {
 });
 
 // Tells the page whether the program waits for keys.
-EM_JS(void, fw_web_keys_wanted, (int wanted), { Module.fwWeb.setKeysWanted(wanted ? true : false); });
+EM_JS(void, fw_web_keys_wanted, (int wanted),
+      { Module.fwWeb.setKeysWanted(wanted ? true : false); });
 
 // One turn of the browser's event loop, without a timer.
 EM_ASYNC_JS(void, fw_web_yield, (), { await Module.fwWeb.yieldNow(); });
@@ -225,6 +226,7 @@ void WebBackend::pumpInput() {
 }
 
 void WebBackend::idle(int maxMs) {
+  if (onIdle != nullptr) onIdle();
   noteKeyWait(false);
   persistIfDirty();
   reloadIfStoredElsewhere();

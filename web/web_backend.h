@@ -65,6 +65,10 @@ class WebBackend final : public Backend {
   // (a text field blinking its caret), and the page offers its input element.
   static constexpr int keysWantedAfterMs = 300;
 
+  // Called at the start of every idle wait when set (the page's own checks of
+  // what the screens did).
+  static inline void (*onIdle)() = nullptr;
+
   // Handlers of the page's events; true when the browser's default action
   // must be suppressed.
   bool handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta);

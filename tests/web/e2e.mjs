@@ -309,6 +309,12 @@ const measures = {};
 try {
   // A fresh profile: IndexedDB starts empty, the shipped database is seeded.
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+  // Animation frames the page asks for, counted.
+  await context.addInitScript(() => {
+    window.fwFrameRequests = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => { window.fwFrameRequests += 1; return request(callback); };
+  });
   const page = await context.newPage();
   currentPage = page;
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
@@ -354,6 +360,26 @@ try {
     assert.equal(looks.scrollable, false);
   });
 
+  await step('idle, the program wakes up only for the clock second and asks for no animation frame', async () => {
+    // The first tab's banner over: the screen waits for a click.
+    await page.waitForFunction(() => Module.fwWeb.frames > 0, null, { timeout: stateTimeoutMs });
+    await pointTo(page, 600, 440);
+    // The first tab's banner scrolls for some seconds (an animation, drawn
+    // every few ms); its end is the first second with at most two wake-ups.
+    await waitFor('the end of the banner', async () => {
+      const start = await page.evaluate(() => Module.fwWeb.resumes);
+      await page.waitForTimeout(1000);
+      return (await page.evaluate(() => Module.fwWeb.resumes)) - start <= 2;
+    }, 40000);
+    const before = await page.evaluate(() => [Module.fwWeb.resumes, window.fwFrameRequests, performance.now()]);
+    await page.waitForTimeout(5000);
+    const after = await page.evaluate(() => [Module.fwWeb.resumes, window.fwFrameRequests, performance.now()]);
+    const seconds = (after[2] - before[2]) / 1000;
+    measures.idleWakeups = (after[0] - before[0]) / seconds;
+    measures.idleFrames = (after[1] - before[1]) / seconds;
+    assert.equal(after[1] - before[1], 0, 'animation frames requested while idle');
+  });
+
   await step('clicking CHERCHER selects tab 2: the sample points read 7 there and 15 elsewhere', async () => {
     await openTab(page, 2);
     const colours = await tabColours(page);
@@ -388,12 +414,21 @@ try {
   await step('a search fills the counter line in light red, as the native program does', async () => {
     const counterLine = [250, 355, 625, 370];
     assert.equal(count(await region(page, ...counterLine), colour.lightRed), 0, 'counter line before');
+    // The search's time: from the release of the launch click to the
+    // selection's instruction, both stamped in the page.
+    await page.evaluate(() => {
+      Module.fwWeb.trace = [];
+      window.addEventListener('mouseup', () => { window.fwReleaseMs = performance.now(); }, { once: true });
+    });
     await click(page, 170, 345);
-    const searchStart = Date.now();
     // The search is over when its selection loop turns the launch button green
     // (probed away from the pointer, which stays at the click).
     await waitForColour(page, 155, 338, colour.lightGreen, 'the end of the search');
-    measures.searchMs = Date.now() - searchStart;
+    measures.searchMs = await page.evaluate(() => {
+      const shown = Module.fwWeb.trace.find((t) => t[4] === 'Sélectionner l\'un des ajustements');
+      Module.fwWeb.trace = null;
+      return shown ? shown[0] - window.fwReleaseMs : NaN;
+    });
     const line = await region(page, ...counterLine);
     assert.ok(count(line, colour.lightRed) > 100, 'light red counter text');
     if (searchShot) {
@@ -586,6 +621,144 @@ try {
     await page.close();
   });
   await tables.close();
+
+  // ---- Sizes of the window ---------------------------------------------------------
+  // Windows where no whole factor fills the window well: below 1 x and at
+  // 1.5 x (a whole-factor enlargement, then a smooth reduction).
+  for (const [width, height] of [[600, 400], [960, 720]]) {
+    await step(`a ${width} x ${height} window: the largest 4:3 canvas, every row and column of the surface visible`, async () => {
+      const sized = await browser.newContext({ viewport: { width, height: height + 34 }, deviceScaleFactor: 1 });
+      const page = await openPage(sized, pageUrl);
+      const shown = await page.evaluate(() => [document.getElementById('canvas').width,
+                                               document.getElementById('canvas').height]);
+      const factor = Math.min(width / 640, height / 480);
+      assert.deepEqual(shown, [Math.floor(640 * factor), Math.floor(480 * factor)]);
+      // Lines one pixel wide, every fifth row (then column) from each offset:
+      // each must still show on the canvas, none dropped by the scaling.
+      const faint = await page.evaluate(() => {
+        const surface = Module.fwWeb.surface.getContext('2d');
+        const canvas = document.getElementById('canvas');
+        const shownContext = canvas.getContext('2d');
+        const scale = canvas.width / 640;
+        const faintest = [];
+        for (const vertical of [false, true]) {
+          for (let offset = 0; offset < 5; ++offset) {
+            surface.fillStyle = '#000000';
+            surface.fillRect(0, 0, 640, 480);
+            surface.fillStyle = '#ffffff';
+            for (let k = offset; k < (vertical ? 640 : 480); k += 5) {
+              if (vertical) surface.fillRect(k, 0, 1, 480); else surface.fillRect(0, k, 640, 1);
+            }
+            window.fwLayout();
+            const data = shownContext.getImageData(0, 0, canvas.width, canvas.height).data;
+            for (let k = offset; k < (vertical ? 640 : 480); k += 5) {
+              // The brightest shown pixel near the line's place, along the
+              // middle of the other direction.
+              const centre = (k + 0.5) * scale;
+              let brightest = 0;
+              for (let p = Math.max(0, Math.floor(centre) - 1); p <= Math.floor(centre) + 1; ++p) {
+                const x = vertical ? p : Math.floor(canvas.width / 2);
+                const y = vertical ? Math.floor(canvas.height / 2) : p;
+                if (x >= canvas.width || y >= canvas.height) continue;
+                brightest = Math.max(brightest, data[(y * canvas.width + x) * 4]);
+              }
+              faintest.push([vertical ? 'column' : 'row', k, brightest]);
+            }
+          }
+        }
+        return faintest.filter((entry) => entry[2] < 80);
+      });
+      assert.deepEqual(faint, [], 'surface lines (kind, place, brightness) lost on the canvas');
+      await sized.close();
+    });
+  }
+
+  // ---- Touch ------------------------------------------------------------------------
+  await step('touch: the access code and a cell are typed through the input element, Échap gives Esc', async () => {
+    const touch = await browser.newContext({ viewport: { width: 1024, height: 800 }, deviceScaleFactor: 1,
+                                             hasTouch: true, isMobile: true });
+    const page = await openPage(touch, pageUrl);
+    const tap = async (x, y) => {
+      const [px, py] = await pagePoint(page, x, y);
+      await page.touchscreen.tap(px, py);
+    };
+    const keysShown = () => page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
+    const keysGone = () => page.waitForSelector('#keys', { state: 'hidden', timeout: stateTimeoutMs });
+    await page.waitForTimeout(3000);  // the banner
+    // EDITER, tapped until it is drawn selected.
+    await waitFor('tab 3 by touch', async () => {
+      if (same(await pixel(page, 300, 21), palette[colour.cream])) return true;
+      await tap(260, 15);
+      await page.waitForTimeout(500);
+      return false;
+    });
+    await tap(470, 355);  // "Modifier ou Ajouter"
+    await waitForColourIn(page, [400, 380, 600, 392], colour.darkGrey, 20, 'the access prompt');
+    await keysShown();
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+    await page.fill('#keys', 'kiwa');  // as an on-screen keyboard types: input events
+    await page.press('#keys', 'Enter');
+    await waitForColour(page, 32, 56, colour.lightRed, 'the keyboard entry screen');
+    await page.fill('#keys', 'H7');
+    await page.press('#keys', 'Enter');
+    await waitForColourIn(page, [56, 113, 625, 155], colour.lightMagenta, 200, 'the values of H7');
+    await keysGone();
+    await page.waitForTimeout(300);
+    await tap(76, 120);
+    await waitForColourIn(page, firstUpperCell, colour.blue, 1, 'the text field');
+    await keysShown();
+    await page.fill('#keys', '9');
+    await page.press('#keys', 'Enter');
+    await waitForColourIn(page, firstLowerCell, colour.blue, 1, 'the text field below');
+    await page.tap('#escape');
+    await keysGone();
+    const persistsBefore = await page.evaluate(() => Module.fwWeb.persists);
+    await page.waitForTimeout(300);
+    await tap(278, 206);  // "Valider"
+    await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after the store');
+    await page.waitForFunction((n) => Module.fwWeb.persists > n, persistsBefore, { timeout: stateTimeoutMs });
+    assert.deepEqual(csvValue(await exportedCsv(page), 'H7', 0, 3), [9, 0]);
+    await touch.close();
+  });
+
+  // ---- The address of a fit --------------------------------------------------------
+  await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {
+    const shared = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1,
+                                              permissions: ['clipboard-read', 'clipboard-write'] });
+    const url = new URL(pageUrl);
+    url.search = '?cote=45&alesage=H7&arbre=p6';
+    const page = await openPage(shared, url.href);
+    // The fit on the screen, as the button copies it (the screen takes the
+    // asked fit when CALCULER opens, right after the first frame).
+    const copiedFit = async (target) => {
+      await target.evaluate(() => { document.getElementById('notice').textContent = ''; });
+      await target.click('#share');
+      await target.waitForFunction(() => /^Adresse copiée/.test(document.getElementById('notice').textContent),
+                                   null, { timeout: stateTimeoutMs });
+      const address = new URL(await target.evaluate(() => navigator.clipboard.readText()));
+      return [address, ['cote', 'alesage', 'arbre'].map((name) => address.searchParams.get(name))];
+    };
+    let copied;
+    await waitFor('the asked fit', async () => {
+      const [address, fit] = await copiedFit(page);
+      copied = address;
+      return fit[0] === '45';
+    });
+    assert.deepEqual(['cote', 'alesage', 'arbre'].map((name) => copied.searchParams.get(name)),
+                     ['45', 'H7', 'p6']);
+    assert.equal(copied.pathname, url.pathname);
+    await page.close();
+
+    const unknown = new URL(pageUrl);
+    unknown.search = '?cote=45&alesage=Q77&arbre=p6';
+    const other = await openPage(shared, unknown.href);
+    await other.waitForFunction(() => /inconnu/.test(document.getElementById('notice').textContent),
+                                null, { timeout: stateTimeoutMs });
+    assert.match(await other.textContent('#notice'), /^Adresse : alésage « Q77 » inconnu ; valeurs par défaut affichées\.$/);
+    const [, fallback] = await copiedFit(other);
+    assert.deepEqual(fallback, ['45', 'H7', 'p6']);
+    await shared.close();
+  });
 } finally {
   await browser.close();
 }
@@ -594,5 +767,6 @@ try {
 // the free search with the screen's defaults until its list is shown.
 console.log(`first frame after ${Math.round(measures.firstFrameMs)} ms (fresh profile), ` +
             `${Math.round(measures.reloadFirstFrameMs)} ms after a reload; ` +
-            `free search ${measures.searchMs} ms`);
+            `free search ${Math.round(measures.searchMs)} ms from the release of the click to the list; ` +
+            `idle: ${measures.idleWakeups.toFixed(2)} wake-ups and ${measures.idleFrames} animation frames a second`);
 process.exit(failures.length === 0 ? 0 : 1);
