@@ -2,9 +2,7 @@
 // real pointer clicks (xdotool), the picture read back from the server
 // (ImageMagick's import). Skipped where Xvfb, xdotool or import are missing.
 // Also the no-display case, which needs no server.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,75 +19,17 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "tests/support/processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool installed(const char* program) {
-  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// Starts a program with extra environment entries (a "NAME" alone removes
-// NAME); returns its pid. Its output goes to outPath, or nowhere.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& outPath = "") {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const std::string& entry : environment) {
-      if (entry.find('=') == std::string::npos) {
-        unsetenv(entry.c_str());
-      } else {
-        putenv(const_cast<char*>(entry.c_str()));
-      }
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const int out = outPath.empty() ? open("/dev/null", O_WRONLY)
-                                    : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out >= 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-    }
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for the process with a deadline; -1 when it is still running.
-int waitFor(pid_t pid, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (waitFor(pid, std::chrono::seconds(5)) < 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-}
-
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) text += buffer.data();
-    pclose(pipe);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
+using fw::test::installed;
+using fw::test::output;
+using fw::test::spawn;
+using fw::test::stop;
+using fw::test::waitFor;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path);
@@ -152,41 +92,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // A virtual screen of the given size ("1024x768"), with no window manager.
-  // The server picks a free display number itself and writes it to a pipe
-  // (-displayfd): tests run in parallel, and a number found free here could be
-  // taken by another server before this one claims it.
   void startServer(const std::string& size) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    server = fork();
-    if (server == 0) {
-      close(pipeFds[0]);
-      dup2(pipeFds[1], 3);
-      const int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-      }
-      const std::string screen = size + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    pollfd readable{pipeFds[0], POLLIN, 0};
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < end && number.find('\n') == std::string::npos) {
-      if (poll(&readable, 1, 200) <= 0) continue;
-      char buffer[32];
-      const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      number.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeFds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display = ":" + number;
+    const fw::test::VirtualScreen screen = fw::test::startVirtualScreen(size);
+    server = screen.server;
+    ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start";
+    display = screen.display;
   }
 
   // Starts the program and returns its window id (empty when none appeared).
