@@ -60,6 +60,10 @@ bool writingRefused();
 void drawReadOnlyNote();
 
 // Shared drawing of the editor's grids (both screens).
+// The grid's lines in blue: 14 columns of 44 pixels from x 10 to 626, `rows`
+// rows of 22 pixels from y `top`; each cell is reported to the backend as a
+// frame (boundaryDrawn).
+void drawGridLines(int top, int rows);
 // The 13 size-range headings, `dy` pixels below their place in the editor.
 void drawRangeHeadings(int dy);
 // x of a value text in data column k (1..13), right-aligned on 44 k + 51 in the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "platform/backend.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
@@ -18,12 +19,28 @@ void drawRangeHeadings(int dy) {
     const char* text;
   };
   static const Heading headings[] = {
-      {56, 30, "Jusqu'à"},  {55, 40, "3"},        {63, 40, "inclus"},   {100, 35, "3 à 6"},
+      {56, 32, "Jusqu'à"},  {56, 42, "3"},        {64, 42, "inclus"},   {100, 35, "3 à 6"},
       {144, 35, "6 à 10"},  {188, 35, "10 à 18"}, {232, 35, "18 à 30"}, {276, 35, "30 à 50"},
       {320, 35, "50 à 80"}, {366, 35, "80-120"},  {408, 35, "120-180"}, {452, 35, "180-250"},
       {496, 35, "250-315"}, {540, 35, "315-400"}, {584, 35, "400-500"},
   };
   for (const Heading& h : headings) outTextXY(h.x, h.y + dy, toCp437(h.text));
+}
+
+void drawGridLines(int top, int rows) {
+  const int bottom = top + 22 * rows;
+  setColor(blue);
+  for (int i = 0; i <= 14; ++i) line(10 + 44 * i, top, 10 + 44 * i, bottom);
+  for (int j = 0; j <= rows; ++j) line(10, top + 22 * j, 626, top + 22 * j);
+  // Each cell is a frame: the texts written in it keep one pixel of the
+  // cell's colour between their glyphs and its lines.
+  for (int j = 0; j < rows; ++j) {
+    for (int i = 0; i < 14; ++i) {
+      const int x1 = 10 + 44 * i;
+      const int y1 = top + 22 * j;
+      backend().boundaryDrawn({x1, y1, x1 + 44, y1 + 22}, {x1 + 2, y1 + 2, x1 + 42, y1 + 20});
+    }
+  }
 }
 
 int deviationTextX(int column, std::string_view text) {

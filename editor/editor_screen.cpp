@@ -67,9 +67,7 @@ void drawEditor() {
   setFillStyle(1, lightCyan);
   bar(11, 31, 54, 337);
   bar(11, 31, 625, 52);
-  setColor(blue);
-  for (int i = 0; i <= 14; ++i) line(10 + 44 * i, 30, 10 + 44 * i, 338);
-  for (int j = 0; j <= 14; ++j) line(10, 30 + 22 * j, 626, 30 + 22 * j);
+  drawGridLines(30, 14);
   drawRangeHeadings(0);
 
   drawButton(115, 345, 65, 118, 179, 123, "Alésage ?"_cp, darkGrey);
@@ -86,7 +84,8 @@ void drawRow(const ListedRow& row, int r, int nameColour, int valueColour) {
   outTextXY(22, y0 + 55, row.name);
   setColor(valueColour);
   for (int k = 1; k <= sizeRangeCount; ++k) {
-    outTextXY(deviationTextX(k, row.upper[k]), y0 + 52, row.upper[k]);
+    // One pixel row of the cell's colour between the upper value and the line.
+    outTextXY(deviationTextX(k, row.upper[k]), y0 + 53, row.upper[k]);
     outTextXY(deviationTextX(k, row.lower[k]), y0 + 62, row.lower[k]);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -51,14 +52,14 @@ void drawEntryGrid() {
   setFillStyle(1, lightCyan);
   bar(11, 91, 54, 156);
   bar(11, 91, 625, 112);
-  setColor(blue);
-  for (int i = 0; i <= 14; ++i) line(10 + 44 * i, 90, 10 + 44 * i, 156);
-  for (int y : {90, 112, 134, 156}) line(10, y, 626, y);
+  drawGridLines(90, 3);
   drawRangeHeadings(60);
   outTextXY(42, 50, "Entrer au clavier la position de la tolérance et la qualité ( Ex: H7 )"_cp);
   setColor(lightRed);
   rectangle(10, 90, 54, 112);
-  rectangle(32, 50, 452, 62);
+  // The frame keeps a pixel row clear above the accents of the text at y 50.
+  rectangle(32, 48, 452, 62);
+  backend().boundaryDrawn({32, 48, 452, 62}, {34, 50, 450, 60});
   line(32, 62, 32, 90);
   line(32, 90, 37, 85);
   line(32, 90, 27, 85);
@@ -210,9 +211,9 @@ std::string tableRefusal(EntryKind kind) {
   };
   if (const int range = firstInvertedRange(table); range != 0)
     return toCp437(std::string(bore ? "ES inférieur à EI" : "es inférieur à ei") + " pour " +
-                   rangeName(range) + " .");
+                   rangeName(range) + ".");
   if (const int range = firstImplausibleRange(table); range != 0)
-    return toCp437("Ecart au-delà de 10000 µm pour " + rangeName(range) + " .");
+    return toCp437("Ecart au-delà de 10000 µm pour " + rangeName(range) + ".");
   return {};
 }
 

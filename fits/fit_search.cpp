@@ -403,7 +403,7 @@ void showResults() {
     if (counter > maxListedFits) {
       setColor(lightRed);
       outTextXY(counterX, counterY,
-                std::to_string(counter) + " ajustements possibles ! Réduiser la tolérance."_cp);
+                std::to_string(counter) + " ajustements possibles ! Réduisez la tolérance."_cp);
       setColor(darkGrey);
       outTextXY(250, 215, "30 ajustements affichés"_cp);
       resultList.counter = maxListedFits;

@@ -202,7 +202,7 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
     const int column = (end - 51) / 44;
     EXPECT_TRUE(column >= 1 && column <= 13) << t.text;
     const int row = ((n - 1) < 123 ? n - 1 : n - 1 - 123) % 13;  // row of the last name
-    EXPECT_TRUE(t.y == 52 + 22 * row || t.y == 62 + 22 * row) << t.text << " y " << t.y;
+    EXPECT_TRUE(t.y == 53 + 22 * row || t.y == 62 + 22 * row) << t.text << " y " << t.y;
     ++values;
   }
   EXPECT_EQ(values, 26 * (123 + 13));
@@ -213,7 +213,7 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
   std::vector<std::string> row12Upper, row12Lower;
   for (const TraceLine& t : r.trace) {
     if (t.colour != 1 || t.ms < 0) continue;
-    if (t.y == 52 + 22 * 11 && t.x != 22) row12Upper.push_back(t.text);
+    if (t.y == 53 + 22 * 11 && t.x != 22) row12Upper.push_back(t.text);
     if (t.y == 62 + 22 * 11 && t.x != 22) row12Lower.push_back(t.text);
   }
   // Pages 1 to 9 each have a row 12: H7's is the third.
@@ -319,7 +319,7 @@ TEST(EditorListing, FullLastPageLeavesAnEmptyGridAndTheOtherKindIsErasedFirst) {
   for (const TraceLine& t : r.trace) {
     if (t.x == 22 && t.colour == 11 && t.text == "g6") g6Erased = t.ms;
     if (t.x == 22 && t.colour == 1 && ++bores == 15) secondListing = t.ms;
-    if (g6Erased >= 0 && secondListing < 0 && t.colour == 7 && (t.y == 52 || t.y == 62)) {
+    if (g6Erased >= 0 && secondListing < 0 && t.colour == 7 && (t.y == 53 || t.y == 62)) {
       ++valuesErased;
     }
   }

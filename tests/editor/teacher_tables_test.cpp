@@ -183,13 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedTable,
     ::testing::Values(RefusedCase{"UpperBelowLowerInABore", "H4",
                                   typeTable(withRange(same("5"), 5, "-1"), same("0")),
-                                  "ES inférieur à EI pour 18 à 30 ."},
+                                  "ES inférieur à EI pour 18 à 30."},
                       RefusedCase{"UpperBelowLowerInTheFirstRange", "k4",
                                   typeTable(same("5"), withRange(same("1"), 1, "6")),
-                                  "es inférieur à ei pour 0 à 3 ."},
+                                  "es inférieur à ei pour 0 à 3."},
                       RefusedCase{"BeyondTenThousand", "H19",
                                   typeTable(withRange(same("5"), 13, "99999"), same("0")),
-                                  "Ecart au-delà de 10000 µm pour 400 à 500 ."}),
+                                  "Ecart au-delà de 10000 µm pour 400 à 500."}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
 
 struct DeleteCase {

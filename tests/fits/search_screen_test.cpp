@@ -102,7 +102,7 @@ TEST(SearchScreen, FreeSearchForTheDefaults) {
   ASSERT_GT(expected, 30);
   // More than 30: the full count asks for a smaller tolerance, 30 are listed.
   const std::vector<TraceLine> message = textsAt(
-      run, std::to_string(expected) + " ajustements possibles ! Réduiser la tolérance.", 260, 357);
+      run, std::to_string(expected) + " ajustements possibles ! Réduisez la tolérance.", 260, 357);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].colour, lightRed);
   EXPECT_EQ(lastTextAt(run, 250, 215, darkGrey), "30 ajustements affichés");

@@ -278,7 +278,14 @@ std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
   std::vector<TraceBox> boxes;
   for (const TraceBox& b : traceBoxes) {
     if (b.ms < stop.entryMs || b.ms >= stop.shotMs) continue;
-    if (colourIndexAt(shot, b.x1, b.y1) != 3 || colourIndexAt(shot, b.x2, b.y2) != 15) continue;
+    // Still on screen: a field's or frame's shaded corners (dark top-left,
+    // white bottom-right), or a grid cell's lines, one colour at both corners
+    // and another just inside.
+    const int topLeft = colourIndexAt(shot, b.x1, b.y1);
+    const int bottomRight = colourIndexAt(shot, b.x2, b.y2);
+    const bool shaded = topLeft == 3 && bottomRight == 15;
+    const bool lined = topLeft == bottomRight && topLeft != colourIndexAt(shot, b.x1 + 1, b.y1 + 1);
+    if (!shaded && !lined) continue;
     const bool again = std::any_of(boxes.begin(), boxes.end(), [&](const TraceBox& o) {
       return o.x1 == b.x1 && o.y1 == b.y1 && o.x2 == b.x2 && o.y2 == b.y2;
     });
@@ -337,6 +344,12 @@ struct MadeUpScreen {
   void frame(long long ms, int x1, int y1, int x2, int y2) {
     paint(x1, y1, 3);
     paint(x2, y2, 15);
+    boxes.push_back({ms, x1, y1, x2, y2, x1 + 2, y1 + 2, x2 - 2, y2 - 2});
+  }
+  // A grid cell: its lines in blue, and its box line as the editor reports it.
+  void cell(long long ms, int x1, int y1, int x2, int y2) {
+    for (int x = x1; x <= x2; ++x) paint(x, y1, 1), paint(x, y2, 1);
+    for (int y = y1; y <= y2; ++y) paint(x1, y, 1), paint(x2, y, 1);
     boxes.push_back({ms, x1, y1, x2, y2, x1 + 2, y1 + 2, x2 - 2, y2 - 2});
   }
   std::vector<std::string> offences() const {
@@ -424,6 +437,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.frame(5, 90, 90, 220, 120);
                                   s.text(10, 100, 100, 8, "Acier inoxydable , Cuivre : 0.4 à 0.7");
                                 },
+                                "crosses the border"},
+                      CheckCase{"insideItsCell",
+                                [](MadeUpScreen& s) {
+                                  s.cell(5, 98, 30, 142, 52);
+                                  s.text(10, 100, 35, 1, "3 à 6");
+                                },
+                                ""},
+                      // The glyphs right against the cell's left line.
+                      CheckCase{"againstItsCellLine",
+                                [](MadeUpScreen& s) {
+                                  s.cell(5, 98, 30, 142, 52);
+                                  s.text(10, 99, 35, 1, "3 à 6");
+                                },
                                 "crosses the border"}),
     [](const auto& check) { return std::string(check.param.name); });
 
@@ -503,7 +529,9 @@ TourScript searchLongestLeg() {
   return s;
 }
 
-// EDITER: the grid, both listings to their last pages.
+// EDITER: the grid, and every page of both listings, so that every value of
+// the shipped set (the widest are five characters: "-3000", "-92.5") is
+// checked against its cell's lines.
 TourScript editorListingLeg() {
   TourScript s;
   s.wait(100);
@@ -511,13 +539,17 @@ TourScript editorListingLeg() {
   s.tab(3);
   s.stop("grid");
   s.click(150, 355, 700);  // "Alésage ?": the first page of bores
-  s.stop("borePage");
-  for (int page = 0; page < 9; ++page) s.click(225, 355, 700);  // "Suite" to the last page
-  s.stop("lastBorePage");
+  s.stop("borePage1");
+  for (int page = 2; page <= 10; ++page) {
+    s.click(225, 355, 700);  // "Suite"
+    s.stop("borePage" + std::to_string(page));
+  }
   s.click(225, 355, 700);  // "Arbre ?"
-  s.stop("shaftPage");
-  for (int page = 0; page < 9; ++page) s.click(150, 355, 700);  // "Suite" of the shafts
-  s.stop("lastShaftPage");
+  s.stop("shaftPage1");
+  for (int page = 2; page <= 10; ++page) {
+    s.click(150, 355, 700);  // "Suite" of the shafts
+    s.stop("shaftPage" + std::to_string(page));
+  }
   return s;
 }
 
@@ -535,9 +567,8 @@ TourScript editorEntryLeg() {
   s.wait(1600);
   s.click(475, 355, 200);
   s.type("kiwa");
-  s.key("Enter", 300);
-  s.enter();  // the entry screen
-  s.wait(300);
+  s.enter();  // the entry screen, drawn at the Enter key
+  s.key("Enter", 600);
   s.stop("entryScreen");
   s.type("H123");
   s.wait(800);
