@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
+#include "tests/editor/editor_scripts.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
 
@@ -27,67 +28,7 @@ namespace {
 using test::HeadlessRun;
 using test::HeadlessRunOptions;
 using test::TraceLine;
-
-// The runs use the default access code whatever the caller's environment holds.
-const bool codeSettingCleared = [] {
-  unsetenv("FITWRIGHT_ACCESS_CODE");
-  return true;
-}();
-
-// Opens the editor tab: a release stops the first tab's banner, then the tab.
-const std::string toEditor = "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 300\n";
-// "Modifier ou Ajouter" and the default code.
-const std::string unlock = "click 475 355\nwait 200\ntype kiwa\nkey Enter\nwait 300\n";
-// From the editor's wait: Esc opens the quit dialog, q quits (writes the header).
-const std::string quit = "key Esc\nwait 400\nkey q\nwait 400\n";
-
-const std::string boreButton = "click 150 355\nwait 700\n";
-const std::string suite = "click 225 355\nwait 700\n";  // page button of a bore listing
-const std::string shaftButton = "click 225 355\nwait 700\n";
-const std::string validate = "click 278 206\nwait 400\n";
-// The text field reads one key per blink of its cursor (100 ms): after typing,
-// a script waits until the field has caught up.
-std::string typeField(const std::string& text, const char* endKey = "Enter") {
-  return "type " + text + "\nkey " + endKey + "\nwait " +
-         std::to_string(150 * (text.size() + 1) + 200) + "\n";
-}
-std::string nameEntry(const std::string& name) {
-  return typeField(name) + "wait 300\n";
-}
-// "Supprimer" and the click that confirms it.
-const std::string remove = "click 278 176\nwait 400\nclick 278 176\nwait 400\n";
-
-HeadlessRun run(const std::string& script, const std::string& databaseDir = "") {
-  HeadlessRunOptions options;
-  options.executable = FITWRIGHT_EXE;
-  options.databaseDir = databaseDir.empty() ? FITWRIGHT_SHIPPED_DATA_DIR : databaseDir;
-  options.script = script;
-  return test::runHeadless(options);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the database tool on the files of a directory; returns its output and status.
-struct ToolResult {
-  int status = -1;
-  std::string output;
-};
-ToolResult dbTool(const std::string& command, const std::string& dir) {
-  const std::string line =
-      std::string("'") + FITWRIGHT_DB_TOOL + "' " + command + " '" + dir + "' 2>&1";
-  ToolResult result;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using namespace test;
 
 // The rows of a dump (position,over_mm,up_to_mm,upper_um,lower_um) of one
 // position, as "upper,lower" per size range in order.
@@ -175,7 +116,7 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
   const std::string script = toEditor + boreButton + "shot page1.png\n" + repeat(suite, 2) +
                              "shot page3.png\n" + repeat(suite, 7) + "shot last.png\n" +
                              boreButton + "shot again.png\n";
-  const HeadlessRun r = run(script);
+  const HeadlessRun r = runEditor(script);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
 
   const std::vector<std::string> names = textsAt(r, 22, 1);
@@ -247,8 +188,8 @@ TEST(EditorListing, BorePagesRightAlignedWithSuiteAndTheLastPageKept) {
 }
 
 TEST(EditorListing, ShaftListingTakesItsOwnButtonAsPageButton) {
-  const HeadlessRun r = run(toEditor + shaftButton + "shot shafts.png\n" +
-                            "click 150 355\nwait 700\nshot page2.png\n");
+  const HeadlessRun r = runEditor(toEditor + shaftButton + "shot shafts.png\n" +
+                                  "click 150 355\nwait 700\nshot page2.png\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> names = textsAt(r, 22, 1);
   ASSERT_EQ(names.size(), 26u);
@@ -283,9 +224,9 @@ TEST(EditorListing, FullLastPageLeavesAnEmptyGridAndTheOtherKindIsErasedFirst) {
   std::ofstream(csvPath) << csv;
   ASSERT_EQ(dbTool("build '" + csvPath + "'", source.path()).status, 0);
 
-  const HeadlessRun r = run(toEditor + boreButton + suite + "shot empty.png\n" + shaftButton +
-                                "shot shaft.png\n" + boreButton,
-                            source.path());
+  const HeadlessRun r = runEditor(toEditor + boreButton + suite + "shot empty.png\n" + shaftButton +
+                                      "shot shaft.png\n" + boreButton,
+                                  source.path());
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> names = textsAt(r, 22, 1);
   ASSERT_EQ(names.size(), 13u + 1u + 13u);
@@ -341,7 +282,7 @@ TEST(EditorListing, PageWaitStops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HeadlessRun r = run(toEditor + boreButton + c.action + "shot after.png\n");
+    const HeadlessRun r = runEditor(toEditor + boreButton + c.action + "shot after.png\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_TRUE(r.traceWithText("uitter ou ").empty()) << "no quit dialog";
     EXPECT_EQ(textsAt(r, 22, 1).size(), 13u) << "the listing stopped after one page";
@@ -349,7 +290,7 @@ TEST(EditorListing, PageWaitStops) {
     EXPECT_EQ(test::rgbAt(after, c.selectedTabX, 21), cream());
     EXPECT_FALSE(nameRowShown(after, 1));
   }
-  const HeadlessRun esc = run(toEditor + boreButton + "key Esc\nwait 700\n");
+  const HeadlessRun esc = runEditor(toEditor + boreButton + "key Esc\nwait 700\n");
   EXPECT_EQ(countText(esc, "Votre choix :", 8), 2) << "the editor was drawn again";
 }
 
@@ -364,7 +305,7 @@ TEST(EditorListing, QuitDialogOutsideAListingReturnsToTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HeadlessRun r = run(toEditor + c.open + "key c\nwait 600\n" + boreButton);
+    const HeadlessRun r = runEditor(toEditor + c.open + "key c\nwait 600\n" + boreButton);
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(r.traceWithText("uitter ou ").size(), 1u);
     EXPECT_EQ(countText(r, "Votre choix :", 8), 1) << "the screen went on without a redraw";
@@ -388,7 +329,7 @@ TEST(AccessCode, OneAttemptPerPrompt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const HeadlessRun r =
-        run(toEditor + "click 475 355\nwait 200\n" + c.keys + "wait 2000\nshot after.png\n");
+        runEditor(toEditor + "click 475 355\nwait 200\n" + c.keys + "wait 2000\nshot after.png\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     const bool opened = !r.traceWithText("Entrer au clavier", false).empty();
     EXPECT_EQ(opened, c.opens);
@@ -410,8 +351,9 @@ TEST(AccessCode, OneAttemptPerPrompt) {
 TEST(AccessCode, ListingStoppedAfterARefusedPromptReturnsToTheEditor) {
   // Esc during a page wait, after a refused code: the editor comes back, not
   // the prompt.
-  const HeadlessRun r = run(toEditor + "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" +
-                            boreButton + "key Esc\nwait 700\ntype kiwa\nkey Enter\nwait 700\n");
+  const HeadlessRun r =
+      runEditor(toEditor + "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" + boreButton +
+                "key Esc\nwait 700\ntype kiwa\nkey Enter\nwait 700\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(countText(r, "Code d'accès : ", 8), 1);
   EXPECT_TRUE(r.traceWithText("Entrer au clavier", false).empty());
@@ -423,8 +365,8 @@ TEST(AccessCode, RefusedPromptBringsBackTheEditorWithoutTheListing) {
   // after a wrong code the editor comes back with every cell empty, so the
   // next listing does not print over old values.
   const HeadlessRun r =
-      run(toEditor + boreButton + repeat(suite, 9) +
-          "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" + "shot refused.png\n");
+      runEditor(toEditor + boreButton + repeat(suite, 9) +
+                "click 475 355\nwait 200\ntype x\nkey Enter\nwait 2000\n" + "shot refused.png\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(countText(r, "Code non valide", 12), 1);
   const RgbImage refused = test::decodePng(r.shots[0]);
@@ -436,7 +378,8 @@ TEST(AccessCode, RefusedPromptBringsBackTheEditorWithoutTheListing) {
 }
 
 TEST(AccessCode, AskedOnlyOnceInARun) {
-  const HeadlessRun r = run(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
+  const HeadlessRun r =
+      runEditor(toEditor + unlock + "key Esc\nwait 500\nclick 475 355\nwait 500\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(countText(r, "Code d'accès : ", 8), 1);
   EXPECT_EQ(r.traceWithText("Entrer au clavier", false).size(), 2u);
@@ -444,11 +387,11 @@ TEST(AccessCode, AskedOnlyOnceInARun) {
 
 TEST(AccessCode, SettingFromTheEnvironment) {
   setenv("FITWRIGHT_ACCESS_CODE", "zorg", 1);
-  const HeadlessRun kiwa = run(toEditor + unlock);
+  const HeadlessRun kiwa = runEditor(toEditor + unlock);
   const HeadlessRun zorg =
-      run(toEditor + "click 475 355\nwait 200\ntype ZORG\nkey Enter\nwait 300\n");
+      runEditor(toEditor + "click 475 355\nwait 200\ntype ZORG\nkey Enter\nwait 300\n");
   setenv("FITWRIGHT_ACCESS_CODE", "zorgx", 1);
-  const HeadlessRun locked = run(toEditor + unlock);
+  const HeadlessRun locked = runEditor(toEditor + unlock);
   unsetenv("FITWRIGHT_ACCESS_CODE");
 
   EXPECT_TRUE(kiwa.traceWithText("Entrer au clavier", false).empty());
@@ -463,8 +406,9 @@ TEST(AccessCode, SettingFromTheEnvironment) {
 }
 
 TEST(KeyboardEntry, RefusedNames) {
-  const HeadlessRun r = run(toEditor + unlock + typeField("7H") + "wait 1000\n" + typeField("H") +
-                            "wait 1000\n" + typeField("HH") + "wait 1000\n" + "shot refused.png\n");
+  const HeadlessRun r =
+      runEditor(toEditor + unlock + typeField("7H") + "wait 1000\n" + typeField("H") +
+                "wait 1000\n" + typeField("HH") + "wait 1000\n" + "shot refused.png\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   std::vector<TraceLine> errors = r.traceWithText("erreur d'entrée");
   ASSERT_EQ(errors.size(), 6u);  // each shown in light red, then erased in colour 7
@@ -481,7 +425,7 @@ TEST(KeyboardEntry, RefusedNames) {
 }
 
 TEST(KeyboardEntry, EscDuringTheNameGoesBackToTheEditor) {
-  const HeadlessRun r = run(toEditor + unlock + "type H\nwait 300\nkey Esc\nwait 700\n");
+  const HeadlessRun r = runEditor(toEditor + unlock + "type H\nwait 300\nkey Esc\nwait 700\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(r.traceWithText("Entrer au clavier", false).size(), 1u) << "entry not opened again";
   EXPECT_TRUE(r.traceWithText("Cliquer pour enregistrer ces valeurs :").empty());
@@ -489,8 +433,8 @@ TEST(KeyboardEntry, EscDuringTheNameGoesBackToTheEditor) {
 }
 
 TEST(KeyboardEntry, FifthCharacterOfANameIsTakenBack) {
-  const HeadlessRun r =
-      run(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" + "key Enter\nwait 800\n");
+  const HeadlessRun r = runEditor(toEditor + unlock + "type H123\nwait 800\ntype 4\nwait 1500\n" +
+                                  "key Enter\nwait 800\n");
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   // Drawn once; the pixels under it are put back afterwards.
   const std::vector<TraceLine> limit = r.traceWithText("caractères maxi");
@@ -513,7 +457,7 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
   const std::string script = toEditor + unlock + nameEntry("H14") + validate + "wait 1200\n" +
                              typeTable(h14Upper, 0) + "shot typed.png\n" + validate + "wait 500\n" +
                              quit;
-  const HeadlessRun first = run(script);
+  const HeadlessRun first = runEditor(script);
   ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
   EXPECT_EQ(countText(first, "Le tableau doit être complet.", 12), 1);
   EXPECT_EQ(countText(first, "ES", 1), 1);
@@ -542,9 +486,9 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
   // The next run offers it on the CALCULER tab, seven steps above H7 (entry
   // 38, after H8 ... H13), and lists it among the bores.
   const HeadlessRun second =
-      run("wait 100\nclick 620 470\nwait 300\n" + repeat("click 200 119\nwait 400\n", 7) +
-              "click 260 15\nwait 300\n" + boreButton + repeat(suite, 9),
-          first.workDir->path());
+      runEditor("wait 100\nclick 620 470\nwait 300\n" + repeat("click 200 119\nwait 400\n", 7) +
+                    "click 260 15\nwait 300\n" + boreButton + repeat(suite, 9),
+                first.workDir->path());
   ASSERT_EQ(second.exitStatus, 0) << second.stderrText;
   bool offered = false;
   for (const TraceLine& t : second.traceWithText("H14")) offered |= t.x == 160 && t.y == 118;
@@ -559,7 +503,7 @@ TEST(KeyboardEntry, NewBorePositionIsStoredAndKept) {
 
 TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
   const HeadlessRun r =
-      run(toEditor + unlock + nameEntry("e8") + "shot e8.png\n" + validate + quit);
+      runEditor(toEditor + unlock + nameEntry("e8") + "shot e8.png\n" + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   int shown = 0;
   for (const TraceLine& t : r.trace) shown += t.colour == 13 && (t.y == 117 || t.y == 139);
@@ -576,9 +520,9 @@ TEST(KeyboardEntry, ExistingShaftShownAndStoredUnchanged) {
 
 TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
   // New values for e8 in columns 1 and 2; every other position stays as shipped.
-  const HeadlessRun r =
-      run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-15") +
-          typeField("-40") + typeField("1-2") + typeField("-52.5", "Esc") + validate + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                                  typeField("-15") + typeField("-40") + typeField("1-2") +
+                                  typeField("-52.5", "Esc") + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const ToolResult before = dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR);
   const ToolResult after = dbTool("dump", r.workDir->path());
@@ -605,8 +549,8 @@ TEST(KeyboardEntry, EditedShaftReplacesOnlyItsOwnTable) {
 
 // A French decimal comma is the decimal point: "12,5" is 12.5, shown as it is stored.
 TEST(KeyboardEntry, DecimalCommaIsTheDecimalPoint) {
-  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
-                            typeField("12,5") + "key Esc\nwait 300\n" + validate + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                                  typeField("12,5") + "key Esc\nwait 300\n" + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> before =
       dumpedTable(dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output, "e8");
@@ -621,8 +565,8 @@ TEST(KeyboardEntry, DecimalCommaIsTheDecimalPoint) {
 TEST(KeyboardEntry, CellTypedAsTheMarkerCountsAsNoValue) {
   // e8's first upper cell typed as -0.01: blank, and "Valider" refuses the table.
   const HeadlessRun r =
-      run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("-0.01") +
-          "key Esc\nwait 300\n" + validate + "wait 1200\n" + quit);
+      runEditor(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                typeField("-0.01") + "key Esc\nwait 300\n" + validate + "wait 1200\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   EXPECT_EQ(countText(r, "Le tableau doit être complet.", 12), 1);
   for (const TraceLine& t : r.traceWithText("-0.01")) EXPECT_NE(t.y, 117) << "drawn in the cell";
@@ -634,10 +578,10 @@ TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
   // e8's first cells: "99" typed then Esc in the upper one, which keeps -14
   // from the files; "-30" Enter then "7" Esc in the lower one, which keeps -30.
   // The cells show what "Valider" then stores.
-  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
-                            typeField("99", "Esc") + "click 76 145\nwait 200\n" + typeField("-30") +
-                            "key Esc\nwait 300\nclick 76 145\nwait 200\n" + typeField("7", "Esc") +
-                            "shot cells.png\n" + validate + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                                  typeField("99", "Esc") + "click 76 145\nwait 200\n" +
+                                  typeField("-30") + "key Esc\nwait 300\nclick 76 145\nwait 200\n" +
+                                  typeField("7", "Esc") + "shot cells.png\n" + validate + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   long long typed99 = -1, typed7 = -1;
   for (const TraceLine& t : r.trace) {
@@ -665,8 +609,8 @@ TEST(KeyboardEntry, EscInACellShowsItsValueAgain) {
 }
 
 TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
-  const HeadlessRun r = run(toEditor + unlock + nameEntry("e8") + remove + shaftButton +
-                            repeat("click 150 355\nwait 700\n", 9) + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + nameEntry("e8") + remove + shaftButton +
+                                  repeat("click 150 355\nwait 700\n", 9) + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<std::string> names = textsAt(r, 22, 1);
   EXPECT_EQ(names.size(), 122u);
@@ -678,7 +622,8 @@ TEST(KeyboardEntry, DeleteRemovesThePositionFromEveryList) {
 }
 
 TEST(KeyboardEntry, DeleteOfANameNotStoredShowsTheMessage) {
-  const HeadlessRun r = run(toEditor + unlock + nameEntry("H14") + remove + "wait 1500\n" + quit);
+  const HeadlessRun r =
+      runEditor(toEditor + unlock + nameEntry("H14") + remove + "wait 1500\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> message = r.traceWithText("Cette position n'est pas mémorisée.");
   ASSERT_EQ(message.size(), 2u);
@@ -705,8 +650,8 @@ TEST(KeyboardEntry, LeavingWithoutValiderWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const HeadlessRun r =
-        run(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" + typeField("99") +
-            "key Esc\nwait 300\n" + c.leave + "shot after.png\n");
+        runEditor(toEditor + unlock + nameEntry("e8") + "click 76 123\nwait 200\n" +
+                  typeField("99") + "key Esc\nwait 300\n" + c.leave + "shot after.png\n");
     ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
     EXPECT_EQ(readFile(r.file("norme.dat")),
               readFile(std::string(FITWRIGHT_SHIPPED_DATA_DIR) + "/norme.dat"));

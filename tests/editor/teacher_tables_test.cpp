@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/editor/editor_scripts.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
 #include "tolerances/tables.h"
@@ -22,31 +23,7 @@ namespace {
 using test::HeadlessRun;
 using test::HeadlessRunOptions;
 using test::TraceLine;
-
-// The runs use the default access code whatever the caller's environment holds.
-const bool codeSettingCleared = [] {
-  unsetenv("FITWRIGHT_ACCESS_CODE");
-  return true;
-}();
-
-// Opens the editor tab: a release stops the first tab's banner, then the tab.
-const std::string toEditor = "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 300\n";
-// "Modifier ou Ajouter", the default code the first time in a run.
-const std::string modify = "click 475 355\nwait 300\n";
-const std::string unlock = modify + "type kiwa\nkey Enter\nwait 300\n";
-// From the editor's wait: Esc opens the quit dialog, q quits.
-const std::string quit = "key Esc\nwait 400\nkey q\nwait 400\n";
-const std::string validate = "click 278 206\nwait 400\n";
-const std::string removeButton = "click 278 176\nwait 400\n";
-
-// The text field reads one key per blink of its cursor (100 ms).
-std::string typeField(const std::string& text, const char* endKey = "Enter") {
-  return "type " + text + "\nkey " + endKey + "\nwait " +
-         std::to_string(150 * (text.size() + 1) + 200) + "\n";
-}
-std::string nameEntry(const std::string& name) {
-  return typeField(name) + "wait 300\n";
-}
+using namespace test;
 
 // Types a whole table from the upper cell of column 1: upper, Enter, lower, Enter, ...
 std::string typeTable(const std::vector<std::string>& upper,
@@ -57,31 +34,6 @@ std::string typeTable(const std::vector<std::string>& upper,
 }
 std::vector<std::string> same(const std::string& value) {
   return std::vector<std::string>(13, value);
-}
-
-HeadlessRun run(const std::string& script) {
-  HeadlessRunOptions options;
-  options.executable = FITWRIGHT_EXE;
-  options.databaseDir = FITWRIGHT_SHIPPED_DATA_DIR;
-  options.script = script;
-  return test::runHeadless(options);
-}
-
-struct ToolResult {
-  int status = -1;
-  std::string output;  // standard output and error
-};
-ToolResult dbTool(const std::string& arguments) {
-  const std::string line = std::string("'") + FITWRIGHT_DB_TOOL + "' " + arguments + " 2>&1";
-  ToolResult result;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 // The files a run left pass the tool's check.
@@ -124,10 +76,10 @@ class LengthMessage : public ::testing::TestWithParam<LengthCase> {};
 const std::string h123 = toEditor + unlock + nameEntry("H123") + "shot label.png\n";
 
 TEST_P(LengthMessage, LeavesTheDeleteLabelWhole) {
-  const HeadlessRun reference = run(h123 + "key Esc\nwait 400\n" + quit);
+  const HeadlessRun reference = runEditor(h123 + "key Esc\nwait 400\n" + quit);
   ASSERT_EQ(reference.exitStatus, 0) << reference.stderrText;
-  const HeadlessRun r = run(toEditor + unlock + GetParam().script + "shot after.png\n" +
-                            "key Esc\nwait 400\n" + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + GetParam().script + "shot after.png\n" +
+                                  "key Esc\nwait 400\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> shown = r.traceWithText("caractères maxi");
   ASSERT_EQ(shown.size(), 1u);
@@ -160,8 +112,8 @@ class RefusedTable : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedTable, ShowsTheRangeAndStoresNothing) {
   const RefusedCase& c = GetParam();
-  const HeadlessRun r = run(toEditor + unlock + nameEntry(c.name) + c.cells + validate +
-                            "wait 1500\nshot refused.png\nkey Esc\nwait 400\n" + quit);
+  const HeadlessRun r = runEditor(toEditor + unlock + nameEntry(c.name) + c.cells + validate +
+                                  "wait 1500\nshot refused.png\nkey Esc\nwait 400\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> message = r.traceWithText(c.message);
   ASSERT_EQ(message.size(), 2u) << "shown, then erased";
@@ -206,9 +158,10 @@ class DeleteConfirmation : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteConfirmation, DeletesOnlyOnASecondClick) {
   const DeleteCase& c = GetParam();
-  const HeadlessRun r = run(toEditor + unlock + nameEntry("g6") + "shot before.png\n" +
-                            removeButton + "shot prompt.png\n" + c.answer + "shot after.png\n" +
-                            (c.deleted ? "" : "key Esc\nwait 400\n") + quit);
+  const HeadlessRun r =
+      runEditor(toEditor + unlock + nameEntry("g6") + "shot before.png\n" + removeButton +
+                "shot prompt.png\n" + c.answer + "shot after.png\n" +
+                (c.deleted ? "" : "key Esc\nwait 400\n") + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   const std::vector<TraceLine> prompt = r.traceWithText("Cliquer encore pour confirmer :");
   ASSERT_EQ(prompt.size(), 1u);
@@ -236,11 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"ClickOnValiderCancels", validate, false}),
     [](const ::testing::TestParamInfo<DeleteCase>& param) { return param.param.label; });
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Positions a teacher stores through EDITER (one on the record that a
 // deletion freed) come back whole from a dump and a build, and a second round
 // gives the same CSV and the same files.
@@ -250,9 +198,9 @@ TEST(TeacherTables, StoredPositionsSurviveDumpAndBuild) {
   const std::vector<std::string> zz9Lower = {"-0.8", "-12.3", "-1.25", "-7", "-0.1",
                                              "-2.5", "-33",   "-8.75", "-9", "-10",
                                              "-11",  "-12",   "-13.5"};
-  const HeadlessRun r = run(
-      toEditor + unlock + nameEntry("g6") + removeButton + removeButton + "wait 1200\n" + modify +
-      nameEntry("H4") + typeTable(h4Upper, same("0")) + validate + "wait 1200\n" + modify +
+  const HeadlessRun r = runEditor(
+      toEditor + unlock + nameEntry("g6") + remove + "wait 1200\n" + modifyButton +
+      nameEntry("H4") + typeTable(h4Upper, same("0")) + validate + "wait 1200\n" + modifyButton +
       nameEntry("zz9") + typeTable(same("0.5"), zz9Lower) + validate + "wait 1200\n" + quit);
   ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
   expectCheckPasses(r);
