@@ -54,6 +54,12 @@ void DatabaseTest::loadTables(const std::vector<PositionTable>& tables) {
   loadDatabase();
 }
 
+void DatabaseTest::loadShippedDatabase() {
+  for (const char* name : {"norme.ind", "norme.dat"})
+    std::filesystem::copy_file(std::filesystem::path(TOLERANCES_SHIPPED_DIR) / name, dir / name);
+  loadDatabase();
+}
+
 DatabaseImage DatabaseTest::readFiles() const {
   DatabaseImage image;
   std::string error;

@@ -28,6 +28,8 @@ class DatabaseTest : public ::testing::Test {
   void writeFiles(const DatabaseImage& image);
   // Builds and writes the database of these tables, then loads it.
   void loadTables(const std::vector<PositionTable>& tables);
+  // Copies the shipped database's files in, then loads them.
+  void loadShippedDatabase();
   // The files as they are now.
   DatabaseImage readFiles() const;
   // Overwrites bytes of one file.

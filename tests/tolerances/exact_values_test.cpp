@@ -37,9 +37,7 @@ class ShippedTables : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    for (const char* name : {"norme.ind", "norme.dat"})
-      std::filesystem::copy_file(std::filesystem::path(TOLERANCES_SHIPPED_DIR) / name, dir / name);
-    loadDatabase();
+    loadShippedDatabase();
   }
 
   // The fit of a pair at a size, as the screens compute it.

@@ -27,9 +27,7 @@ class ShippedDatabase : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    for (const char* name : {"norme.ind", "norme.dat"})
-      std::filesystem::copy_file(std::filesystem::path(TOLERANCES_SHIPPED_DIR) / name, dir / name);
-    loadDatabase();
+    loadShippedDatabase();
   }
 };
 
