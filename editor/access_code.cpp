@@ -28,18 +28,19 @@ std::string accessCode(defaultAccessCode);
 bool writingLocked = false;
 
 // Instead of the prompt while writing is locked: two light-red lines for
-// 2.5 s under the button row, then erased. The setting's value is not shown.
+// 2.5 s under the panel, then erased. The setting's value is not shown.
 void showLockedMessage() {
   static const std::string line1 = "Code d'accès mal réglé : écriture impossible."_cp;
   static const std::string line2 = "L'administrateur doit corriger ce réglage."_cp;
   hidePointer();
   setColor(lightRed);
-  outTextXY(325, 380, line1);
-  outTextXY(325, 395, line2);
+  // Two rows below the panel's bevel (y 379), clear of it with their accents.
+  outTextXY(325, 382, line1);
+  outTextXY(325, 397, line2);
   delayMs(2500);
   setColor(white);
-  outTextXY(325, 380, line1);
-  outTextXY(325, 395, line2);
+  outTextXY(325, 382, line1);
+  outTextXY(325, 397, line2);
   setColor(darkGrey);
   showPointer();
 }

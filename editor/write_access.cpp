@@ -14,8 +14,11 @@ namespace fw {
 
 namespace {
 
-constexpr int messageX = 30;  // the strip under the editor's buttons
-constexpr int messageY = 367;
+// Under the panel, on the screen's white: the strip between the editor's
+// buttons and the panel's bevel is 9 pixels high, too low for a line with
+// accents and descenders to keep clear of both.
+constexpr int messageX = 30;
+constexpr int messageY = 382;
 constexpr int messageMs = 2000;
 
 void flashMessage(const std::string& text) {
@@ -23,7 +26,7 @@ void flashMessage(const std::string& text) {
   setColor(lightRed);
   outTextXY(messageX, messageY, text);
   delayMs(messageMs);
-  setColor(lightGrey);
+  setColor(white);
   outTextXY(messageX, messageY, text);
   showPointer();
 }

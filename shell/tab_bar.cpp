@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "shell/shell.h"
@@ -157,6 +158,12 @@ void drawWorkspaceBevels(const Workspace& space) {
   path(7, space.bottom, innerBottomBevel);
 }
 
+// The panel is a frame: texts written in it keep one pixel of the panel's
+// colour from its bevels.
+void reportWorkspace(const Workspace& space) {
+  backend().boundaryDrawn({7, 24, 631, space.bottom}, {11, 29, 627, space.bottom - 4});
+}
+
 void drawTabs(int k) {
   const Selection& sel = selections[static_cast<std::size_t>(k - 1)];
   const Workspace& space = *sel.space;
@@ -253,6 +260,12 @@ void drawTabBar(int type) {
     extendWorkspace(workspace379);
   else if (type == 32)
     extendWorkspace(workspace472);
+  if (type >= 1 && type <= tabCount)
+    reportWorkspace(*selections[static_cast<std::size_t>(type - 1)].space);
+  else if (type == keyboardEntryScreen)
+    reportWorkspace(workspace379);
+  else if (type == 32)
+    reportWorkspace(workspace472);
   setColor(darkGrey);
   showPointer();
 }

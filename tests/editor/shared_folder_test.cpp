@@ -389,7 +389,7 @@ TEST_P(ReadOnlyFolder, StudentReadsEverythingAndChangesNothing) {
   EXPECT_FALSE(fs::exists(fs::path(folder()) / "norme.ind.new")) << c.label;
   bool message = false, note = false;
   for (const TraceLine& t : student.trace()) {
-    message = message || (t.text.find("lecture seule") != std::string::npos && t.y == 367);
+    message = message || (t.text.find("lecture seule") != std::string::npos && t.y == 382);
     note = note || (t.text == "lecture seule" && t.y == 350);
     EXPECT_EQ(t.text.find("Code d'accès"), std::string::npos) << c.label;
   }

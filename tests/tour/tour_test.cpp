@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/text.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
+#include "tolerances/tables.h"
 
 namespace fw::test {
 namespace {
@@ -285,7 +287,11 @@ std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
     const int bottomRight = colourIndexAt(shot, b.x2, b.y2);
     const bool shaded = topLeft == 3 && bottomRight == 15;
     const bool lined = topLeft == bottomRight && topLeft != colourIndexAt(shot, b.x1 + 1, b.y1 + 1);
-    if (!shaded && !lined) continue;
+    // The workspace panel: its dark grey outline top-left, its dark bevel at
+    // the bottom-left corner (the bottom-right one is under the pointer when
+    // the panel reaches down to y 472).
+    const bool panel = topLeft == 8 && colourIndexAt(shot, b.x1, b.y2) == 3;
+    if (!shaded && !lined && !panel) continue;
     const bool again = std::any_of(boxes.begin(), boxes.end(), [&](const TraceBox& o) {
       return o.x1 == b.x1 && o.y1 == b.y1 && o.x2 == b.x2 && o.y2 == b.y2;
     });
@@ -590,6 +596,103 @@ TourScript editorEntryLeg() {
   return s;
 }
 
+// The text field takes one key per blink of its cursor (100 ms): the text,
+// Enter, and the time the field needs for them.
+void typeField(TourScript& s, const std::string& text) {
+  s.type(text);
+  s.key("Enter", static_cast<int>(150 * (text.size() + 1) + 200));
+}
+
+// EDITER's entry screen: its refusals, the delete prompt and a stored table
+// with the widest values of the shipped set.
+TourScript editorMessagesLeg() {
+  TourScript s;
+  s.wait(100);
+  s.click(620, 470);
+  s.tab(3);
+  s.click(475, 355, 300);
+  s.type("kiwa");
+  s.enter();
+  s.key("Enter", 600);
+  typeField(s, "H4");
+  s.wait(300);
+  s.click(76, 123, 200);  // the whole table, ES below EI in 18 à 30
+  for (int range = 1; range <= 13; ++range) {
+    typeField(s, range == 5 ? "-1" : "5");
+    typeField(s, "0");
+  }
+  s.wait(300);
+  s.click(278, 206, 300);  // "Valider"
+  s.stopNow("invertedTable");
+  s.wait(1500);
+  s.click(250, 123, 200);  // 18 à 30 mended, then a value beyond 10000 in 400 à 500
+  typeField(s, "5");
+  s.key("Esc", 300);
+  s.click(602, 123, 200);
+  typeField(s, "99999");
+  s.key("Esc", 300);
+  s.click(278, 206, 300);
+  s.stopNow("implausibleValue");
+  s.wait(1500);
+  s.click(278, 176, 400);  // "Supprimer": the prompt for a second click
+  s.stop("deletePrompt");
+  s.click(278, 176, 300);  // H4 was never stored
+  s.stopNow("notStored");
+  s.wait(1200);
+  s.enter();  // back on the editor; writing stays open for the run
+  s.click(475, 355, 300);
+  typeField(s, "ZC11");  // "-3000" at 400 à 500
+  s.wait(300);
+  s.stop("widestStoredTable");
+  return s;
+}
+
+// EDITER with an access-code setting that is not four letters: writing is
+// locked and "Modifier ou Ajouter" says so.
+TourScript editorLockedLeg() {
+  TourScript s;
+  s.wait(100);
+  s.click(620, 470);
+  s.tab(3);
+  s.click(475, 355, 300);
+  s.stopNow("codeLocked");
+  return s;
+}
+
+// EDITER on a full data file (or read-only tables: the same place): the
+// refusal says why under the panel.
+TourScript editorFullLeg() {
+  TourScript s;
+  s.wait(100);
+  s.click(620, 470);
+  s.tab(3);
+  s.click(475, 355, 300);
+  s.stopNow("databaseFull");
+  return s;
+}
+
+// A folder whose "norme.dat" is full: every record number a 16-bit index
+// entry can name holds a table. Written once per test program.
+const std::string& fullDatabaseDir() {
+  static const std::unique_ptr<WorkDir> dir = [] {
+    auto made = std::make_unique<WorkDir>();
+    std::vector<PositionTable> tables;
+    for (int i = 0; i < 32767; ++i) {
+      PositionTable table;
+      table.name = "p" + std::to_string(i);
+      table.table.upper.fill(10);
+      tables.push_back(table);
+    }
+    std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
+      return nameLess(a.name, b.name);
+    });
+    std::string error;
+    if (!writeImage(made->path(), buildImage(tables), error)) ADD_FAILURE() << error;
+    return made;
+  }();
+  return dir->path();
+}
+
 TourScript verificationLeg() {
   TourScript s;
   s.wait(300);
@@ -641,6 +744,8 @@ TourScript settingsLeg() {
 struct Leg {
   const char* name;
   TourScript (*script)();
+  const char* accessCode = nullptr;  // FITWRIGHT_ACCESS_CODE for the run, or none
+  bool fullDatabase = false;         // run on a full data file, not the shipped set
 };
 
 class ScreenTour : public ::testing::TestWithParam<Leg> {};
@@ -649,8 +754,10 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
   const TourScript script = GetParam().script();
   HeadlessRunOptions options;
   options.executable = FITWRIGHT_EXE;
-  options.databaseDir = FITWRIGHT_SHIPPED_DATA_DIR;
+  options.databaseDir = GetParam().fullDatabase ? fullDatabaseDir() : FITWRIGHT_SHIPPED_DATA_DIR;
   options.script = script.text;
+  if (GetParam().accessCode != nullptr)
+    options.environment.push_back({"FITWRIGHT_ACCESS_CODE", GetParam().accessCode});
   const HeadlessRun run = runHeadless(options);
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   ASSERT_EQ(run.shots.size(), script.stops.size());
@@ -670,6 +777,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Leg{"calculation", calculationLeg}, Leg{"search", searchLeg},
                       Leg{"searchLongest", searchLongestLeg},
                       Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
+                      Leg{"editorMessages", editorMessagesLeg},
+                      Leg{"editorLocked", editorLockedLeg, "12"},
+                      Leg{"editorFull", editorFullLeg, nullptr, true},
                       Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
     [](const auto& leg) { return std::string(leg.param.name); });
 
