@@ -407,7 +407,8 @@ var Module = (function () {
       var detail = lastLines.join('\n').trim();
       endedDetail.textContent = detail;
       endedDetail.hidden = detail === '';
-      reseed.hidden = !Module.fwWeb || !Module.FS;
+      // Before the module exists (a failure while loading) there is no copy to reset.
+      reseed.hidden = typeof Module === 'undefined' || !Module.fwWeb || !Module.FS;
     }
     restart.disabled = true;
     reseed.disabled = true;
@@ -419,12 +420,29 @@ var Module = (function () {
     });
   }
 
-  // A failure before the program could run: the text and a way forward.
+  // A failure before the program could run: the text and a way forward. The
+  // first one stands (a page opened from the disk fails to fetch its files
+  // too).
+  var failed = false;
   window.fwShowFailure = function (text) {
-    if (ended.hidden === false && endedText.textContent === text) return;
+    if (failed) return;
+    failed = true;
     showEnd(-1, null, text);
     reseed.hidden = true;
   };
+  // A file of the page that could not be fetched surfaces as an error of the
+  // loader (the shipped tables) or of the program's start (its code).
+  var loadFailure = function (text) {
+    if (running || ended.hidden === false) return;
+    var file = /fitwright\.(?:[0-9a-f]+\.)?(js|wasm|data)\b/.exec(text);
+    if (file) fwMissing(file[0]);
+  };
+  window.addEventListener('error', function (event) {
+    loadFailure(String(event.message || '') + ' ' + String(event.filename || ''));
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    loadFailure(String(event.reason && (event.reason.message || event.reason)));
+  });
 
   if (window.location.protocol === 'file:') {
     var folder = decodeURIComponent(window.location.pathname.replace(/\/[^/]*$/, ''));
@@ -453,9 +471,9 @@ var Module = (function () {
     printErr: function (text) { console.warn(text); remember(text); },
     onAbort: function (what) {
       var text = String(what || '');
-      var file = /fitwright\.[0-9a-f.]*(wasm|data)/.exec(text) || /\.(wasm|data)\b/.exec(text);
-      if (file || /fetch|NetworkError|both async and sync fetching/i.test(text)) {
-        fwMissing(file ? 'fitwright.' + file[1] : 'fitwright.wasm');
+      var file = /fitwright\.(?:[0-9a-f]+\.)?(wasm|data)\b/.exec(text);
+      if (file || /fetch|NetworkError|CompileError|WebAssembly/i.test(text)) {
+        fwMissing(file ? file[0] : fwFiles['fitwright.wasm'] || 'fitwright.wasm');
       } else {
         showEnd(-1, null, 'fitwright s\'est arrêté sur une erreur interne.');
       }

@@ -6,6 +6,7 @@
 //   FITWRIGHT_PAGE_URL       the page (http://127.0.0.1:PORT/v1/index.html)
 //   FITWRIGHT_PAGE2_URL      a later deploy of it on the same origin, shipping
 //                            H7 over 24 up to 30 mm with 22 µm instead of 21
+//   FITWRIGHT_SITE_DIR       the folder served (for the page opened from the disk)
 //   CHROMIUM                 the chromium executable
 //   FITWRIGHT_SEARCH_SHOT    PNG of the native program after the same search
 //   FITWRIGHT_CHROMIUM_ARGS  extra launch flags, blank-separated (--no-sandbox)
@@ -625,13 +626,13 @@ try {
   // ---- Sizes of the window ---------------------------------------------------------
   // Windows where no whole factor fills the window well: below 1 x and at
   // 1.5 x (a whole-factor enlargement, then a smooth reduction).
-  for (const [width, height] of [[600, 400], [960, 720]]) {
-    await step(`a ${width} x ${height} window: the largest 4:3 canvas, every row and column of the surface visible`, async () => {
-      const sized = await browser.newContext({ viewport: { width, height: height + 34 }, deviceScaleFactor: 1 });
+  for (const [width, height, ratio] of [[600, 400, 1], [960, 720, 1], [700, 466, 2]]) {
+    await step(`a ${width} x ${height} window at ${ratio} device pixels a pixel: the largest 4:3 canvas of device pixels, every row and column of the surface visible`, async () => {
+      const sized = await browser.newContext({ viewport: { width, height: height + 34 }, deviceScaleFactor: ratio });
       const page = await openPage(sized, pageUrl);
       const shown = await page.evaluate(() => [document.getElementById('canvas').width,
                                                document.getElementById('canvas').height]);
-      const factor = Math.min(width / 640, height / 480);
+      const factor = Math.min(width * ratio / 640, height * ratio / 480);
       assert.deepEqual(shown, [Math.floor(640 * factor), Math.floor(480 * factor)]);
       // Lines one pixel wide, every fifth row (then column) from each offset:
       // each must still show on the canvas, none dropped by the scaling.
@@ -758,6 +759,40 @@ try {
     const [, fallback] = await copiedFit(other);
     assert.deepEqual(fallback, ['45', 'H7', 'p6']);
     await shared.close();
+  });
+
+  // ---- Loading failures ------------------------------------------------------------
+  const failures = [
+    ['the program\'s code', /fitwright\.[0-9a-f]{12}\.js$/, 'js'],
+    ['the WebAssembly', /fitwright\.[0-9a-f]{12}\.wasm$/, 'wasm'],
+    ['the shipped tables', /fitwright\.[0-9a-f]{12}\.data$/, 'data'],
+  ];
+  for (const [what, pattern, extension] of failures) {
+    await step(`a missing file (${what}) says in French which one and what to do`, async () => {
+      const broken = await browser.newContext({ viewport: { width: 1000, height: 800 }, serviceWorkers: 'block' });
+      await broken.route(pattern, (route) => route.fulfill({ status: 404, body: 'absent' }));
+      const page = await broken.newPage();
+      currentPage = page;
+      await page.goto(pageUrl);
+      await page.waitForSelector('#ended:not([hidden])', { timeout: stateTimeoutMs });
+      const text = await page.textContent('#ended-text');
+      assert.match(text, new RegExp(`^Le fichier « fitwright\\.[0-9a-f]{12}\\.${extension} » de la page est introuvable`));
+      assert.match(text, /bash tools\/web\.sh/);
+      assert.equal(await page.isHidden('#loading'), true);
+      assert.equal(await page.isEnabled('#restart'), true);
+      await broken.close();
+    });
+  }
+  await step('opened from the disk, the page says it must be served and gives the command', async () => {
+    const disk = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await disk.newPage();
+    currentPage = page;
+    await page.goto(`file://${process.env.FITWRIGHT_SITE_DIR}/index.html`);
+    await page.waitForSelector('#ended:not([hidden])', { timeout: stateTimeoutMs });
+    const text = await page.textContent('#ended-text');
+    assert.match(text, /^Cette page doit être servie par un serveur web/);
+    assert.ok(text.includes(`python3 -m http.server 8000 --bind 127.0.0.1 --directory "${process.env.FITWRIGHT_SITE_DIR}"`), text);
+    await disk.close();
   });
 } finally {
   await browser.close();

@@ -89,6 +89,7 @@ echo "page: $(size wasm) bytes of .wasm, $(size js) bytes of .js, $(size data) b
   "$(ls "$page"/*.br >/dev/null 2>&1 && echo ", $(cat "$page"/*.br | wc -c) with brotli")"
 FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/v1/index.html" \
   FITWRIGHT_PAGE2_URL="http://127.0.0.1:$port/v2/index.html" CHROMIUM="$browser" \
+  FITWRIGHT_SITE_DIR="$page" \
   FITWRIGHT_SEARCH_SHOT="$work/search.png" FITWRIGHT_CHROMIUM_ARGS="$extra" \
   FITWRIGHT_FAILURE_SHOT="$work/failure.png" \
   node "$tests/e2e.mjs"
