@@ -413,8 +413,9 @@ void showResults() {
     const int listed = resultList.counter;
     drawField(280, 243, listed <= 10 ? 110 : listed <= 20 ? 220 : 330, 105, 1);
     setColor(darkGrey);
+    // The first row keeps a pixel row of white below the field's dark edge.
     for (int j = 1; j <= listed; ++j)
-      outTextXY(290 + 100 * ((j - 1) / 10), 245 + 10 * ((j - 1) % 10),
+      outTextXY(290 + 100 * ((j - 1) / 10), 246 + 10 * ((j - 1) % 10),
                 resultList.entries[static_cast<std::size_t>(j)].text);
   }
   showEntry(1);

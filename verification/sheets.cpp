@@ -119,7 +119,7 @@ void shrinkFitSheet() {
   setColor(darkGrey);
   drawField(sheetX, sheetY, sheetW, sheetH, 1);
   text(240, 255, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
-  text(295, 247, darkGrey, "⌂");
+  text(295, 248, darkGrey, "⌂");  // its apex a pixel below the field's edge
   // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
   text(265, 265, darkGrey, "d   (D²+d²)");
   text(265, 270, darkGrey, "─   ──────        P < Rpe");

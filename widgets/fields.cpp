@@ -39,8 +39,8 @@ void drawField(int x, int y, int w, int h, int mode) {
     polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
     setFillStyle(1, white);
     bar(x + 3, y + 3, r - 1, b);
-    // Texts written in the field keep to its white inside.
-    backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 3, y + 3, r - 1, b});
+    // Texts written in the field keep a pixel of its white inside from its edges.
+    backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 4, y + 4, r - 2, b - 1});
   } else {
     setFillStyle(1, lightGrey);
     bar(x - 2, y - 2, r + 2, b + 2);
@@ -55,8 +55,8 @@ void drawFrame(int x, int y, int w, int h) {
   polyline(white, x + 1, b + 1, r + 1, b + 1, r + 1, y + 1);
   polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
   setColor(darkGrey);
-  // Texts written in the frame keep clear of its two-pixel edges.
-  backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 2, y + 2, r, b});
+  // Texts written in the frame keep a pixel clear of its two-pixel edges.
+  backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 3, y + 3, r - 1, b - 1});
 }
 
 void paintRegion(int x, int y, int fillColour, int borderColour, int mode) {

@@ -28,7 +28,7 @@ std::vector<std::string> listTexts(const HeadlessRun& run, long long fromMs = 0)
     const int column = (line.x - 290) / 100;
     if (line.colour != darkGrey || line.x != 290 + 100 * column || column < 0 || column > 2)
       continue;
-    if (line.y < 245 || line.y > 335 || (line.y - 245) % 10 != 0) continue;
+    if (line.y < 246 || line.y > 336 || (line.y - 246) % 10 != 0) continue;
     texts.push_back(line.text);
   }
   return texts;

@@ -350,7 +350,7 @@ struct MadeUpScreen {
   void frame(long long ms, int x1, int y1, int x2, int y2) {
     paint(x1, y1, 3);
     paint(x2, y2, 15);
-    boxes.push_back({ms, x1, y1, x2, y2, x1 + 2, y1 + 2, x2 - 2, y2 - 2});
+    boxes.push_back({ms, x1, y1, x2, y2, x1 + 3, y1 + 3, x2 - 3, y2 - 3});
   }
   // A grid cell: its lines in blue, and its box line as the editor reports it.
   void cell(long long ms, int x1, int y1, int x2, int y2) {
