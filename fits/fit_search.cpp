@@ -191,6 +191,9 @@ bool escapeRequested() {
 }  // namespace
 
 void scanFits(bool interactive) {
+  // One read pass for the whole search: the tables cannot change under it,
+  // and the lookups inside cost no lock or look of their own.
+  const DatabaseReadPass pass;
   resultList.counter = 0;
   resultList.aborted = false;
   for (ResultEntry& entry : resultList.entries) entry = ResultEntry{};

@@ -209,23 +209,29 @@ bool catchUp() {
 
 // A read pass: waits while a store or delete of another program runs (never
 // longer than that), then takes in its changes. Inside this run's own write
-// the exclusive lock already covers it.
-class ReadPass {
- public:
-  ReadPass() {
-    if (writeLocked || dataFile.fd < 0) return;
-    locked_ = storage::lockFile(dataFile, storage::LockKind::shared);
-    catchUp();
-  }
-  ~ReadPass() {
-    if (locked_) storage::unlockFile(dataFile);
-  }
-  ReadPass(const ReadPass&) = delete;
-  ReadPass& operator=(const ReadPass&) = delete;
+// the exclusive lock already covers it; inside another read pass (a lookup
+// during a search) the outer pass's lock and look cover it, so a nested pass
+// neither looks again nor gives up the outer one's lock.
+int readPassDepth = 0;        // read passes open now, nested ones included
+bool readPassLocked = false;  // the outermost open read pass holds the shared lock
 
- private:
-  bool locked_ = false;
-};
+}  // namespace
+
+void beginReadPass() {
+  if (readPassDepth++ > 0 || writeLocked || dataFile.fd < 0) return;
+  readPassLocked = storage::lockFile(dataFile, storage::LockKind::shared);
+  catchUp();
+}
+
+void endReadPass() {
+  if (readPassDepth == 0) return;
+  if (--readPassDepth == 0 && readPassLocked) {
+    storage::unlockFile(dataFile);
+    readPassLocked = false;
+  }
+}
+
+namespace {
 
 // A store or delete: excludes every other writer from before the first read
 // of what it changes until its last write, works on the files as they are
@@ -391,7 +397,7 @@ bool refreshDatabase() {
 }
 
 bool databaseFull() {
-  const ReadPass pass;
+  const DatabaseReadPass pass;
   if (databaseFiles.records <= maxRecordNumber) return false;
   // Every record number is taken; only a record that no entry names is left.
   std::vector<bool> named(static_cast<std::size_t>(maxRecordNumber + 1), false);
@@ -403,7 +409,7 @@ bool databaseFull() {
 }
 
 void reloadPositionLists() {
-  const ReadPass pass;
+  const DatabaseReadPass pass;
   storage::refreshSize(indexFile);
   storage::refreshSize(dataFile);
   publish();
@@ -456,7 +462,7 @@ int gradeValue(const std::string& name) {
 }
 
 std::int16_t findPosition(const std::string& name) {
-  const ReadPass pass;
+  const DatabaseReadPass pass;
   const std::string_view wanted = firstSix(name);
   const std::int32_t count = entryCount();
   if (count == 0) return -1;
@@ -478,7 +484,7 @@ std::int16_t findPosition(const std::string& name) {
 }
 
 void loadSelectedDeviations() {
-  const ReadPass pass;
+  const DatabaseReadPass pass;
   const std::pair<const std::string*, DeviationTable*> selections[] = {
       {&db.selectedBore, &db.boreTable}, {&db.selectedShaft, &db.shaftTable}};
   for (const auto& [name, table] : selections) {

@@ -79,6 +79,18 @@ void loadDatabase();
 // Lookups, loads and list rebuilds do this themselves first; screens call it
 // before they show a list.
 bool refreshDatabase();
+// One read pass over many lookups (a whole search): takes in other programs'
+// changes once, then holds the shared lock until endReadPass, so no store of
+// another program lands between two lookups of the pass; the lookups inside
+// look no further. Pairs nest. DatabaseReadPass opens one for a scope.
+void beginReadPass();
+void endReadPass();
+struct DatabaseReadPass {
+  DatabaseReadPass() { beginReadPass(); }
+  ~DatabaseReadPass() { endReadPass(); }
+  DatabaseReadPass(const DatabaseReadPass&) = delete;
+  DatabaseReadPass& operator=(const DatabaseReadPass&) = delete;
+};
 // Whether no record is left for a new table (every record number a 16-bit
 // entry can name is in use): a store would be refused.
 bool databaseFull();
