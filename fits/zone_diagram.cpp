@@ -80,10 +80,12 @@ void drawClearanceSketch() {
 }
 
 // A deviation of the shaft zone at (525, y), in the current colour, on a
-// backing of the panel colour where it reaches into the assembly sketch.
+// backing of the panel colour where it reaches into the assembly sketch. The
+// backing takes in the text's last column, its gap, so that a column of the
+// panel's colour parts the last glyph from the sketch.
 void shaftDeviationLabel(int y, const std::string& text) {
   const int colour = getColor();
-  fillArea(525, y + 1, 525 + textWidth(text) - 2, y + 9, lightGrey);
+  fillArea(525, y + 1, 525 + textWidth(text) - 1, y + 9, lightGrey);
   setColor(colour);
   outTextXY(525, y, text);
 }

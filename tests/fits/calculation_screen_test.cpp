@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
+#include "platform/text.h"
 #include "tests/fits/fits_runs.h"
 
 namespace fw::test {
@@ -14,7 +16,7 @@ namespace {
 // Click points of the spin cells.
 constexpr int spinCellX = 200;
 constexpr int sizeUpY = 68, sizeDownY = 78;
-constexpr int boreUpY = 119;
+constexpr int boreUpY = 119, boreDownY = 129;
 constexpr int shaftUpY = 179, shaftDownY = 189;
 
 std::vector<std::string> textsOf(const std::vector<TraceLine>& lines) {
@@ -208,6 +210,26 @@ TEST(CalculationScreen, TransitionFitLabelsAndCleanRelabelling) {
     for (int x = 250; x <= 300; ++x) inkReference += colourAt(reference, x, y) == darkGrey;
   EXPECT_GT(inkBefore, inkReference);  // two lines of text
   EXPECT_EQ(inkAfter, inkReference);   // "Jeu mini" alone, as on entry
+}
+
+// A shaft deviation reaching into the assembly sketch keeps a column of the
+// panel's colour between its last glyph and the sketch: ZC11 a9 at 500 mm
+// ("-1650" and "-1805"; H7 is bore 38, e8 shaft 22, both lists wrap).
+TEST(CalculationScreen, ShaftDeviationsKeepClearOfTheSketch) {
+  HeadlessRun run = runScript(std::string(calculationReady) + clicks(spinCellX, boreDownY, 38) +
+                              clicks(spinCellX, shaftDownY, 21) + clicks(spinCellX, sizeDownY, 30) +
+                              "shot s.png\n");
+  const RgbImage shot = decodePng(run.shots.at(0));
+  for (const char* text : {"-1650", "-1805"}) {
+    std::vector<TraceLine> drawn;
+    for (const TraceLine& line : run.trace)
+      if (line.x == 525 && line.text == text && line.colour == blue) drawn.push_back(line);
+    ASSERT_FALSE(drawn.empty()) << text;
+    const TraceLine& label = drawn.back();
+    const int gapX = label.x + fonts::textWidth(toCp437(label.text), 2, 4) - 1;
+    for (int y = label.y + 1; y <= label.y + 7; ++y)
+      EXPECT_EQ(colourAt(shot, gapX, y), lightGrey) << text << " at row " << y;
+  }
 }
 
 // Inputs that must leave the screen as it is: afterwards a click on the size's
