@@ -722,6 +722,41 @@ try {
     await touch.close();
   });
 
+  await step('touch: leaving while keys are typed asks first; a tap beside the canvas gives Esc', async () => {
+    const touch = await browser.newContext({ viewport: { width: 1400, height: 800 }, deviceScaleFactor: 1,
+                                             hasTouch: true, isMobile: true });
+    const page = await openPage(touch, pageUrl);
+    const tap = async (x, y) => {
+      const [px, py] = await pagePoint(page, x, y);
+      await page.touchscreen.tap(px, py);
+    };
+    await page.waitForTimeout(3000);  // the banner
+    await waitFor('tab 3 by touch', async () => {
+      if (same(await pixel(page, 300, 21), palette[colour.cream])) return true;
+      await tap(260, 15);
+      await page.waitForTimeout(500);
+      return false;
+    });
+    await tap(470, 355);  // "Modifier ou Ajouter": the access prompt waits for keys
+    await waitForColourIn(page, [400, 380, 600, 392], colour.darkGrey, 20, 'the access prompt');
+    await page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
+    const asked = new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.type());
+      dialog.dismiss();  // stay on the page
+    }));
+    await page.close({ runBeforeUnload: true });
+    assert.equal(await asked, 'beforeunload');
+    assert.equal(page.isClosed(), false);
+    // Beside the canvas: the stage's margin, left of it.
+    const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().left);
+    assert.ok(box > 40, 'a margin beside the canvas');
+    await page.touchscreen.tap(box / 2, 300);
+    await page.waitForSelector('#keys', { state: 'hidden', timeout: stateTimeoutMs });
+    // Esc left the prompt: the editor waits for a click again.
+    await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after Esc');
+    await touch.close();
+  });
+
   // ---- The address of a fit --------------------------------------------------------
   await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {
     const shared = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1,
