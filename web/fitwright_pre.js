@@ -1,8 +1,10 @@
-// Glue inside the program's module (linked with --pre-js): drawing the
-// surface into the canvas, the data folder kept in IndexedDB, and the end of
-// the program. The page (page.js) creates Module before this runs and may set
-// Module.fwPage hooks: border(css), firstFrame(ms), storageError(text),
-// ended(status, stored).
+// Glue inside the program's module (linked with --pre-js): the surface
+// drawn off the page, the waits of the program (block, yield, sleep), the
+// data folder kept in IndexedDB under one lock for all tabs, the versions of
+// the shipped tables, and the end of the program. The page (page.js) creates
+// Module before this runs and may set Module.fwPage hooks: border(css),
+// frame(), firstFrame(ms), keysWanted(bool), addressNotice(text),
+// storageError(text), ended(status, stored).
 
 Module.fwWeb = (function () {
   'use strict';

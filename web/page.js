@@ -246,7 +246,9 @@ var Module = (function () {
   // after its end.
   function takeTables(folder) {
     var w = web();
-    return running ? w.requestTables(folder) : w.replaceTablesNow(folder);
+    if (!running) return w.replaceTablesNow(folder);
+    if (keysWanted) say('Les tables seront remplacées à la fin de la saisie en cours.');
+    return w.requestTables(folder);
   }
 
   // An import error of the table code, in French (the original follows in

@@ -4,16 +4,15 @@
 // (the program is built with Asyncify, so its blocking loops yield inside
 // pumpInput, idle, sleepMs and waitForInput).
 //
-// Idle costs nothing: a pointer poll that finds nothing changed since the
-// previous one (no event, no new picture, no delay in between, no key left
-// in the queue) blocks until
-// an event of the page arrives or the clock's next second begins. Key checks
-// and busy polls hand control to the browser only once yieldEveryMs of real
-// time have passed since the last time, through a message to the page itself
-// (not the browser's clamped timers), so a computation checking for Esc
-// between its steps runs at full speed. The surface is drawn just before the
-// program yields, when it changed (at most every minFrameMs while busy); no
-// animation frame or timer runs otherwise.
+// Idle costs nothing: when a screen's wait has nothing to do (the platform's
+// waiting rule calls idle), the program blocks until an event of the page
+// arrives or the clock's next second begins. Polls and key checks hand
+// control to the browser only once yieldEveryMs of real time have passed
+// since the last time, through a message to the page itself (not the
+// browser's clamped timers), so a computation checking for Esc between its
+// steps runs at full speed. The surface is drawn just before the program
+// yields, when it changed (at most every minFrameMs while busy); no animation
+// frame or timer runs otherwise.
 //
 // Writes to the data folder are made persistent (IndexedDB) at the next wait
 // after they happen; a change stored by another tab of the page is loaded at
