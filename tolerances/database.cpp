@@ -26,6 +26,8 @@ storage::RecordFile indexFile;  // "norme.ind"
 DataHeader header;              // record 0 as last read from the disk, bytes 4..162 carried along
 std::vector<bool> plausible;    // per record of "norme.dat": all 26 deviations within the limit
 bool writeLocked = false;       // this run holds the exclusive lock (a store or delete runs)
+int readPassDepth = 0;          // read passes open now, nested ones included
+bool readPassLocked = false;    // the outermost open read pass holds the shared lock
 
 // A record whose 26 deviations are all within ±10,000 µm (Real48 values are
 // always finite).
@@ -174,11 +176,12 @@ bool catchUp() {
   bool changed = false;
   const storage::DiskChange data = storage::changeOnDisk(dataFile);
   if (data == storage::DiskChange::replaced) {
-    const bool locked = writeLocked;
-    if (locked) storage::unlockFile(dataFile);
+    // The lock held on the old file moves to the new one.
+    if (writeLocked || readPassLocked) storage::unlockFile(dataFile);
     storage::openRecordFile(dataFile, "norme.dat", recordSize);
-    if (locked && !storage::lockFile(dataFile, storage::LockKind::exclusive))
+    if (writeLocked && !storage::lockFile(dataFile, storage::LockKind::exclusive))
       storage::fail(storage::writeError, dataFile, "lock", std::strerror(errno));
+    if (readPassLocked) readPassLocked = storage::lockFile(dataFile, storage::LockKind::shared);
     changed = true;
   } else if (data == storage::DiskChange::resized) {
     storage::refreshSize(dataFile);
@@ -212,8 +215,6 @@ bool catchUp() {
 // the exclusive lock already covers it; inside another read pass (a lookup
 // during a search) the outer pass's lock and look cover it, so a nested pass
 // neither looks again nor gives up the outer one's lock.
-int readPassDepth = 0;        // read passes open now, nested ones included
-bool readPassLocked = false;  // the outermost open read pass holds the shared lock
 
 }  // namespace
 
@@ -390,7 +391,9 @@ void loadDatabase() {
 
 bool refreshDatabase() {
   if (dataFile.fd < 0) return false;
-  const bool locked = !writeLocked && storage::lockFile(dataFile, storage::LockKind::shared);
+  // Inside a store, delete or read pass its lock already covers the look.
+  if (writeLocked || readPassDepth > 0) return catchUp();
+  const bool locked = storage::lockFile(dataFile, storage::LockKind::shared);
   const bool changed = catchUp();
   if (locked) storage::unlockFile(dataFile);
   return changed;

@@ -114,6 +114,29 @@ TEST_F(SharedFiles, AnotherProgramsWritesAreSeenBeforeTheNextRead) {
   EXPECT_EQ(names, (std::vector<std::string>{"H7", "a11", "h6", "k6", "m6"}));
 }
 
+TEST_F(SharedFiles, FilesReplacedByRenameAreTakenInBeforeTheNextRead) {
+  loadTables(someTables());
+  // Both files replaced whole, as a restore of the shipped tables does: new
+  // files renamed over the old ones while this program has them open.
+  const DatabaseImage replacement = buildImage({flatTable("H8", 33, 0), flatTable("f7", -20, -41)});
+  std::string error;
+  std::filesystem::create_directory(dir / "new");
+  ASSERT_TRUE(writeImage((dir / "new").string(), replacement, error)) << error;
+  std::filesystem::rename(dir / "new" / "norme.dat", dir / "norme.dat");
+  std::filesystem::rename(dir / "new" / "norme.ind", dir / "norme.ind");
+  EXPECT_EQ(findPosition("H7"), -1);
+  EXPECT_NE(findPosition("H8"), -1);
+  EXPECT_EQ(namesOf(db.shaftList), (std::vector<std::string>{"f7"}));
+  // A store goes into the new files, under a lock on the new "norme.dat".
+  storeShaft("k6", 18);
+  closeDatabase();
+  const DatabaseImage files = readFiles();
+  expectAllRulesHold(files, "after the store");
+  std::vector<std::string> names;
+  for (const PositionTable& table : tablesOfImage(files)) names.push_back(table.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"H8", "f7", "k6"}));
+}
+
 TEST_F(SharedFiles, HeaderReadBeforeAnotherProgramsDeleteIsNeverWrittenBack) {
   loadTables(someTables());
   const ChildResult other = runChild([] {
