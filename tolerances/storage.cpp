@@ -153,7 +153,7 @@ DiskChange changeOnDisk(const RecordFile& file) {
                                                                   : DiskChange::none;
 }
 
-bool lockFile(const RecordFile& file, LockKind kind) {
+bool lockDescriptor(int fd, LockKind kind) {
   struct flock lock {};
   lock.l_type = static_cast<short>(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
   lock.l_whence = SEEK_SET;
@@ -165,27 +165,27 @@ bool lockFile(const RecordFile& file, LockKind kind) {
   static bool descriptionLocks = true;
   while (descriptionLocks) {
     lock.l_pid = 0;
-    if (::fcntl(file.fd, F_OFD_SETLKW, &lock) == 0) return true;
+    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EINVAL) return false;
     descriptionLocks = false;  // an older kernel or emulated system: process locks
   }
 #endif
   for (;;) {
-    if (::fcntl(file.fd, F_SETLKW, &lock) == 0) return true;
+    if (::fcntl(fd, F_SETLKW, &lock) == 0) return true;
     if (errno != EINTR) return false;
   }
 }
 
-void unlockFile(const RecordFile& file) {
+void unlockDescriptor(int fd) {
   struct flock lock {};
   lock.l_type = F_UNLCK;
   lock.l_whence = SEEK_SET;
 #ifdef F_OFD_SETLK
-  if (::fcntl(file.fd, F_OFD_SETLK, &lock) == 0) return;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
   lock.l_pid = 0;
 #endif
-  ::fcntl(file.fd, F_SETLK, &lock);
+  ::fcntl(fd, F_SETLK, &lock);
 }
 
 bool folderWritable() {

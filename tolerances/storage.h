@@ -66,8 +66,14 @@ DiskChange changeOnDisk(const RecordFile& file);
 // needs a writable file. Waits while another program holds a conflicting
 // lock; false when the file system has no locks (the caller decides).
 enum class LockKind { shared, exclusive };
-bool lockFile(const RecordFile& file, LockKind kind);
-void unlockFile(const RecordFile& file);
+bool lockDescriptor(int fd, LockKind kind);
+void unlockDescriptor(int fd);
+inline bool lockFile(const RecordFile& file, LockKind kind) {
+  return lockDescriptor(file.fd, kind);
+}
+inline void unlockFile(const RecordFile& file) {
+  unlockDescriptor(file.fd);
+}
 
 // Whether this user may create and rename files in the working directory.
 bool folderWritable();

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "tolerances/storage.h"
 
 namespace fw {
 
@@ -559,6 +560,11 @@ std::vector<Problem> checkImage(const DatabaseImage& image) {
     if (!record.name.wellFormed() || record.name.view() != entry.name.view())
       report(label + ": record " + std::to_string(entry.record) + " holds the name " +
              quotedName(record.name.view()));
+    // The program skips such a table as damaged: it is lost to every screen.
+    const DeviationTable table = deviationsOf(record);
+    if (const int range = firstImplausibleRange(table); range != 0)
+      report(label + ": record " + std::to_string(entry.record) +
+             " holds a deviation beyond 10000 µm in " + rangeText(range));
   }
 
   const DataHeader header = decodeHeader(image.data.data());
@@ -686,6 +692,20 @@ bool writeImage(const std::string& dir, const DatabaseImage& image, std::string&
       return false;
     }
   }
+  // Programs using the database take the write lock on "norme.dat" for a
+  // store or delete: holding it across the renames lets a store that runs
+  // finish on the old files first, and makes the next one wait and then take
+  // in the new files, so no store lands on files about to be replaced.
+  const int lockFd = existing == Existing::replace
+                         ? ::open(files[0].c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)
+                         : -1;
+  if (lockFd >= 0) storage::lockDescriptor(lockFd, storage::LockKind::exclusive);
+  struct LockRelease {
+    int fd;
+    ~LockRelease() {
+      if (fd >= 0) ::close(fd);  // closing the only descriptor lets the lock go
+    }
+  } const release{lockFd};
   // The data file goes first: until the index follows, the old index still
   // names records that the new data holds, which check reports.
   for (int i = 0; i < 2; ++i) {

@@ -167,3 +167,24 @@ TEST_F(DatabaseTest, StoreNeverWritesPastTheLists) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+// A table with a deviation beyond ±10,000 µm is skipped by the lists like any
+// damaged entry, so the check names it: it is lost to every screen.
+TEST_F(DatabaseTest, CheckNamesATableTheListsSkipForAnAbsurdValue) {
+  DatabaseImage image = buildImage(fourTables());
+  putReal(image.data, 3 * recordSize + upperOffset, 20000);  // g6's first upper deviation
+  writeFiles(image);
+  loadDatabase();
+  EXPECT_EQ(namesOf(db.shaftList), (std::vector<std::string>{"e8", "h6"}));
+  std::vector<std::string> texts;
+  for (const Problem& problem : checkImage(readFiles())) texts.push_back(problem.text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("\"g6\""), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("beyond 10000"), std::string::npos) << texts[0];
+}
+
+}  // namespace
+}  // namespace fw
