@@ -18,13 +18,15 @@ const std::vector<ReferenceLimits>& table() {
   static const std::vector<ReferenceLimits> limits = [] {
     std::vector<ReferenceLimits> out(static_cast<std::size_t>(isodata::classCount) *
                                      static_cast<std::size_t>(isodata::stepCount));
+    std::int32_t upper = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-      const std::int32_t upper = isodata::limits[2 * i];
-      const std::int32_t lower = isodata::limits[2 * i + 1];
-      if (upper == isodata::noLimit || lower == isodata::noLimit) {
+      if (i % static_cast<std::size_t>(isodata::stepCount) == 0) upper = 0;  // a new class
+      if (isodata::upperRises[i] == isodata::noLimit || isodata::widths[i] == isodata::noLimit) {
         out[i] = {std::nan(""), std::nan("")};
         continue;
       }
+      upper += isodata::upperRises[i];
+      const std::int32_t lower = upper - isodata::widths[i];
       out[i] = {toDouble(toReal48(upper / 100.0)), toDouble(toReal48(lower / 100.0))};
     }
     return out;

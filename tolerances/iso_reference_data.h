@@ -14,7 +14,11 @@ extern const int stepCount;                        // size steps of the file
 extern const std::int32_t stepUpToHundredthsMm[];  // upper end of each step (inclusive), 1/100 mm
 extern const int classCount;                       // classes of the file
 extern const char* const classNames[];             // class names in byte order
-// classCount x stepCount pairs (upper, lower) in 1/100 µm, noLimit where undefined.
-extern const std::int32_t limits[];
+// classCount x stepCount values, class by class, in 1/100 µm, noLimit where the
+// class has no value on the step: the upper deviation less the class's upper
+// deviation on its previous step with a value (0 before its first), and the
+// width, upper less lower deviation.
+extern const std::int32_t upperRises[];
+extern const std::int32_t widths[];
 
 }  // namespace fw::isodata
