@@ -41,7 +41,9 @@ for file in fitwright.js fitwright.wasm fitwright.data; do
   named[$file]="fitwright.$hash.${file#fitwright.}"
   cp "$page/$file" "$site.tmp/${named[$file]}"
 done
-cp "$page/page.js" "$page/manifest.webmanifest" "$page/icon.svg" "$site.tmp/"
+# page.js loses its comments and spaces (emscripten's own JavaScript optimiser).
+node /usr/share/emscripten/tools/acorn-optimizer.js "$page/page.js" minifyWhitespace >"$site.tmp/page.js"
+cp "$page/manifest.webmanifest" "$page/icon.svg" "$site.tmp/"
 files_js="window.fwFiles = {'fitwright.wasm': '${named[fitwright.wasm]}', 'fitwright.data': '${named[fitwright.data]}'};"
 sed -e "s|<script src=\"page.js\"></script>|<script>$files_js</script>\n<script src=\"page.js\"></script>|" \
     -e "s|src=\"fitwright.js\" onerror=\"fwMissing('fitwright.js')\"|src=\"${named[fitwright.js]}\" onerror=\"fwMissing('${named[fitwright.js]}')\"|" \
@@ -52,11 +54,24 @@ for file in index.html page.js manifest.webmanifest icon.svg "${named[fitwright.
   "${named[fitwright.wasm]}" "${named[fitwright.data]}"; do
   list="$list  '$file',\n"
 done
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$here/web/sw.js" >"$site.tmp/sw.js"
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$here/web/sw.js" >"$site.tmp/sw.js.full"
+node /usr/share/emscripten/tools/acorn-optimizer.js "$site.tmp/sw.js.full" minifyWhitespace >"$site.tmp/sw.js"
+rm "$site.tmp/sw.js.full"
 for file in "$site.tmp"/*; do
   gzip -9 -n -k "$file"
   if command -v brotli >/dev/null; then brotli -q 11 -k "$file"; fi
 done
+# What a visitor downloads, compressed; the page must stay under 250 kB with
+# gzip (every server and browser has it).
+gzipTotal="$(cat "$site.tmp"/*.gz | wc -c)"
+sizes="compressed site: $gzipTotal bytes with gzip"
+if command -v brotli >/dev/null; then sizes="$sizes, $(cat "$site.tmp"/*.br | wc -c) with brotli"; fi
+echo "$sizes" >&2
+limit=250000
+if [ "$gzipTotal" -gt "$limit" ]; then
+  echo "web.sh: the gzip copies come to $gzipTotal bytes, more than $limit" >&2
+  exit 1
+fi
 rm -rf "$site"
 mv "$site.tmp" "$site"
 (cd "$site" && pwd)
