@@ -25,9 +25,6 @@
 namespace fw {
 namespace {
 
-using test::HeadlessRun;
-using test::HeadlessRunOptions;
-using test::TraceLine;
 using namespace test;
 
 // The rows of a dump (position,over_mm,up_to_mm,upper_um,lower_um) of one

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/full_database.h"
 #include "tests/support/headless_run.h"
 #include "tolerances/tables.h"
 
@@ -434,19 +435,8 @@ TEST_F(SharedFolder, ClassGroupFolderWorksForTwoStudents) {
 }
 
 TEST_F(SharedFolder, FullDataFileIsRefusedBeforeTheTableIsTyped) {
-  // Every record number a 16-bit entry can name holds an indexed table.
-  std::vector<PositionTable> tables;
-  for (int i = 0; i < 32767; ++i) {
-    PositionTable table;
-    table.name = "p" + std::to_string(i);
-    table.table.upper.fill(10);
-    tables.push_back(table);
-  }
-  std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
-    return nameLess(a.name, b.name);
-  });
   std::string error;
-  ASSERT_TRUE(writeImage(folder(), buildImage(tables), error)) << error;
+  ASSERT_TRUE(writeImage(folder(), buildImage(test::fullDatabaseTables()), error)) << error;
   const std::string before = readText(folder() + "/norme.ind") + readText(folder() + "/norme.dat");
   Copy teacher(folder(), toEditor + "click 475 355\nwait 2500\n" + quit);
   EXPECT_EQ(teacher.finish(), 0) << teacher.errors();

@@ -20,9 +20,6 @@
 namespace fw {
 namespace {
 
-using test::HeadlessRun;
-using test::HeadlessRunOptions;
-using test::TraceLine;
 using namespace test;
 
 // Types a whole table from the upper cell of column 1: upper, Enter, lower, Enter, ...

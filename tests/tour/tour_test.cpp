@@ -30,6 +30,7 @@
 
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "tests/support/full_database.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
 #include "tolerances/tables.h"
@@ -676,18 +677,8 @@ TourScript editorFullLeg() {
 const std::string& fullDatabaseDir() {
   static const std::unique_ptr<WorkDir> dir = [] {
     auto made = std::make_unique<WorkDir>();
-    std::vector<PositionTable> tables;
-    for (int i = 0; i < 32767; ++i) {
-      PositionTable table;
-      table.name = "p" + std::to_string(i);
-      table.table.upper.fill(10);
-      tables.push_back(table);
-    }
-    std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
-      return nameLess(a.name, b.name);
-    });
     std::string error;
-    if (!writeImage(made->path(), buildImage(tables), error)) ADD_FAILURE() << error;
+    if (!writeImage(made->path(), buildImage(fullDatabaseTables()), error)) ADD_FAILURE() << error;
     return made;
   }();
   return dir->path();
