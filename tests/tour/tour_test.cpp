@@ -648,27 +648,17 @@ TourScript editorMessagesLeg() {
   return s;
 }
 
-// EDITER with an access-code setting that is not four letters: writing is
-// locked and "Modifier ou Ajouter" says so.
-TourScript editorLockedLeg() {
+// EDITER where writing is refused: "Modifier ou Ajouter" says why under the
+// panel. The legs run it with an access-code setting that is not four letters
+// and on a full data file (read-only tables show their message at the same
+// place).
+TourScript editorRefusalLeg() {
   TourScript s;
   s.wait(100);
   s.click(620, 470);
   s.tab(3);
   s.click(475, 355, 300);
-  s.stopNow("codeLocked");
-  return s;
-}
-
-// EDITER on a full data file (or read-only tables: the same place): the
-// refusal says why under the panel.
-TourScript editorFullLeg() {
-  TourScript s;
-  s.wait(100);
-  s.click(620, 470);
-  s.tab(3);
-  s.click(475, 355, 300);
-  s.stopNow("databaseFull");
+  s.stopNow("refusal");
   return s;
 }
 
@@ -769,8 +759,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Leg{"searchLongest", searchLongestLeg},
                       Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
                       Leg{"editorMessages", editorMessagesLeg},
-                      Leg{"editorLocked", editorLockedLeg, "12"},
-                      Leg{"editorFull", editorFullLeg, nullptr, true},
+                      Leg{"editorLocked", editorRefusalLeg, "12"},
+                      Leg{"editorFull", editorRefusalLeg, nullptr, true},
                       Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
     [](const auto& leg) { return std::string(leg.param.name); });
 
