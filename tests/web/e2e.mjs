@@ -675,18 +675,18 @@ try {
   }
 
   // ---- Touch ------------------------------------------------------------------------
-  await step('touch: the access code and a cell are typed through the input element, Échap gives Esc', async () => {
-    const touch = await browser.newContext({ viewport: { width: 1024, height: 800 }, deviceScaleFactor: 1,
+  // A touch-only page of that size on the editor's access prompt, which waits
+  // for keys: EDITER tapped until it is drawn selected, then "Modifier ou
+  // Ajouter". tap(x, y) taps a surface point.
+  const touchAtAccessPrompt = async (width, height) => {
+    const touch = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1,
                                              hasTouch: true, isMobile: true });
     const page = await openPage(touch, pageUrl);
     const tap = async (x, y) => {
       const [px, py] = await pagePoint(page, x, y);
       await page.touchscreen.tap(px, py);
     };
-    const keysShown = () => page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
-    const keysGone = () => page.waitForSelector('#keys', { state: 'hidden', timeout: stateTimeoutMs });
     await page.waitForTimeout(3000);  // the banner
-    // EDITER, tapped until it is drawn selected.
     await waitFor('tab 3 by touch', async () => {
       if (same(await pixel(page, 300, 21), palette[colour.cream])) return true;
       await tap(260, 15);
@@ -695,6 +695,13 @@ try {
     });
     await tap(470, 355);  // "Modifier ou Ajouter"
     await waitForColourIn(page, [400, 380, 600, 392], colour.darkGrey, 20, 'the access prompt');
+    return { touch, page, tap };
+  };
+
+  await step('touch: the access code and a cell are typed through the input element, Échap gives Esc', async () => {
+    const { touch, page, tap } = await touchAtAccessPrompt(1024, 800);
+    const keysShown = () => page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
+    const keysGone = () => page.waitForSelector('#keys', { state: 'hidden', timeout: stateTimeoutMs });
     await keysShown();
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     await page.fill('#keys', 'kiwa');  // as an on-screen keyboard types: input events
@@ -723,22 +730,7 @@ try {
   });
 
   await step('touch: leaving while keys are typed asks first; a tap beside the canvas gives Esc', async () => {
-    const touch = await browser.newContext({ viewport: { width: 1400, height: 800 }, deviceScaleFactor: 1,
-                                             hasTouch: true, isMobile: true });
-    const page = await openPage(touch, pageUrl);
-    const tap = async (x, y) => {
-      const [px, py] = await pagePoint(page, x, y);
-      await page.touchscreen.tap(px, py);
-    };
-    await page.waitForTimeout(3000);  // the banner
-    await waitFor('tab 3 by touch', async () => {
-      if (same(await pixel(page, 300, 21), palette[colour.cream])) return true;
-      await tap(260, 15);
-      await page.waitForTimeout(500);
-      return false;
-    });
-    await tap(470, 355);  // "Modifier ou Ajouter": the access prompt waits for keys
-    await waitForColourIn(page, [400, 380, 600, 392], colour.darkGrey, 20, 'the access prompt');
+    const { touch, page, tap } = await touchAtAccessPrompt(1400, 800);
     await page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
     const asked = new Promise((resolve) => page.once('dialog', (dialog) => {
       resolve(dialog.type());
