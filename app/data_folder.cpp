@@ -20,6 +20,7 @@
 
 #include "app/settings.h"
 #include "shell/config.h"
+#include "tolerances/tables.h"
 
 namespace fw::app {
 
@@ -115,21 +116,16 @@ bool writeStamp(const fs::path& dir, const SetIdentity& id) {
   return !ec;
 }
 
-// Copies the shipped files into dir, each under a temporary name then renamed,
-// so that an interrupted copy never leaves a partial data file. Returns an
-// empty text or what failed.
+// Puts the shipped files into dir the way every database replacement does
+// (writeImage): both written whole and flushed under new names, the old
+// files' mode kept, then renamed in under the write lock of the old
+// "norme.dat". Returns an empty text or what failed.
 std::string copyShipped(const fs::path& source, const fs::path& dir) {
-  for (const char* name : dataFiles) {
-    const fs::path partial = dir / (std::string(name) + ".part");
-    std::error_code ec;
-    fs::copy_file(source / name, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(partial, dir / name, ec);
-    if (ec) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      return std::string("cannot copy ") + name + " into " + dir.string() + ": " + ec.message();
-    }
-  }
+  DatabaseImage image;
+  std::string error;
+  if (!readImage(source.string(), image, error) ||
+      !writeImage(dir.string(), image, error, Existing::replace))
+    return error;
   return {};
 }
 

@@ -131,6 +131,21 @@ TEST_F(DataFolder, ResetPutsTheShippedTablesBackAfterADatedBackup) {
   EXPECT_EQ(backups, 2);
 }
 
+// A class folder's tables are group-writable (0664): the shipped files put
+// back by a reset keep that mode instead of the installed files' own.
+TEST_F(DataFolder, ResetKeepsTheModeOfTheTablesItReplaces) {
+  ASSERT_EQ(runOn(older).exitStatus, 0);
+  for (const char* name : {"/norme.ind", "/norme.dat"}) {
+    fs::permissions(newer + name, fs::perms(0644));
+    fs::permissions(tables + name, fs::perms(0664));
+  }
+  const ProgramRun done = reset(newer);
+  ASSERT_EQ(done.exitStatus, 0) << done.stderrText;
+  EXPECT_TRUE(sameTables(tables, newer));
+  for (const char* name : {"/norme.ind", "/norme.dat"})
+    EXPECT_EQ(fs::status(tables + name).permissions(), fs::perms(0664)) << name;
+}
+
 TEST_F(DataFolder, FolderWithoutAStampIsStampedOnlyWhenItHoldsTheShippedSet) {
   ASSERT_EQ(runOn(older).exitStatus, 0);
   fs::remove(tables + "/.fitwright-shipped");  // seeded by a version without stamps
