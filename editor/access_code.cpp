@@ -33,14 +33,8 @@ void showLockedMessage() {
   static const std::string line1 = "Code d'accès mal réglé : écriture impossible."_cp;
   static const std::string line2 = "L'administrateur doit corriger ce réglage."_cp;
   hidePointer();
-  setColor(lightRed);
   // Two rows below the panel's bevel (y 379), clear of it with their accents.
-  outTextXY(325, 382, line1);
-  outTextXY(325, 397, line2);
-  delayMs(2500);
-  setColor(white);
-  outTextXY(325, 382, line1);
-  outTextXY(325, 397, line2);
+  flashMessage(325, 382, {line1, line2}, 2500, white);
   setColor(darkGrey);
   showPointer();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ void installDatabaseHooks();
 bool writingRefused();
 // "lecture seule" beside the editor's buttons while the tables are read-only.
 void drawReadOnlyNote();
+
+// A message of the editor: the lines in light red at (x, y), (x, y + 15), ...
+// for ms, then written again in `background` to erase them.
+void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, int ms,
+                  int background);
 
 // Shared drawing of the editor's grids (both screens).
 // The grid's lines in blue: 14 columns of 44 pixels from x 10 to 626, `rows`

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
@@ -45,6 +46,19 @@ void drawGridLines(int top, int rows) {
 
 int deviationTextX(int column, std::string_view text) {
   return 44 * (column - 1) + 95 - fonts::textWidth(text, smallFont, 4);
+}
+
+void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, int ms,
+                  int background) {
+  for (const int colour : {static_cast<int>(lightRed), background}) {
+    setColor(colour);
+    int lineY = y;
+    for (const std::string_view line : lines) {
+      outTextXY(x, lineY, line);
+      lineY += 15;
+    }
+    if (colour == lightRed) delayMs(ms);
+  }
 }
 
 void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,

@@ -67,11 +67,7 @@ void drawEntryGrid() {
 }
 
 void showMessage(int x, int y, const std::string& text, int ms) {
-  setColor(lightRed);
-  outTextXY(x, y, text);
-  delayMs(ms);
-  setColor(lightGrey);
-  outTextXY(x, y, text);
+  flashMessage(x, y, {text}, ms, lightGrey);
 }
 
 // Erases a name as the text field drew it, one character after the other:

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
@@ -21,13 +20,9 @@ constexpr int messageX = 30;
 constexpr int messageY = 382;
 constexpr int messageMs = 2000;
 
-void flashMessage(const std::string& text) {
+void showRefusal(const std::string& text) {
   hidePointer();
-  setColor(lightRed);
-  outTextXY(messageX, messageY, text);
-  delayMs(messageMs);
-  setColor(white);
-  outTextXY(messageX, messageY, text);
+  flashMessage(messageX, messageY, {text}, messageMs, white);
   showPointer();
 }
 
@@ -36,11 +31,11 @@ void flashMessage(const std::string& text) {
 bool writingRefused() {
   refreshDatabase();
   if (!databaseFiles.writable) {
-    flashMessage("Les tables sont en lecture seule : aucune modification possible."_cp);
+    showRefusal("Les tables sont en lecture seule : aucune modification possible."_cp);
     return true;
   }
   if (databaseFull()) {
-    flashMessage("La base est pleine : aucune position ne peut plus être ajoutée."_cp);
+    showRefusal("La base est pleine : aucune position ne peut plus être ajoutée."_cp);
     return true;
   }
   return false;
