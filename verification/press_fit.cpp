@@ -197,14 +197,18 @@ bool PressFitResults::flagged(PressFitItem item) const {
 
 std::string frenchNumber(double value, int decimals) {
   if (!std::isfinite(value)) return value > 0 ? "infini" : value < 0 ? "-infini" : "?";
-  decimals = std::max(decimals, 0);
+  decimals = std::clamp(decimals, 0, 9);
   const double scale = std::pow(10.0, decimals);
-  double scaled = value * scale;
-  // A product like 0.29 · 100 = 28.999999999999996 still cuts to 29.
-  scaled = std::trunc(scaled + std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled));
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, scaled / scale);
-  std::string text = buffer;
+  double cut = value;
+  // Beyond 2^53 a double has no fraction left to cut.
+  if (double scaled = value * scale; std::fabs(scaled) < 9e15) {
+    // A product like 0.29 · 100 = 28.999999999999996 still cuts to 29.
+    scaled = std::trunc(scaled + std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled));
+    cut = scaled / scale;
+  }
+  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, cut)),
+                   '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, cut);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

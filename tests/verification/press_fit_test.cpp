@@ -544,6 +544,10 @@ TEST(PressFitFlags, ReasonsCutNumbersWithADecimalComma) {
                        Case{-2.4, 1, "-2,4"}, Case{-0.04, 1, "0"}, Case{12, 2, "12"},
                        Case{1.35, 2, "1,35"}, Case{1e300 * 1e300, 2, "infini"}})
     EXPECT_EQ(frenchNumber(c.value, c.decimals), c.text) << c.value;
+  // A value too large to cut keeps all its digits.
+  const std::string huge = frenchNumber(-1e300, 2);
+  EXPECT_EQ(huge.size(), 302u);
+  EXPECT_EQ(huge.substr(0, 3), "-10");
 }
 
 // ---- Refused inputs -------------------------------------------------------------
