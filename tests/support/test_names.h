@@ -37,6 +37,48 @@ inline std::string testName(std::string_view text) {
   return name.empty() ? "empty" : name;
 }
 
+// `text` as a test name that keeps apart texts differing only in their signs and blanks: letters
+// and digits kept, every other character spelled as a word ("H-3 " gives "H_minus_3_blank", a byte
+// 0x80 "x80"), "empty" for no text.
+inline std::string spelledName(std::string_view text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string name;
+  bool inWord = false;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && std::isalnum(byte)) {
+      if (!inWord && !name.empty()) name += '_';
+      name += c;
+      inWord = true;
+      continue;
+    }
+    if (!name.empty()) name += '_';
+    switch (c) {
+      case ' ':
+        name += "blank";
+        break;
+      case '-':
+        name += "minus";
+        break;
+      case '+':
+        name += "plus";
+        break;
+      case '.':
+        name += "point";
+        break;
+      case '_':
+        name += "underscore";
+        break;
+      default:
+        name += 'x';
+        name += digits[byte >> 4];
+        name += digits[byte & 15];
+    }
+    inWord = false;
+  }
+  return name.empty() ? "empty" : name;
+}
+
 // The shortest text that reads back as `value` ("0.1", "1.000000000001819", "-2.5e-39"), for
 // printers and names of cases holding reals.
 inline std::string number(double value) {
@@ -67,6 +109,9 @@ inline std::string quoted(std::string_view text) {
   }
   return shown + '"';
 }
+
+// A name of digits alone is no good: test discovery lists such a test under its printed value,
+// so give these names a word first ("value_21", not "21").
 
 // Name generator for cases with a `name` field.
 struct NameField {
