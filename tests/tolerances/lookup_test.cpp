@@ -53,8 +53,8 @@ void PrintTo(const SortCase& c, std::ostream* out) {
     for (const char* name : names) *out << ' ' << name;
   };
   list("index", c.index);
-  list("; bores", c.bores);
-  list("; shafts", c.shafts);
+  list(", bores", c.bores);
+  list(", shafts", c.shafts);
 }
 
 class ListSorting : public DatabaseTest, public ::testing::WithParamInterface<SortCase> {};
