@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -245,6 +246,12 @@ struct LatchCase {
   int presses, releases;  // counters after the last poll
 };
 
+void PrintTo(const LatchCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.actions) << ", buttons";
+  for (const int buttons : c.held) *out << ' ' << buttons;
+  *out << ", " << c.presses << " presses, " << c.releases << " releases";
+}
+
 class ClickLatchTest : public PlatformTest, public ::testing::WithParamInterface<LatchCase> {};
 
 TEST_P(ClickLatchTest, EveryPressIsReportedHeldOnceAndReleasedAfter) {
@@ -273,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Polls, ClickLatchTest,
                                                "TwoClicksInOnePoll", "prpr||", {1, 0, 0}, 2, 2},
                                            LatchCase{"ClickThenHold", "prp|r", {1, 0}, 2, 2},
                                            LatchCase{"NoClick", "|", {0, 0}, 0, 0}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         NameField());
 
 TEST_F(PointerTest, LatchedReleaseKeepsItsPlace) {
   userMovesPointer(10, 20);

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -148,6 +149,11 @@ struct LayoutCase {
   int pictureW, pictureH;  // the picture in that window
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name << ": " << c.usableW << "x" << c.usableH << " gives a window " << c.windowW << "x"
+       << c.windowH << " and a picture " << c.pictureW << "x" << c.pictureH;
+}
+
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, WindowAndPictureSizes) {
@@ -193,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"FullScreenFullHd", 1920, 1080, fullScreen(), 1920, 1080, 1440, 1080},
         LayoutCase{"FullScreenForcedWholeFactor", 1920, 1080, fullScreen(2), 1920, 1080, 1280,
                    960}),
-    [](const auto& test) { return std::string(test.param.name); });
+    NameField());
 
 TEST(LayoutRule, ResizedWindowsKeepTheRule) {
   // A forced factor too large for the window falls back to the largest that fits.

@@ -20,12 +20,14 @@
 
 #include "platform/png.h"
 #include "tests/support/processes.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using fw::test::installed;
+using fw::test::NameField;
 using fw::test::output;
 using fw::test::spawn;
 using fw::test::stop;
@@ -256,6 +258,10 @@ struct ScreenCase {
   int width, height;  // the window chosen by default
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name << ": screen " << c.size << ", window " << c.width << "x" << c.height;
+}
+
 class WindowSize : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(WindowSize, DefaultWindowFillsTheScreenWell) {
@@ -274,7 +280,7 @@ TEST_P(WindowSize, DefaultWindowFillsTheScreenWell) {
 INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
                          ::testing::Values(ScreenCase{"Projector1366x768", "1366x768", 960, 720},
                                            ScreenCase{"FullHd1920x1080", "1920x1080", 1280, 960}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         NameField());
 
 // Full screen in a kiosk or exam room (no window manager) and on a desktop
 // (openbox, where installed).
