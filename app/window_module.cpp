@@ -54,20 +54,24 @@ Function entry(const char* name, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindow(const WindowOptions& options, std::string& error) {
+Result<std::unique_ptr<Backend>> openWindow(const WindowOptions& options) {
+  std::string error;
   const auto open = entry<windowModule::OpenWindowEntry>(windowModule::openWindowName, error);
-  if (open == nullptr) return nullptr;
-  return std::unique_ptr<Backend>(open(&options, &error));
+  if (open == nullptr) return failure(error);
+  std::unique_ptr<Backend> window(open(&options, &error));
+  if (!window) return failure(error);
+  return window;
 }
 
-std::string showErrorWindow(const std::string& title, const std::string& text) {
+Result<> showErrorWindow(const std::string& title, const std::string& text) {
   std::string error;
   const auto show =
       entry<windowModule::ShowErrorWindowEntry>(windowModule::showErrorWindowName, error);
-  if (show == nullptr) return error;
-  std::string failure;
-  show(&title, &text, &failure);
-  return failure;
+  if (show == nullptr) return failure(error);
+  std::string failed;
+  show(&title, &text, &failed);
+  if (!failed.empty()) return failure(failed);
+  return {};
 }
 
 }  // namespace fw::app

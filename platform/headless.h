@@ -24,21 +24,27 @@
 
 #include "platform/backend.h"
 #include "platform/headless_script.h"
+#include "platform/result.h"
 
 namespace fw {
 
+// What makeHeadlessBackend makes a backend of.
 struct HeadlessOptions {
   std::string scriptPath;                    // script file; empty: use scriptText
   std::string scriptText;                    // script itself, when scriptPath is empty
   std::string tracePath;                     // trace file (appended); empty: no trace
   std::int64_t startMs = 9LL * 3600 * 1000;  // virtual start time, ms since midnight
+  // Folder that shots named by a relative path are written in (the program's
+  // start folder, which --data-dir leaves); empty: the working directory at
+  // the time of the shot.
+  std::string shotFolder;
 };
 
 // What ends the run: called with 0 when the script is exhausted, with 3 after
 // an expect-pixel failure and 4 after a shot that could not be written (their
-// message already printed). It must not
-// return; the default flushes the trace and calls std::exit(status). In-process
-// tests set one that throws.
+// message already printed), the trace flushed. It must not return; the default
+// ends the program through endProgram(status). In-process tests set one that
+// throws.
 using HeadlessEndAction = std::function<void(int status)>;
 
 class HeadlessBackend final : public Backend {
@@ -74,13 +80,10 @@ class HeadlessBackend final : public Backend {
   HeadlessEndAction endAction_;
 };
 
-// The result of makeHeadlessBackend: a backend, or an error text (unreadable
-// script or trace, bad script line with its number).
-struct HeadlessResult {
-  std::unique_ptr<HeadlessBackend> backend;
-  std::string error;
-};
-HeadlessResult makeHeadlessBackend(const HeadlessOptions& options);
+// The one way to make a headless backend, for the program and the tests: the
+// script read and parsed, the trace opened. Fails with an error text
+// (unreadable script or trace, bad script line with its number).
+Result<std::unique_ptr<HeadlessBackend>> makeHeadlessBackend(const HeadlessOptions& options);
 
 // The usage text of the headless options and the script language.
 std::string_view headlessUsage();

@@ -3,9 +3,10 @@
 // the factory that makes a backend from a script and a trace file.
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/fatal.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -26,10 +27,7 @@ void writeTraceField(std::string& line, long long value) {
 
 HeadlessBackend::HeadlessBackend(ParsedScript script, std::int64_t startMs, std::FILE* trace)
     : script_(std::move(script)), startMs_(startMs), trace_(trace) {
-  endAction_ = [this](int status) {
-    flushTrace();
-    std::exit(status);
-  };
+  endAction_ = [](int status) { endProgram(status); };
 }
 
 HeadlessBackend::~HeadlessBackend() {
@@ -112,7 +110,7 @@ void HeadlessBackend::deliver(const ScriptEvent& event) {
 void HeadlessBackend::end(int status) {
   flushTrace();
   if (endAction_) endAction_(status);
-  std::exit(status);
+  endProgram(status);
 }
 
 void HeadlessBackend::textDrawn(int x, int y, int colour, int font, int direction, int size,
@@ -146,27 +144,30 @@ void HeadlessBackend::boundaryDrawn(const BoundaryBox& outer, const BoundaryBox&
   std::fwrite(line.data(), 1, line.size(), trace_);
   std::fflush(trace_);
 }
-HeadlessResult makeHeadlessBackend(const HeadlessOptions& options) {
-  HeadlessResult result;
+Result<std::unique_ptr<HeadlessBackend>> makeHeadlessBackend(const HeadlessOptions& options) {
   std::string text = options.scriptText;
-  if (!options.scriptPath.empty() && !readScriptFile(options.scriptPath, text, result.error))
-    return result;
+  if (!options.scriptPath.empty()) {
+    Result<std::string> read = readScriptFile(options.scriptPath);
+    if (!read) return failure(read.error());
+    text = std::move(*read);
+  }
   ParsedScript script = parseScript(text);
   if (!script.error.empty()) {
-    result.error = (options.scriptPath.empty() ? std::string("script") : options.scriptPath) +
-                   ": " + script.error;
-    return result;
+    return failure((options.scriptPath.empty() ? std::string("script") : options.scriptPath) +
+                   ": " + script.error);
+  }
+  if (!options.shotFolder.empty()) {
+    for (ScriptEvent& event : script.events) {
+      if (event.kind == ScriptEvent::Kind::shot && std::filesystem::path(event.path).is_relative())
+        event.path = (std::filesystem::path(options.shotFolder) / event.path).string();
+    }
   }
   std::FILE* trace = nullptr;
   if (!options.tracePath.empty()) {
     trace = std::fopen(options.tracePath.c_str(), "ab");
-    if (trace == nullptr) {
-      result.error = options.tracePath + ": " + std::strerror(errno);
-      return result;
-    }
+    if (trace == nullptr) return failure(options.tracePath + ": " + std::strerror(errno));
   }
-  result.backend = std::make_unique<HeadlessBackend>(std::move(script), options.startMs, trace);
-  return result;
+  return std::make_unique<HeadlessBackend>(std::move(script), options.startMs, trace);
 }
 
 std::string_view headlessUsage() {

@@ -279,44 +279,41 @@ std::optional<std::int64_t> parseStartTime(std::string_view text) {
   if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
   return (static_cast<std::int64_t>(parts[0]) * 3600 + parts[1] * 60 + parts[2]) * 1000;
 }
-bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+
+Result<std::string> readScriptFile(const std::string& path) {
   // Opened without blocking, so that a named pipe or a device is refused
   // instead of waited on; the checks are made on what was opened.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return failure(path + ": " + std::strerror(errno));
+  const std::string tooLarge =
+      path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
+  std::string error;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) {
+  if (::fstat(fd, &info) != 0) {
     error = path + ": " + std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
     error = path + ": not a regular file";
-    ok = false;
   } else if (static_cast<std::uintmax_t>(info.st_size) > maxScriptBytes) {
-    error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
-    ok = false;
+    error = tooLarge;
   }
-  text.clear();
+  std::string text;
   char buffer[65536];
-  while (ok) {
+  while (error.empty()) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = path + ": " + std::strerror(errno);
-      ok = false;
     } else if (got == 0) {
       break;
     } else if (text.size() + static_cast<std::size_t>(got) > maxScriptBytes) {
-      error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
-      ok = false;
+      error = tooLarge;
     } else {
       text.append(buffer, static_cast<std::size_t>(got));
     }
   }
   ::close(fd);
-  return ok;
+  if (!error.empty()) return failure(error);
+  return text;
 }
 
 }  // namespace fw

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace fw {
 
 // One parsed script event.
@@ -56,8 +58,8 @@ ParsedScript parseScript(std::string_view text);
 inline constexpr std::size_t maxScriptBytes = 4u << 20;
 
 // Reads a script file: it must be a regular file of at most maxScriptBytes.
-// False with an error text ("PATH: why") otherwise.
-bool readScriptFile(const std::string& path, std::string& text, std::string& error);
+// Fails with an error text ("PATH: why") otherwise.
+Result<std::string> readScriptFile(const std::string& path);
 
 // "HH:MM:SS" as milliseconds since midnight; nothing for a malformed time.
 std::optional<std::int64_t> parseStartTime(std::string_view text);

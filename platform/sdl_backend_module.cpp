@@ -11,12 +11,12 @@
 extern "C" {
 
 fw::Backend* fitwrightOpenWindow(const fw::WindowOptions* options, std::string* error) {
-  fw::SdlResult made = fw::makeSdlBackend(*options);
-  if (!made.backend) {
-    *error = made.error;
+  fw::Result<std::unique_ptr<fw::SdlBackend>> made = fw::makeSdlBackend(*options);
+  if (!made) {
+    *error = made.error();
     return nullptr;
   }
-  return made.backend.release();
+  return made->release();
 }
 
 void fitwrightShowErrorWindow(const std::string* title, const std::string* text,
