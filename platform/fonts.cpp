@@ -165,9 +165,4 @@ int textHeight(int font, int size) {
   return bitmapCell * bitmapScale(size);
 }
 
-bool hasGlyph(int font, unsigned char code) {
-  if (font == smallFontId) return smallGlyphStrokes(code) != nullptr;
-  return bitmapGlyphRows(code) != nullptr;
-}
-
 }  // namespace fw::fonts

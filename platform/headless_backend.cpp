@@ -86,9 +86,9 @@ void HeadlessBackend::deliver(const ScriptEvent& event) {
       }
       break;
     case ScriptEvent::Kind::shot: {
-      std::string error;
-      if (!writeSurfacePng(event.path, &error)) {
-        std::fprintf(stderr, "shot (line %d): %s\n", event.line, error.c_str());
+      const Result<> written = writeSurfacePng(event.path);
+      if (!written) {
+        std::fprintf(stderr, "shot (line %d): %s\n", event.line, written.error().c_str());
         std::fflush(stderr);
         end(4);
       }

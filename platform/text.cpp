@@ -368,10 +368,4 @@ std::string fromCp437(std::string_view cp437) {
   return out;
 }
 
-std::string cp437CharToUtf8(unsigned char code) {
-  std::string out;
-  appendUtf8(out, cp437Unicode[code]);
-  return out;
-}
-
 }  // namespace fw
