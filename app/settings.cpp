@@ -1,4 +1,7 @@
-// Configuration at start-up, and runtime errors shown to the user.
+// Configuration at start-up (the administrator's and the user's files, the
+// environment), and the errors shown to a user: the hints printed after a data
+// file error, and the French message window for a user without a terminal,
+// both for runtime errors and for start-up failures.
 #include "app/settings.h"
 
 #include <unistd.h>

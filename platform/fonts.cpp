@@ -1,4 +1,6 @@
-// Rendering of the two built-in fonts: glyph lookup, scaling, direction.
+// Rendering of the two built-in fonts: glyph lookup in the glyph data files,
+// scaling by the text size, the vertical direction, and the widths and heights
+// that texts are measured by.
 #include "platform/fonts.h"
 
 #include <algorithm>

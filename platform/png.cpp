@@ -1,4 +1,6 @@
-// Writing the surface, or any RGB picture, as a PNG file through libpng.
+// Writing the surface, or any RGB picture, as an 8-bit RGB PNG file through
+// libpng: fast compression (shots are taken often), libpng's errors caught and
+// returned as the reason.
 #include "platform/png.h"
 
 #include <png.h>

@@ -1,4 +1,5 @@
-// PNG images of the surface (libpng).
+// PNG images of the surface (libpng): the surface as an RGB picture, and
+// writing a picture as a PNG file for shots and golden images.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
-// The SDL2 window backend.
+// The SDL2 window backend (see sdl_backend.h): opening the window, the picture
+// layout and sharp scaling, drawing into the window's framebuffer only where
+// the surface changed, our own pointer, and SDL's keys and mouse turned into the
+// keyboard queue and pointer driver.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>

@@ -1,4 +1,6 @@
-// Conversion between UTF-8 and code page 437.
+// Conversion between UTF-8 and code page 437: the table of the 256 codes'
+// Unicode characters, the few look-alikes accepted on input (Greek mu, beta
+// and capital delta) and a UTF-8 decoder that tells malformed input.
 #include "platform/text.h"
 
 #include <array>
