@@ -47,9 +47,9 @@ struct HeadlessOptions {
 // throws.
 using HeadlessEndAction = std::function<void(int status)>;
 
+// Made only by makeHeadlessBackend (below).
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(ParsedScript script, std::int64_t startMs, std::FILE* trace);
   ~HeadlessBackend() override;
   HeadlessBackend(const HeadlessBackend&) = delete;
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -68,6 +68,9 @@ class HeadlessBackend final : public Backend {
   void flushTrace();
 
  private:
+  friend Result<std::unique_ptr<HeadlessBackend>> makeHeadlessBackend(
+      const HeadlessOptions& options);
+  HeadlessBackend(ParsedScript script, std::int64_t startMs, std::FILE* trace);
   void advanceTo(std::int64_t targetElapsedMs);
   void deliver(const ScriptEvent& event);
   [[noreturn]] void end(int status);

@@ -167,7 +167,8 @@ Result<std::unique_ptr<HeadlessBackend>> makeHeadlessBackend(const HeadlessOptio
     trace = std::fopen(options.tracePath.c_str(), "ab");
     if (trace == nullptr) return failure(options.tracePath + ": " + std::strerror(errno));
   }
-  return std::make_unique<HeadlessBackend>(std::move(script), options.startMs, trace);
+  return std::unique_ptr<HeadlessBackend>(
+      new HeadlessBackend(std::move(script), options.startMs, trace));
 }
 
 std::string_view headlessUsage() {
