@@ -19,7 +19,9 @@
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/fatal.h"
 #include "platform/headless.h"
+#include "platform/result.h"
 #include "shell/shell.h"
 #if FITWRIGHT_HAVE_SDL
 #include "app/window_module.h"
@@ -30,6 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using fw::app::usageStatus;
+
+// Held for the whole run: the exit that ends every run (endProgram,
+// failProgram) destroys it, unless the end hook closed the window first.
+std::unique_ptr<fw::Backend> activeBackend;
 
 constexpr std::string_view usageText =
     "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
@@ -108,10 +114,12 @@ struct Options {
   const char* starArgument = nullptr;
 };
 
+// A wrong command line: the reason, then the usage, on the standard error.
 [[noreturn]] void usageError(const std::string& message) {
-  std::fprintf(stderr, "fitwright: %s\n%.*s", message.c_str(), static_cast<int>(usageText.size()),
-               usageText.data());
-  std::exit(usageStatus);
+  // failProgram ends the detail with a newline; the usage text has its own.
+  std::string detail = message + "\n" + std::string(usageText);
+  detail.pop_back();
+  fw::failProgram({usageStatus, "", detail, ""});
 }
 
 bool isOption(const char* argument) {
@@ -184,43 +192,38 @@ Options parseOptions(int argc, char** argv) {
 
 // A script that cannot be run: the reason, without the usage.
 [[noreturn]] void scriptError(const std::string& message) {
-  std::fprintf(stderr, "fitwright: %s\n", message.c_str());
-  std::exit(usageStatus);
-}
-
-std::string readScript(const std::string& path) {
-  std::string text, error;
-  if (!fw::readScriptFile(path, text, error)) scriptError(error);
-  return text;
+  fw::failProgram({usageStatus, "", message, ""});
 }
 
 // The headless backend. Shots named by a relative path are taken relative to
 // the folder the program was started in, also when --data-dir moves it.
 std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
-  fw::ParsedScript script = fw::parseScript(readScript(*options.headlessScript));
-  if (!script.error.empty()) scriptError(*options.headlessScript + ": " + script.error);
-  std::error_code ec;
-  const fs::path startFolder = fs::current_path(ec);
-  for (fw::ScriptEvent& event : script.events)
-    if (event.kind == fw::ScriptEvent::Kind::shot && fs::path(event.path).is_relative() && !ec)
-      event.path = (startFolder / event.path).string();
-
-  std::int64_t startMs = fw::HeadlessOptions{}.startMs;
+  fw::HeadlessOptions headless;
+  headless.scriptPath = *options.headlessScript;
   if (options.startTime) {
     const std::optional<std::int64_t> start = fw::parseStartTime(*options.startTime);
     if (!start) usageError("--start takes a time HH:MM:SS");
-    startMs = *start;
+    headless.startMs = *start;
   }
-  std::FILE* trace = nullptr;
-  if (options.tracePath) {
-    trace = std::fopen(options.tracePath->c_str(), "ab");
-    if (trace == nullptr) scriptError(*options.tracePath + ": " + std::strerror(errno));
-  }
-  return std::make_unique<fw::HeadlessBackend>(std::move(script), startMs, trace);
+  if (options.tracePath) headless.tracePath = *options.tracePath;
+  std::error_code ec;
+  const fs::path startFolder = fs::current_path(ec);
+  if (!ec) headless.shotFolder = startFolder.string();
+  fw::Result<std::unique_ptr<fw::HeadlessBackend>> made = fw::makeHeadlessBackend(headless);
+  if (!made) scriptError(made.error());
+  // An empty --trace names no file: refused as opening it would be.
+  if (options.tracePath && options.tracePath->empty())
+    scriptError(std::string(": ") + std::strerror(ENOENT));
+  return std::move(*made);
 }
 
-// Held for the whole run: std::exit, the program's only way out, destroys it.
-std::unique_ptr<fw::Backend> activeBackend;
+// The window goes down before the process exits (a headless trace is written
+// line by line and needs nothing).
+void closeWindowAtEnd(int status) {
+  (void)status;
+  fw::setBackend(nullptr);
+  activeBackend.reset();
+}
 
 }  // namespace
 
@@ -259,9 +262,10 @@ int main(int argc, char** argv) {
     window.scale = options.scale;
     window.fit = options.fitScale;
     window.fullscreen = options.fullscreen;
-    std::string error;
-    activeBackend = fw::app::openWindow(window, error);
-    if (!activeBackend) fw::failGraphicsStart("EGA/VGA/CGA", error.c_str());
+    fw::Result<std::unique_ptr<fw::Backend>> opened = fw::app::openWindow(window);
+    if (!opened) fw::failGraphicsStart("EGA/VGA/CGA", opened.error().c_str());
+    activeBackend = std::move(*opened);
+    fw::addEndHook(closeWindowAtEnd);
 #else
     fw::failGraphicsStart("EGA/VGA/CGA", "no window in this build (use --headless)");
 #endif

@@ -8,6 +8,11 @@
 
 namespace fw {
 
+// Ordinary keys without a printable glyph of their own (Esc, Enter and
+// Backspace are named in input.h).
+inline constexpr int tabKey = 9;
+inline constexpr int spaceKey = ' ';
+
 // Scan codes of extended keys, delivered after a 0.
 inline constexpr int scanF1 = 59;  // F1..F10 are 59..68
 inline constexpr int scanF11 = 133;

@@ -26,9 +26,9 @@ class SdlBackendTest : public PlatformTest {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowOptions options;
     options.scale = 2;
-    SdlResult made = makeSdlBackend(options);
-    ASSERT_TRUE(made.backend) << made.error;
-    sdl = std::move(made.backend);
+    auto made = makeSdlBackend(options);
+    ASSERT_TRUE(made) << made.error();
+    sdl = std::move(*made);
     setBackend(sdl.get());
   }
   void TearDown() override {
@@ -239,22 +239,22 @@ TEST_F(SdlBackendTest, FramesDrawOnlyTheChangedRows) {
 }
 
 TEST_F(SdlBackendTest, FirstFrameWaitsForTheProgramsFirstWait) {
-  SdlResult made = makeSdlBackend(scaled(1));
-  ASSERT_TRUE(made.backend) << made.error;
+  auto made = makeSdlBackend(scaled(1));
+  ASSERT_TRUE(made) << made.error();
   putPixel(1, 1, red);
-  made.backend->pumpInput();
-  EXPECT_EQ(made.backend->framesPresented(), 0u) << "a poll during the start-up showed a frame";
-  made.backend->idle(1);
-  EXPECT_EQ(made.backend->framesPresented(), 1u);
+  (*made)->pumpInput();
+  EXPECT_EQ((*made)->framesPresented(), 0u) << "a poll during the start-up showed a frame";
+  (*made)->idle(1);
+  EXPECT_EQ((*made)->framesPresented(), 1u);
 }
 
 TEST_F(SdlBackendTest, SharpScalingKeepsEveryRowAndColumnAndCrispInteriors) {
   sdl.reset();
   setBackend(nullptr);
   WindowOptions options = fitting();
-  SdlResult made = makeSdlBackend(options);
-  ASSERT_TRUE(made.backend) << made.error;
-  sdl = std::move(made.backend);
+  auto made = makeSdlBackend(options);
+  ASSERT_TRUE(made) << made.error();
+  sdl = std::move(*made);
   setBackend(sdl.get());
   sdl->resizeWindow(1024, 768);
   ASSERT_EQ(sdl->layout().width, 1024);

@@ -416,9 +416,9 @@ TEST(StartUpDeathTest, WithoutAMouseShowsTheMessageAndEndsAfterAKey) {
             "wait 500\nexpect-pixel 300 240 13\nexpect-pixel 170 218 7\nexpect-pixel 300 269 4\n"
             "expect-pixel 167 240 8\nexpect-pixel 130 125 15\nexpect-pixel 50 50 15\n"
             "expect-pixel 0 0 0\nkey a\nwait 1000\nexpect-pixel 0 0 8\n";
-        HeadlessResult made = makeHeadlessBackend(options);
-        if (!made.backend) std::exit(9);
-        setBackend(made.backend.get());
+        auto made = makeHeadlessBackend(options);
+        if (!made) std::exit(9);
+        setBackend(made->get());
         resetPointerDriver(false);
         pointerLayer = {};
         startGraphics();

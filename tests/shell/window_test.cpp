@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "platform/testing.h"
 #include "tests/support/processes.h"
 #include "tests/support/test_names.h"
 
@@ -141,9 +142,7 @@ class WindowTest : public ::testing::Test {
     const std::string shot = (dataDir / "shot.png").string();
     fs::remove(shot);
     x("import -window " + window + " png:" + shot);
-    fw::RgbImage image;
-    if (!fw::readRgbPng(shot, image)) image = {};
-    return image;
+    return fw::readRgbPng(shot).valueOr({});
   }
 
   static std::array<int, 3> at(const fw::RgbImage& image, int px, int py) {

@@ -210,20 +210,20 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Backend> active;
   if (useHeadless) {
-    HeadlessResult made = makeHeadlessBackend(headless);
-    if (!made.backend) {
-      std::fprintf(stderr, "platform_demo: %s\n", made.error.c_str());
+    auto made = makeHeadlessBackend(headless);
+    if (!made) {
+      std::fprintf(stderr, "platform_demo: %s\n", made.error().c_str());
       return 2;
     }
-    active = std::move(made.backend);
+    active = std::move(*made);
   } else {
 #ifdef FITWRIGHT_HAVE_SDL
-    SdlResult made = makeSdlBackend(window);
-    if (!made.backend) {
-      std::printf("EGA/VGA/CGA : %s\n", made.error.c_str());
+    auto made = makeSdlBackend(window);
+    if (!made) {
+      std::printf("EGA/VGA/CGA : %s\n", made.error().c_str());
       return 1;
     }
-    active = std::move(made.backend);
+    active = std::move(*made);
 #else
     std::fprintf(stderr, "platform_demo: built without a window backend; use --headless\n");
     return 1;
