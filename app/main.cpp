@@ -2,6 +2,7 @@
 // window or the headless backend and runs the shell with the screens.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,10 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/data_folder.h"
+#include "app/reports.h"
 #include "app/screens.h"
 #include "app/settings.h"
 #include "editor/editor.h"
@@ -23,6 +26,7 @@
 #include "platform/headless.h"
 #include "platform/result.h"
 #include "shell/shell.h"
+#include "tolerances/database.h"
 #if FITWRIGHT_HAVE_SDL
 #include "app/window_module.h"
 #endif
@@ -112,6 +116,21 @@ struct Options {
   bool help = false;
   bool version = false;
   const char* starArgument = nullptr;
+  // A command-line report (--fit, --search, --shrink-fit) and its own words.
+  int (*report)(const std::vector<std::string>& words) = nullptr;
+  std::vector<std::string> reportWords;
+};
+
+// The reports take every word after their option; the data folder's options
+// among them stay the program's.
+struct ReportOption {
+  std::string_view name;
+  int (*run)(const std::vector<std::string>& words);
+};
+constexpr ReportOption reportOptions[] = {
+    {"--fit", fw::app::runFitReport},
+    {"--search", fw::app::runSearchReport},
+    {"--shrink-fit", fw::app::runShrinkFitReport},
 };
 
 // A wrong command line: the reason, then the usage, on the standard error.
@@ -131,6 +150,25 @@ Options parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (options.report != nullptr) {
+      if (arg == "--user-tables") {
+        options.userTables = true;
+      } else if (arg == "--data-dir" && i + 1 < argc) {
+        options.dataDir = argv[++i];
+      } else if (arg.starts_with("--data-dir=")) {
+        options.dataDir = std::string(arg.substr(arg.find('=') + 1));
+      } else {
+        options.reportWords.emplace_back(arg);
+      }
+      if (options.dataDir && options.dataDir->empty()) usageError("--data-dir needs a folder");
+      continue;
+    }
+    if (const auto* report = std::find_if(std::begin(reportOptions), std::end(reportOptions),
+                                          [&](const ReportOption& r) { return r.name == arg; });
+        report != std::end(reportOptions)) {
+      options.report = report->run;
+      continue;
+    }
     // --option=value is --option value.
     std::optional<std::string> inlineValue;
     if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
@@ -250,6 +288,14 @@ int main(int argc, char** argv) {
   if (options.resetTables) {
     if (!dataDir) usageError("--reset-tables needs --data-dir");
     return fw::app::resetTables(*dataDir);
+  }
+
+  if (options.report != nullptr) {
+    // A report reads the tables and prints; it opens no window and writes nothing.
+    if (dataDir) fw::app::enterDataDir(*dataDir);
+    fw::app::reportRuntimeErrors(dataDir.value_or(""), nullptr);
+    fw::loadDatabase();
+    fw::endProgram(options.report(options.reportWords));
   }
 
   if (options.headlessScript) activeBackend = makeScriptedBackend(options);
