@@ -116,47 +116,21 @@ void startUp() {
 // The outer loop's wait; returns with the click point in (x0, y0).
 void outerWait() {
   shell.currentScreen = calculationTab;
-  input.lastKey = noKey;
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  do {
-    pollInput();
-    if (shell.startupClickPending) {
-      // The first tab opens by itself after start-up.
-      input.buttons = 1;
-      input.x = 50;
-      input.y = 15;
-      shell.startupClickPending = false;
-    }
-  } while (input.buttons == 0);
+  // Continuing in the quit dialog opens the first tab, whatever was clicked there.
+  const bool click = waitForClick(true, [] {
+    if (!shell.startupClickPending) return;
+    // The first tab opens by itself after start-up.
+    input.buttons = 1;
+    input.x = 50;
+    input.y = 15;
+    shell.startupClickPending = false;
+  });
   shell.x0 = input.x;
   shell.y0 = input.y;
-
-  if (input.lastKey != noKey) {
-    input.buttons = 0;
-    if (input.lastKey == escKey) {
-      clearClock();
-      quitDialog();
-      input.lastKey = noKey;
-      input.buttons = 0;  // continuing opens the first tab, whatever was clicked in the dialog
-    }
-  }
-  const int x0 = shell.x0, y0 = shell.y0;
-  if (input.buttons == 1 && y0 > 6 && y0 <= 25) {
-    if (x0 > 8 && x0 <= 110)
-      shell.currentScreen = calculationTab;
-    else if (x0 > 110 && x0 <= 214)
-      shell.currentScreen = searchTab;
-    else if (x0 > 214 && x0 <= 318)
-      shell.currentScreen = editorTab;
-    else if (x0 > 318 && x0 <= 422)
-      shell.currentScreen = verificationTab;
-    else if (x0 > 422 && x0 <= 526)
-      shell.currentScreen = settingsTab;
-  }
-  if (input.buttons == 1 && x0 > 603 && x0 < 635 && y0 > 7 && y0 < 27) {
+  if (!click) return;
+  if (const int tab = tabAt(shell.x0, shell.y0, 25); tab != 0)
+    shell.currentScreen = static_cast<std::int16_t>(tab);
+  if (onCloseButton(shell.x0, shell.y0)) {
     closeButtonAction();
     showPointer();
   }

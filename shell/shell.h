@@ -49,22 +49,27 @@ extern IdleTimer idle;
 void pollInput();
 void clearIdleTimer();
 
-// The wait every screen loop uses: prepares InputState, polls until a button
-// or a key, takes the click point and turns a key into no click. With
-// escOpensQuit, Esc runs clearClock and quitDialog and lastKey becomes noKey.
-// Returns true when the left button alone is down (a click to act on).
-bool waitForClick(bool escOpensQuit = true);
-// The same wait, calling afterIdlePoll after each poll that reports no button
-// or key: a spin button commits there a step whose release came while waiting.
-bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll);
+// The poll loop under every wait: clears input's buttons and position, then
+// calls poll and afterPoll (when set) in turn until a poll leaves a button or
+// a key (input.buttons non-zero). afterPoll sees each poll's result in input.
+void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll);
+
+// The wait every screen loop uses: clears lastKey, polls with pollInput until
+// a button or a key (afterPoll runs after each poll: a spin button commits
+// there a step whose release came while waiting), takes the click point and
+// turns a key into no click. With escOpensQuit, Esc runs clearClock and
+// quitDialog and lastKey becomes noKey. Returns true when the left button
+// alone is down (a click to act on).
+bool waitForClick(bool escOpensQuit = true, const std::function<void()>& afterPoll = {});
 
 // The tab under a click at (x, y) for screens whose tab zones end at maxY
 // (24 or 25): 1..5, or 0 when no tab is there.
 int tabAt(int x, int y, int maxY = 24);
 // True on the close button's zone (604..634, 8..26).
 bool onCloseButton(int x, int y);
-// The close button's action: pressed image, 80 ms, normal image, quitDialog,
-// pointer to (320, 240).
+// The close button's press: pointer hidden, pressed image, 80 ms, normal image.
+void pressCloseButton();
+// The close button's action: pressCloseButton, quitDialog, pointer to (320, 240).
 void closeButtonAction();
 
 // Start-up up to the database: graphics, mouse detection and the pointer test

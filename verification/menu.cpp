@@ -73,10 +73,6 @@ void verificationMenu() {
   drawButtons();
   showPointer();
   do {
-    input.function = 3;
-    input.buttons = 0;
-    input.clickX = 0;
-    input.clickY = 0;
     readButtonReleases(leftButton);
     // Esc opens the quit dialog; staying in the program keeps the menu.
     if (!waitForClick(true)) continue;
