@@ -73,14 +73,14 @@ bool waitForClick(bool escOpensQuit, const std::function<void()>& afterPoll) {
   return input.buttons == 1;
 }
 
-int tabAt(int x, int y, int maxY) {
-  if (y < 7 || y > maxY) return 0;
-  if (x >= 9 && x <= 110) return 1;
-  if (x >= 111 && x <= 214) return 2;
-  if (x >= 215 && x <= 318) return 3;
-  if (x >= 319 && x <= 422) return 4;
-  if (x >= 423 && x <= 526) return 5;
-  return 0;
+ScreenId tabAt(int x, int y, int maxY) {
+  if (y < 7 || y > maxY) return noScreen;
+  if (x >= 9 && x <= 110) return calculationTab;
+  if (x >= 111 && x <= 214) return searchTab;
+  if (x >= 215 && x <= 318) return editorTab;
+  if (x >= 319 && x <= 422) return verificationTab;
+  if (x >= 423 && x <= 526) return settingsTab;
+  return noScreen;
 }
 
 bool onCloseButton(int x, int y) {

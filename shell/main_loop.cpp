@@ -17,18 +17,13 @@ ShellState shell;
 
 namespace {
 
-ScreenRoutines routines;  // the screens, with stand-ins for the missing ones
+ScreenRoutines routines;  // the screens, from runProgram
 bool databaseOpen = false;
 
 void fillBar(int x1, int y1, int x2, int y2, int colour) {
   setFillStyle(1, colour);
   bar(x1, y1, x2, y2);
 }
-
-void noAccessPrompt() {
-  shell.promptAccepted = false;
-}
-void noPictureReset() {}
 
 // Shown when no pointer is drawn; ends the program after a key.
 [[noreturn]] void mouseMessage() {
@@ -71,7 +66,7 @@ void startGraphics() {
   pointerLayer.mousePresent = resetMouse() != 0;
 
   shell.startupClickPending = true;
-  shell.nextTab = 0;
+  shell.nextTab = noScreen;
   shell.x0 = 50;
   shell.y0 = 0;
   shell.accessGranted = false;
@@ -128,8 +123,8 @@ void outerWait() {
   shell.x0 = input.x;
   shell.y0 = input.y;
   if (!click) return;
-  if (const int tab = tabAt(shell.x0, shell.y0, 25); tab != 0)
-    shell.currentScreen = static_cast<std::int16_t>(tab);
+  if (const ScreenId tab = tabAt(shell.x0, shell.y0, 25); tab != noScreen)
+    shell.currentScreen = tab;
   if (onCloseButton(shell.x0, shell.y0)) {
     closeButtonAction();
     showPointer();
@@ -156,14 +151,14 @@ void dispatchPass() {
       fillBar(30, 30, 625, 220, lightGrey);
       showPointer();
     }
-    shell.nextTab = 0;
+    shell.nextTab = noScreen;
   }
 
   if (shell.currentScreen == searchTab) {
     drawTabBar(searchTab);
     setPointerPosition(shell.x0, 26);
     routines.searchScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
   }
 
   if (shell.currentScreen == editorTab) {
@@ -191,7 +186,7 @@ void dispatchPass() {
     hidePointer();
     fillBar(10, 30, 626, 220, lightGrey);
     setColor(darkGrey);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
@@ -202,7 +197,7 @@ void dispatchPass() {
     setColor(darkGrey);
     hidePointer();
     fillBar(5, 220, 635, 380, white);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
@@ -212,28 +207,12 @@ void dispatchPass() {
     setPointerPosition(shell.x0, 26);
     setColor(darkGrey);
     settingsScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 }
 
 }  // namespace
-
-void placeholderScreen() {
-  // Stand-in for a tab whose screen is not built yet.
-  showPointer();
-  for (;;) {
-    if (!waitForClick()) continue;
-    const int tab = tabAt(input.clickX, input.clickY, 25);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
-      shell.currentScreen = static_cast<std::int16_t>(tab);
-      input.lastKey = noKey;
-      return;
-    }
-    if (onCloseButton(input.clickX, input.clickY)) closeButtonAction();
-  }
-}
 
 void exitProgram() {
   if (databaseOpen) {
@@ -254,13 +233,6 @@ void failGraphicsStart(const char* name, const char* reason) {
 
 void runProgram(const ScreenRoutines& screens, const char* starArgument) {
   routines = screens;
-  if (!routines.calculationScreen) routines.calculationScreen = placeholderScreen;
-  if (!routines.searchScreen) routines.searchScreen = placeholderScreen;
-  if (!routines.editorScreen) routines.editorScreen = placeholderScreen;
-  if (!routines.askAccessCode) routines.askAccessCode = noAccessPrompt;
-  if (!routines.keyboardEntry) routines.keyboardEntry = placeholderScreen;
-  if (!routines.verificationMenu) routines.verificationMenu = placeholderScreen;
-  if (!routines.resetAssemblyPicture) routines.resetAssemblyPicture = noPictureReset;
   idle.starCount = starCountFromArgument(starArgument);
 
   startUp();
@@ -268,7 +240,7 @@ void runProgram(const ScreenRoutines& screens, const char* starArgument) {
     outerWait();
     do {
       dispatchPass();
-    } while (shell.nextTab != 0);
+    } while (shell.nextTab != noScreen);
     shell.currentScreen = noScreen;
   }
 }

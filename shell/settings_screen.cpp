@@ -126,9 +126,8 @@ void settingsScreen() {
       creditsShown = true;
       continue;
     }
-    const int tab = tabAt(x, y, 24);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    if (const ScreenId tab = tabAt(x, y, 24); tab != noScreen) {
+      shell.nextTab = tab;
       break;
     }
     if (onCloseButton(x, y)) closeButtonAction();

@@ -127,7 +127,7 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
       }
       showPointer();
     } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
       pressCloseButton();

@@ -140,7 +140,6 @@ inline constexpr int bannerMaxChars = 199;    // characters of the text used
 // The banner's own glyph of a code page 437 code (the blank glyph for codes
 // without one): 10 pixels high, dark ink on white.
 const Image& bannerGlyph(unsigned char code);
-bool hasBannerGlyph(unsigned char code);
 // Scrolls the text right to left through a white field between x1 and x2 with
 // glyph tops at y, until it has passed `passes` times, a key is pressed (read
 // and discarded) or a mouse button is released. Restores the screen under it
