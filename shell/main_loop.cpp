@@ -1,8 +1,8 @@
 // Start-up, the main loop that serves one screen per tab, and the exit sequence.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/fatal.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -52,8 +52,7 @@ void fillBar(int x1, int y1, int x2, int y2, int colour) {
     delayMs(200);
   }
   closeGraphics();
-  std::fflush(stdout);
-  std::exit(0);
+  endProgram(0);
 }
 
 }  // namespace
@@ -221,14 +220,15 @@ void exitProgram() {
   }
   setTextStyle(bitmapFont, horizontalDir, 1);
   closeGraphics();
-  std::fflush(stdout);
-  std::exit(0);
+  endProgram(0);
 }
 
 void failGraphicsStart(const char* name, const char* reason) {
-  std::printf("%s : %s\n", name, reason);
-  std::fflush(stdout);
-  std::exit(1);
+  // No graphics, so no French window either: the terminal line alone.
+  FatalError error;
+  error.status = 1;
+  error.stdoutLine = std::string(name) + " : " + reason;
+  failProgram(error);
 }
 
 void runProgram(const ScreenRoutines& screens, const char* starArgument) {

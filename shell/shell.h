@@ -88,7 +88,10 @@ struct ScreenSaverRun {
 };
 extern ScreenSaverRun lastSaverRun;
 void settingsScreen();
-void exitProgram();  // never returns
+// The normal end: closes the database and the graphics, then endProgram(0).
+[[noreturn]] void exitProgram();
+// The graphics could not start: prints "name : reason" and ends with status 1
+// through failProgram.
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);
 
 // Built-in images of the shell: the arrow pointer (hot spot at its tip, (0, 0))
