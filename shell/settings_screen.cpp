@@ -77,7 +77,7 @@ void settingsScreen() {
   hidePointer();
   setTextStyle(smallFont, horizontalDir, 4);
   drawFrame(17, 54, 195, 35);
-  drawField(130, 62, 60, 20, 1);
+  drawField(130, 62, 60, 20);
   writeDelay(shown);
   setColor(darkGrey);
   outTextXY(35, 65, "Economiseur");

@@ -62,6 +62,10 @@ void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll);
 // alone is down (a click to act on).
 bool waitForClick(bool escOpensQuit = true, const std::function<void()>& afterPoll = {});
 
+// Top-left of the close button's key cap (closeButtonImage), pixels.
+inline constexpr int closeButtonX = 604;
+inline constexpr int closeButtonY = 6;
+
 // The tab under a click at (x, y) for screens whose tab zones end at maxY
 // (24 or 25): calculationTab..settingsTab, or noScreen when no tab is there.
 ScreenId tabAt(int x, int y, int maxY = 24);

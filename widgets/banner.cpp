@@ -21,7 +21,7 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
   const Image saved = getImage(saveX, saveY, x2 + 12, y + 19);
   setFillStyle(1, backgroundColour);
   bar(saveX, saveY, x2 + 12, y + 19);
-  drawField(x1 - 2, y - 7, x2 - x1 + 8, 20, 1);
+  drawField(x1 - 2, y - 7, x2 - x1 + 8, 20);
   showPointer();
 
   std::vector<const Image*> glyphs;
