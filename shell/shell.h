@@ -81,7 +81,11 @@ void closeButtonAction();
 // and the screen frame. runProgram calls it first.
 void startGraphics();
 
-void drawTabBar(int type);  // 1..5, 31, 32
+// drawTabBar's type for the chart: the verification panel at full height.
+inline constexpr int chartPanel = 32;
+// A tab selected (calculationTab..settingsTab), or the verification panel made
+// taller: keyboardEntryScreen (to 379) or chartPanel (to 472).
+void drawTabBar(int type);
 void quitDialog();
 void screenSaver(int backgroundColour);
 // What the last screen-saver run did; owned by the shell.
