@@ -1,4 +1,4 @@
-// The shared polled input state.
+// The shared polled input state, InputState's one instance.
 #include "platform/input.h"
 
 namespace fw {

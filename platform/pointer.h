@@ -4,6 +4,9 @@
 // pointer into the graphics surface itself, with a save-under: while shown, the
 // pointer's pixels are in the surface (getPixel sees them), and drawing under it
 // leaves the traces that a real driver leaves when the pointer moves away.
+// The program calls the named functions at the end (hide, show, position,
+// range, shape, presses, releases, one poll); the driver's registers are in
+// platform/mouse_driver.h.
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
 // Input polling: one poll of pointer, clock and keyboard, the idle timer that
-// starts the screen saver, and the wait that every screen loop uses.
+// starts the screen saver, the one poll loop and the wait every screen loop
+// uses, and the hit tests and press of the controls every screen shares (the
+// tabs and the close button).
 #include <cstddef>
 #include <iterator>
 

@@ -1,4 +1,5 @@
-// Start-up, the main loop that serves one screen per tab, and the exit sequence.
+// Start-up (graphics, pointer test, screen frame), the main loop that serves
+// one screen per tab, and the program's normal and failed ends.
 #include <string>
 #include <string_view>
 

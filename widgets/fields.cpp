@@ -1,4 +1,4 @@
-// Sunken value fields, grooved frames and region fill.
+// Sunken value fields (drawn and erased), grooved frames and region fill.
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"

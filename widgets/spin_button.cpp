@@ -1,4 +1,5 @@
-// Spin buttons: the three built-in images and the animation of one step.
+// Spin buttons: the three built-in images, the cell under a click, and the
+// animation of one step with the auto-repeat of a held button.
 #include <string_view>
 
 #include "platform/clock.h"
