@@ -9,6 +9,7 @@ inline constexpr int noKey = '.';  // lastKey when no key was read
 inline constexpr int escKey = 27;
 inline constexpr int enterKey = 13;
 inline constexpr int backspaceKey = 8;
+inline constexpr int extendedKey = 0;  // an extended key's first code; its scan code follows
 
 // One shared instance, written by pollInput and the screens' waits.
 struct InputState {

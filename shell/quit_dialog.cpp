@@ -118,7 +118,7 @@ void quitDialog() {
     const int code = readKey();
     // An extended key is 0 and its scan code; neither half is a choice
     // (PgDn's code is that of "Q", F9's that of "C").
-    if (code == 0) {
+    if (code == extendedKey) {
       (void)readKey();
       return;
     }

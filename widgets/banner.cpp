@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "widgets/widgets.h"
@@ -48,7 +49,7 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
     int buttons = 0, px = 0, py = 0;
     readPointer(buttons, px, py);
     if (keyPressed()) {
-      if (readKey() == 0) readKey();  // an extended key: its scan code too
+      if (readKey() == extendedKey) readKey();  // its scan code too
       stop = true;
     }
     // The banner is drawn without hiding the pointer, which is kept off it.

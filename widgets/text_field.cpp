@@ -143,7 +143,7 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       // A decimal comma is the decimal point: the field shows what is stored.
       if (key == ',' && !nameMode) key = '.';
       if (key != escKey && key != enterKey && text.empty() && !nameMode) clearValueArea(x, y);
-      if (key == 0) {
+      if (key == extendedKey) {
         readKey();  // the extended key's scan code: ignored
         continue;
       }
