@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/mouse_driver.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/test_names.h"
 
@@ -54,11 +55,10 @@ TEST_F(PointerTest, ResetAnswersPresenceAndButtonCount) {
   regs = call(4, 7, 100, 100);
   EXPECT_EQ(regs.cx, 100);
   EXPECT_NE(pointerDriver.x, 100);
-  // resetMouse passes the cleared InputState words and keeps the reply there.
+  // resetMouse returns the status and keeps the reply's other words in InputState.
   resetPointerDriver(true);
   input.x = 55;
   EXPECT_EQ(resetMouse(), -1);
-  EXPECT_EQ(input.function, -1);
   EXPECT_EQ(input.buttons, 2);
 }
 
@@ -140,6 +140,12 @@ TEST_F(PointerTest, LayerDoesNothingWithoutAMouse) {
   MouseRegisters regs{0, 0, 0, 0};
   mouseCall(regs);
   EXPECT_EQ(regs.ax, -1);
+  // So does the shell's poll, which reads the held buttons into InputState.
+  userPressesButton(leftButton);
+  input.buttons = 0;
+  pollPointer();
+  EXPECT_EQ(input.buttons, 1);
+  EXPECT_EQ(input.x, pointerDriver.x);
 }
 
 TEST_F(PointerTest, SaveUnderRestoresAndLeavesDriverTraces) {
@@ -224,7 +230,11 @@ TEST_F(PointerTest, PressAndReleaseCountersResetWhenRead) {
   EXPECT_EQ(regs.bx, 1);
   EXPECT_EQ(regs.cx, 10);
   EXPECT_EQ(regs.dx, 20);
-  EXPECT_EQ(readButtonPresses(rightButton), 1);
+  userMovesPointer(50, 60);
+  const ButtonPresses right = readButtonPressesAt(rightButton);
+  EXPECT_EQ(right.count, 1);
+  EXPECT_EQ(right.x, 30) << "where the press was, not where the pointer is";
+  EXPECT_EQ(right.y, 40);
   EXPECT_EQ(pointerLayer.pressCount[rightButton], 1);
   EXPECT_EQ(readButtonPresses(rightButton), 0);
   int held = 0, px = 0, py = 0;

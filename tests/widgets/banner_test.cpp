@@ -12,6 +12,7 @@
 #include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw::test {
 namespace {
