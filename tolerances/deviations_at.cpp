@@ -1,3 +1,5 @@
+// The values of a position at a size: where a size falls among the stored
+// ranges and the standard's steps, and the pair used there with its source.
 #include "tolerances/deviations_at.h"
 
 #include "tolerances/iso_reference.h"
@@ -21,18 +23,25 @@ SizePlace sizePlaceOf(double sizeMm) {
   return place;
 }
 
-RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
-                             const SizePlace& place) {
+PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations stored,
+                                    const SizePlace& place) {
   if (place.range == 0) return {};
-  // In the step of the range's upper limit the stored pair is used either way.
-  if (place.rangeStep < 0 || place.sizeStep < 0 || place.sizeStep == place.rangeStep) return stored;
+  const auto r = static_cast<std::size_t>(place.range);
+  const PlacedDeviations fromBase{stored, {false, rangeBoundsMm[r - 1], rangeBoundsMm[r]}};
+  if (place.rangeStep < 0) return fromBase;
   const int referenceClass = referenceClassOf(name);
-  if (referenceClass < 0) return stored;
+  if (referenceClass < 0) return fromBase;
   const ReferenceLimits top = referenceLimits(referenceClass, place.rangeStep);
-  if (top.upper != stored.upper || top.lower != stored.lower) return stored;  // NaN differs too
+  if (top.upper != stored.upper || top.lower != stored.lower) return fromBase;  // NaN differs too
+  // The stored pair is the standard's on the step of the range's upper limit.
+  const auto stepOf = [](int step) {
+    return DeviationsSource{true, referenceStepOverMm(step), referenceStepUpToMm(step)};
+  };
+  if (place.sizeStep < 0) return fromBase;
+  if (place.sizeStep == place.rangeStep) return {stored, stepOf(place.rangeStep)};
   const ReferenceLimits fine = referenceLimits(referenceClass, place.sizeStep);
-  if (!fine.defined()) return stored;
-  return {fine.upper, fine.lower};
+  if (!fine.defined()) return fromBase;
+  return {{fine.upper, fine.lower}, stepOf(place.sizeStep)};
 }
 
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm) {

@@ -26,9 +26,35 @@ struct SizePlace {
 };
 SizePlace sizePlaceOf(double sizeMm);
 
+// Where the pair used at a size comes from: the standard's values on one of
+// its steps, or the stored pair of the size's range (edited, unknown to the
+// standard, or a range without finer steps that the stored pair does not
+// match).
+struct DeviationsSource {
+  bool standard = false;  // the standard's values on the step overMm..upToMm
+  double overMm = 0;      // lower (exclusive) end of that step or of the stored range, mm
+  double upToMm = 0;      // upper (inclusive) end, mm; 0 when the size has no range
+};
+
+// A pair with its source.
+struct PlacedDeviations {
+  RangeDeviations pair;
+  DeviationsSource source;
+};
+
 // The pair of position `name` at the place, from the stored pair of its range
-// (`stored`, as read for place.range). Zero deviations when the size has no range.
-RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored, const SizePlace& place);
+// (`stored`, as read for place.range), and where it comes from. Zero
+// deviations when the size has no range. deviationsAt gives the same pair.
+PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations stored,
+                                    const SizePlace& place);
+inline RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
+                                    const SizePlace& place) {
+  // The stored pair stands whenever no finer step could replace it; the scans
+  // of a search take this way for most sizes without a name lookup.
+  if (place.range == 0) return {};
+  if (place.rangeStep < 0 || place.sizeStep < 0 || place.sizeStep == place.rangeStep) return stored;
+  return placedDeviationsAt(name, stored, place).pair;
+}
 // The same from a whole stored table.
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm);
 
