@@ -189,7 +189,7 @@ bool pageWait(const PageButton& button, ListingState& state) {
       showPointer();
       stop = true;
     } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
-      shell.currentScreen = static_cast<std::int16_t>(tab);
+      shell.currentScreen = static_cast<ScreenId>(tab);
       stop = true;
     }
   }
@@ -278,7 +278,7 @@ void editorScreen() {
       } else if (y >= buttonRowY2) {
         kind = 0;
       } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
-        shell.currentScreen = static_cast<std::int16_t>(tab);
+        shell.currentScreen = static_cast<ScreenId>(tab);
         input.lastKey = escKey;
       } else if (onCloseButton(x, y)) {
         hidePointer();

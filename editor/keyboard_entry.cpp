@@ -345,7 +345,7 @@ void entryLoop(EntryKind kind, CellColours& colours) {
       setPointerPosition(x, y);
       showPointer();
     } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onStoreButton(x, y)) {
       if (tableIncomplete(kind)) {
@@ -391,7 +391,7 @@ void installDatabaseHooks() {
 
 void keyboardEntry() {
   installDatabaseHooks();
-  shell.nextTab = 0;
+  shell.nextTab = noScreen;
   db.selectedBore.clear();
   db.selectedShaft.clear();
   hidePointer();

@@ -234,7 +234,7 @@ void calculationScreen() {
   fill(boreValue, white);
   fill(shaftValue, white);
   showPointer();
-  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  shell.nextTab = static_cast<ScreenId>(nextTab);
   input.lastKey = noKey;
 }
 

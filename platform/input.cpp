@@ -3,6 +3,6 @@
 
 namespace fw {
 
-InputState input{3, 0, 0, 0, noKey, 0, 0};
+InputState input{0, 0, 0, noKey, 0, 0};
 
 }  // namespace fw

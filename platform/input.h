@@ -12,7 +12,6 @@ inline constexpr int backspaceKey = 8;
 
 // One shared instance, written by pollInput and the screens' waits.
 struct InputState {
-  std::int16_t function;        // driver function of the poll: always 3
   std::int16_t buttons;         // held at the last poll: bit 0 left, bit 1 right; 1 after a key
   std::int16_t x, y;            // pointer position at the last poll, pixels
   int lastKey;                  // code page 437 code of the last key read; noKey for none

@@ -19,14 +19,7 @@ void clearIdleTimer() {
 }
 
 void pollInput() {
-  MouseRegisters regs{3, input.buttons, input.x, input.y};
-  mouseCall(regs);
-  // Only the reply words matter; the poll always asks for function 3.
-  input.function = 3;
-  input.buttons = regs.bx;
-  input.x = regs.cx;
-  input.y = regs.dx;
-
+  pollPointer();
   drawClock();
 
   // One key per poll: an extended key gives 0 now and its code at the next poll.
@@ -53,20 +46,19 @@ void pollInput() {
   idle.lastY = input.y;
 }
 
-bool waitForClick(bool escOpensQuit) {
-  return waitForClick(escOpensQuit, {});
-}
-
-bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll) {
-  input.function = 3;
+void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll) {
   input.buttons = 0;
   input.x = 0;
   input.y = 0;
-  input.lastKey = noKey;
   do {
-    pollInput();
-    if (input.buttons == 0 && afterIdlePoll) afterIdlePoll();
+    poll();
+    if (afterPoll) afterPoll();
   } while (input.buttons == 0);
+}
+
+bool waitForClick(bool escOpensQuit, const std::function<void()>& afterPoll) {
+  input.lastKey = noKey;
+  pollUntilButton(pollInput, afterPoll);
   input.clickX = input.x;
   input.clickY = input.y;
   if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click
@@ -81,25 +73,29 @@ bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll)
   return input.buttons == 1;
 }
 
-int tabAt(int x, int y, int maxY) {
-  if (y < 7 || y > maxY) return 0;
-  if (x >= 9 && x <= 110) return 1;
-  if (x >= 111 && x <= 214) return 2;
-  if (x >= 215 && x <= 318) return 3;
-  if (x >= 319 && x <= 422) return 4;
-  if (x >= 423 && x <= 526) return 5;
-  return 0;
+ScreenId tabAt(int x, int y, int maxY) {
+  if (y < 7 || y > maxY) return noScreen;
+  if (x >= 9 && x <= 110) return calculationTab;
+  if (x >= 111 && x <= 214) return searchTab;
+  if (x >= 215 && x <= 318) return editorTab;
+  if (x >= 319 && x <= 422) return verificationTab;
+  if (x >= 423 && x <= 526) return settingsTab;
+  return noScreen;
 }
 
 bool onCloseButton(int x, int y) {
   return x >= 604 && x <= 634 && y >= 8 && y <= 26;
 }
 
-void closeButtonAction() {
+void pressCloseButton() {
   hidePointer();
   putImage(604, 6, closeButtonPressedImage());
   delayMs(80);
   putImage(604, 6, closeButtonImage());
+}
+
+void closeButtonAction() {
+  pressCloseButton();
   quitDialog();
   setPointerPosition(320, 240);
 }

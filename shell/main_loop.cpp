@@ -17,18 +17,13 @@ ShellState shell;
 
 namespace {
 
-ScreenRoutines routines;  // the screens, with stand-ins for the missing ones
+ScreenRoutines routines;  // the screens, from runProgram
 bool databaseOpen = false;
 
 void fillBar(int x1, int y1, int x2, int y2, int colour) {
   setFillStyle(1, colour);
   bar(x1, y1, x2, y2);
 }
-
-void noAccessPrompt() {
-  shell.promptAccepted = false;
-}
-void noPictureReset() {}
 
 // Shown when no pointer is drawn; ends the program after a key.
 [[noreturn]] void mouseMessage() {
@@ -71,7 +66,7 @@ void startGraphics() {
   pointerLayer.mousePresent = resetMouse() != 0;
 
   shell.startupClickPending = true;
-  shell.nextTab = 0;
+  shell.nextTab = noScreen;
   shell.x0 = 50;
   shell.y0 = 0;
   shell.accessGranted = false;
@@ -116,47 +111,21 @@ void startUp() {
 // The outer loop's wait; returns with the click point in (x0, y0).
 void outerWait() {
   shell.currentScreen = calculationTab;
-  input.lastKey = noKey;
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  do {
-    pollInput();
-    if (shell.startupClickPending) {
-      // The first tab opens by itself after start-up.
-      input.buttons = 1;
-      input.x = 50;
-      input.y = 15;
-      shell.startupClickPending = false;
-    }
-  } while (input.buttons == 0);
+  // Continuing in the quit dialog opens the first tab, whatever was clicked there.
+  const bool click = waitForClick(true, [] {
+    if (!shell.startupClickPending) return;
+    // The first tab opens by itself after start-up.
+    input.buttons = 1;
+    input.x = 50;
+    input.y = 15;
+    shell.startupClickPending = false;
+  });
   shell.x0 = input.x;
   shell.y0 = input.y;
-
-  if (input.lastKey != noKey) {
-    input.buttons = 0;
-    if (input.lastKey == escKey) {
-      clearClock();
-      quitDialog();
-      input.lastKey = noKey;
-      input.buttons = 0;  // continuing opens the first tab, whatever was clicked in the dialog
-    }
-  }
-  const int x0 = shell.x0, y0 = shell.y0;
-  if (input.buttons == 1 && y0 > 6 && y0 <= 25) {
-    if (x0 > 8 && x0 <= 110)
-      shell.currentScreen = calculationTab;
-    else if (x0 > 110 && x0 <= 214)
-      shell.currentScreen = searchTab;
-    else if (x0 > 214 && x0 <= 318)
-      shell.currentScreen = editorTab;
-    else if (x0 > 318 && x0 <= 422)
-      shell.currentScreen = verificationTab;
-    else if (x0 > 422 && x0 <= 526)
-      shell.currentScreen = settingsTab;
-  }
-  if (input.buttons == 1 && x0 > 603 && x0 < 635 && y0 > 7 && y0 < 27) {
+  if (!click) return;
+  if (const ScreenId tab = tabAt(shell.x0, shell.y0, 25); tab != noScreen)
+    shell.currentScreen = tab;
+  if (onCloseButton(shell.x0, shell.y0)) {
     closeButtonAction();
     showPointer();
   }
@@ -182,14 +151,14 @@ void dispatchPass() {
       fillBar(30, 30, 625, 220, lightGrey);
       showPointer();
     }
-    shell.nextTab = 0;
+    shell.nextTab = noScreen;
   }
 
   if (shell.currentScreen == searchTab) {
     drawTabBar(searchTab);
     setPointerPosition(shell.x0, 26);
     routines.searchScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
   }
 
   if (shell.currentScreen == editorTab) {
@@ -217,7 +186,7 @@ void dispatchPass() {
     hidePointer();
     fillBar(10, 30, 626, 220, lightGrey);
     setColor(darkGrey);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
@@ -228,7 +197,7 @@ void dispatchPass() {
     setColor(darkGrey);
     hidePointer();
     fillBar(5, 220, 635, 380, white);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
@@ -238,28 +207,12 @@ void dispatchPass() {
     setPointerPosition(shell.x0, 26);
     setColor(darkGrey);
     settingsScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 }
 
 }  // namespace
-
-void placeholderScreen() {
-  // Stand-in for a tab whose screen is not built yet.
-  showPointer();
-  for (;;) {
-    if (!waitForClick()) continue;
-    const int tab = tabAt(input.clickX, input.clickY, 25);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
-      shell.currentScreen = static_cast<std::int16_t>(tab);
-      input.lastKey = noKey;
-      return;
-    }
-    if (onCloseButton(input.clickX, input.clickY)) closeButtonAction();
-  }
-}
 
 void exitProgram() {
   if (databaseOpen) {
@@ -280,13 +233,6 @@ void failGraphicsStart(const char* name, const char* reason) {
 
 void runProgram(const ScreenRoutines& screens, const char* starArgument) {
   routines = screens;
-  if (!routines.calculationScreen) routines.calculationScreen = placeholderScreen;
-  if (!routines.searchScreen) routines.searchScreen = placeholderScreen;
-  if (!routines.editorScreen) routines.editorScreen = placeholderScreen;
-  if (!routines.askAccessCode) routines.askAccessCode = noAccessPrompt;
-  if (!routines.keyboardEntry) routines.keyboardEntry = placeholderScreen;
-  if (!routines.verificationMenu) routines.verificationMenu = placeholderScreen;
-  if (!routines.resetAssemblyPicture) routines.resetAssemblyPicture = noPictureReset;
   idle.starCount = starCountFromArgument(starArgument);
 
   startUp();
@@ -294,7 +240,7 @@ void runProgram(const ScreenRoutines& screens, const char* starArgument) {
     outerWait();
     do {
       dispatchPass();
-    } while (shell.nextTab != 0);
+    } while (shell.nextTab != noScreen);
     shell.currentScreen = noScreen;
   }
 }

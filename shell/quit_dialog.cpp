@@ -88,31 +88,23 @@ void quitDialog() {
   setPointerPosition(260, 240);
   showPointer();
 
+  // The dialog polls the pointer and the keys alone: no clock, no screen saver.
   char choice = '.';
+  const auto readChoiceKey = [&] {
+    if (!keyPressed()) return;
+    const int code = readKey();
+    // An extended key is 0 and its scan code; neither half is a choice
+    // (PgDn's code is that of "Q", F9's that of "C").
+    if (code == 0) {
+      (void)readKey();
+      return;
+    }
+    choice = static_cast<char>(std::toupper(code & 0xFF));
+    input.buttons = 1;
+  };
   for (;;) {
     choice = '.';
-    input.function = 3;
-    input.buttons = 0;
-    input.x = 0;
-    input.y = 0;
-    while (input.buttons == 0) {
-      MouseRegisters regs{3, input.buttons, input.x, input.y};
-      mouseCall(regs);
-      input.buttons = regs.bx;
-      input.x = regs.cx;
-      input.y = regs.dx;
-      if (keyPressed()) {
-        const int code = readKey();
-        // An extended key is 0 and its scan code; neither half is a choice
-        // (PgDn's code is that of "Q", F9's that of "C").
-        if (code == 0) {
-          (void)readKey();
-          continue;
-        }
-        choice = static_cast<char>(std::toupper(code & 0xFF));
-        input.buttons = 1;
-      }
-    }
+    pollUntilButton(pollPointer, readChoiceKey);
     if (choice != '.') input.buttons = 0;
     if (choice == escKey) choice = 'Q';
     if (choice == 'Q' || choice == 'C') break;

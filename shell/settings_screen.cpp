@@ -102,12 +102,14 @@ void settingsScreen() {
   for (;;) {
     commitOnRelease();
     (void)readButtonReleases(leftButton);
-    if (!waitForClick(true, commitOnRelease)) continue;
+    if (!waitForClick(true, [&] {
+          if (input.buttons == 0) commitOnRelease();
+        }))
+      continue;
     const int x = input.clickX, y = input.clickY;
 
-    const bool upCell = x >= 196 && x <= 207 && y >= 64 && y <= 72;
-    const bool downCell = x >= 196 && x <= 207 && y >= 74 && y <= 82;
-    if (upCell || downCell) {
+    if (const int cell = spinCellAt(spinX, spinY, x, y); cell != 0) {
+      const bool upCell = cell > 0;
       animateSpinStep(stepper, spinX, spinY, upCell);
       fillBar(135, 65, 185, 78, white);
       shown += upCell ? 1 : -1;
@@ -124,9 +126,8 @@ void settingsScreen() {
       creditsShown = true;
       continue;
     }
-    const int tab = tabAt(x, y, 24);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    if (const ScreenId tab = tabAt(x, y, 24); tab != noScreen) {
+      shell.nextTab = tab;
       break;
     }
     if (onCloseButton(x, y)) closeButtonAction();

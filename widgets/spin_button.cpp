@@ -116,10 +116,11 @@ void animateSpinStepDelay(int x, int y, bool up, int delay) {
   delayMs(delay);
 }
 
-void animateSpinStep(SpinStepper& stepper, int x, int y, bool up) {
-  animateSpinStepDelay(x, y, up, stepper.fastMode ? 10 : 80);
+void animateSpinStep(SpinStepper& stepper, int x, int y, bool up, int speedUp) {
+  animateSpinStepDelay(x, y, up, spinStepMs - (speedUp >= 0 ? stepper.speedUpMs : 0));
+  if (speedUp < 0) return;
   stepper.stepCount += 1;
-  stepper.fastMode = stepper.stepCount >= 6;
+  stepper.speedUpMs = stepper.stepCount >= 6 ? speedUp : 0;
 }
 
 }  // namespace fw

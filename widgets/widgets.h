@@ -90,14 +90,18 @@ const Image& spinDownPressedImage();
 // lower, 0 neither.
 int spinCellAt(int x, int y, int px, int py);
 
+// The press-and-hold state of a spin button; reset on each release.
 struct SpinStepper {
-  int stepCount = 0;      // steps since the last release
-  bool fastMode = false;  // after six steps: 10 ms delays instead of 80 ms
+  int stepCount = 0;  // counted steps since the last release
+  int speedUpMs = 0;  // ms taken off each of a step's two 80 ms waits: 0 before the sixth step
 };
-// Hides the pointer, shows the pressed cell for delay ms and the normal image
-// for delay ms (delay 80, or 10 in fastMode), then counts the step; fastMode is
-// on from the sixth step.
-void animateSpinStep(SpinStepper& stepper, int x, int y, bool up);
+inline constexpr int spinStepMs = 80;         // each wait of a step before the speed-up
+inline constexpr int fastSpinSpeedUpMs = 70;  // the usual speed-up: 10 ms waits
+// The auto-repeat of a held spin button, one step: hides the pointer, shows the
+// pressed cell for 80 - speedUpMs ms and the normal image as long, then counts
+// the step; from the sixth step on, speedUpMs is speedUp. A negative speedUp
+// gives fixed 80 ms steps, not counted.
+void animateSpinStep(SpinStepper& stepper, int x, int y, bool up, int speedUp = fastSpinSpeedUpMs);
 // The same animation with an explicit delay in ms, without counting.
 void animateSpinStepDelay(int x, int y, bool up, int delay);
 
@@ -136,7 +140,6 @@ inline constexpr int bannerMaxChars = 199;    // characters of the text used
 // The banner's own glyph of a code page 437 code (the blank glyph for codes
 // without one): 10 pixels high, dark ink on white.
 const Image& bannerGlyph(unsigned char code);
-bool hasBannerGlyph(unsigned char code);
 // Scrolls the text right to left through a white field between x1 and x2 with
 // glyph tops at y, until it has passed `passes` times, a key is pressed (read
 // and discarded) or a mouse button is released. Restores the screen under it

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/mouse_driver.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace fw::test {
@@ -53,11 +54,10 @@ TEST_F(PointerTest, ResetAnswersPresenceAndButtonCount) {
   regs = call(4, 7, 100, 100);
   EXPECT_EQ(regs.cx, 100);
   EXPECT_NE(pointerDriver.x, 100);
-  // resetMouse passes the cleared InputState words and keeps the reply there.
+  // resetMouse returns the status and keeps the reply's other words in InputState.
   resetPointerDriver(true);
   input.x = 55;
   EXPECT_EQ(resetMouse(), -1);
-  EXPECT_EQ(input.function, -1);
   EXPECT_EQ(input.buttons, 2);
 }
 

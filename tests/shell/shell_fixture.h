@@ -70,7 +70,7 @@ class ShellTest : public ::testing::Test {
     resetPointerDriver(true);
     pointerLayer = {};
     keyboard.queue.clear();
-    input = {3, 0, 0, 0, noKey, 0, 0};
+    input = {0, 0, 0, noKey, 0, 0};
     clockFace = {};
     idle = {};
     startGraphics();

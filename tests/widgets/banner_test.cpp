@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw::test {
 namespace {

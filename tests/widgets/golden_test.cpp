@@ -8,6 +8,7 @@
 #include "tests/support/images.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw::test {
 namespace {

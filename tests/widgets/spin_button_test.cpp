@@ -115,7 +115,7 @@ TEST_F(SpinStepTest, PressedThenNormalEightyMillisecondsEachUntilTheSixthStep) {
   for (int step = 1; step <= 8; ++step) {
     animateSpinStep(stepper, 195, 63, step % 2 == 0);
     EXPECT_EQ(stepper.stepCount, step);
-    EXPECT_EQ(stepper.fastMode, step >= 6) << "after step " << step;
+    EXPECT_EQ(stepper.speedUpMs, step >= 6 ? fastSpinSpeedUpMs : 0) << "after step " << step;
   }
   EXPECT_EQ(recorder.delays,
             (std::vector<int>{80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 10, 10, 10, 10}));
