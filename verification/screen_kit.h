@@ -10,8 +10,20 @@
 
 namespace fw::kit {
 
+// The entries of the screens' layout tables, in pixels.
+struct Box {  // a field or frame: drawField's and drawFrame's x, y, width, height
+  int x, y, w, h;
+};
+struct Area {  // a rectangle by its inclusive corners
+  int x1, y1, x2, y2;
+};
+
 // Solid bar in one colour.
 void fillBar(int x1, int y1, int x2, int y2, int colour);
+void fillBar(const Area& area, int colour);
+// A value field, drawn; a frame.
+void field(const Box& box);
+void frame(const Box& box);
 // Text (UTF-8 source, drawn as code page 437) in one colour at (x, y).
 void text(int x, int y, int colour, std::string_view utf8);
 // A stroke path from (x, y) in the current colour.
