@@ -13,13 +13,50 @@
 
 namespace fw {
 
+using kit::Area;
+using kit::Box;
 using kit::fillBar;
 using kit::stroke;
 using kit::text;
 
 namespace {
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The formula sheet: a field under the results, its lines from x 240. The
+// formulas' own pieces are placed from these rows.
 constexpr int sheetX = 230, sheetY = 245, sheetW = 290, sheetH = 75;
+constexpr int formulaX = 240;
+constexpr int headingY = 255;  // "Cas d'un ajustement ..."; its first pixel tells a sheet is drawn
+constexpr int forceY = 270;    // A = ...
+constexpr int torqueY = 285;   // C = ...
+constexpr int halfY = 290;     // the "2" under the torque's π
+constexpr int noteY = 308;     // "fc :facteur de correction"
+// Where the interference sheet's light red fraction stands.
+constexpr Area pressureFraction{450, 262, 473, 289};
+// The axial-force arrow, right of the sheet.
+constexpr int arrowX = 540, arrowY = 300;
+// The joint picture's row (its numbers are the drawing itself).
+constexpr int jointY = 300;
+// The right column's E and f, as the shrink-fit screen draws them, over the
+// factors' note of the bonded joint; a yellow pixel in the pressure field tells
+// they are shown.
+constexpr int pressureProbeX = 380, pressureProbeY = 100;
+constexpr Area noteArea{225, 60, 625, 142};
+constexpr Box frictionFrame{423, 85, 195, 48};
+constexpr Box modulusField{530, 33, 60, 20};
+constexpr Box frictionField{550, 93, 40, 20};
+constexpr int modulusLabelX = 400, materialsX = 335, frictionLabelX = 435;
+constexpr int spinX = 595, modulusSpinY = 34, frictionSpinY = 94;
+constexpr int modulusTextX = 545, modulusTextY = 39;
+constexpr int frictionTextX = 560, frictionTextY = 99;
+// The note on the factors, in its frame; a white pixel of E's field tells it
+// is not shown.
+constexpr Box noteFrame{225, 60, 398, 80};
+constexpr int noteX = 230, noteLineX = 240;
+constexpr int noteProbeX = 580, noteProbeY = 38;
+constexpr Area noteLeftArea{220, 65, 240, 130};
+constexpr Area modulusArea{360, 30, 625, 56};
 
 void fill(int x, int y, int colour) {
   paintRegion(x, y, colour, darkGrey, 1);
@@ -31,10 +68,10 @@ int after(int x, std::string_view utf8) {
   return x + textWidth(toCp437(utf8));
 }
 
-// The "2" under the π of "C = π ..." written at (240, y - 5): its fraction bar
+// The "2" under the π of "C = π ..." written at (formulaX, y - 5): its fraction bar
 // at y from one pixel before the π, the "2" one pixel after it.
 void halfOfPi(int y, int colour) {
-  const int piX = after(240, "C = ");
+  const int piX = after(formulaX, "C = ");
   text(piX - 1, y, colour, "─ ");
   text(piX + 1, y + 8, colour, "2");
 }
@@ -42,46 +79,46 @@ void halfOfPi(int y, int colour) {
 // The red axial-force arrow and its dark grey "A", right of the sheets.
 void axialForceArrow() {
   setColor(red);
-  stroke(540, 300, "020,000,005,190,005,010,005,170");
-  stroke(540, 300, "020,000");
-  stroke(540, 299, "020,000,005,200,005,020,005,160");
-  stroke(540, 301, "020,000,005,200,005,020,005,160");
-  text(540, 300, darkGrey, "A");
+  stroke(arrowX, arrowY, "020,000,005,190,005,010,005,170");
+  stroke(arrowX, arrowY, "020,000");
+  stroke(arrowX, arrowY - 1, "020,000,005,200,005,020,005,160");
+  stroke(arrowX, arrowY + 1, "020,000,005,200,005,020,005,160");
+  text(arrowX, arrowY, darkGrey, "A");
 }
 
 // The interference sheet writes its pressure fraction in light red; any light
 // red pixel on the fraction and its two terms tells that sheet is shown.
 bool interferenceSheetShown() {
-  for (int y = 262; y <= 289; ++y)
-    for (int x = 450; x <= 473; ++x)
+  for (int y = pressureFraction.y1; y <= pressureFraction.y2; ++y)
+    for (int x = pressureFraction.x1; x <= pressureFraction.x2; ++x)
       if (getPixel(x, y) == lightRed) return true;
   return false;
 }
 
 void clearanceTexts() {
-  text(240, 255, blue, "Cas d'un ajustement avec jeu");
-  text(240, 270, blue, "A = π d l (τ fc) ");
-  halfOfPi(290, blue);
-  text(240, 285, blue, "C = π d² L ( τ fc )");
-  text(240, 308, lightMagenta, "fc :facteur de correction");
+  text(formulaX, headingY, blue, "Cas d'un ajustement avec jeu");
+  text(formulaX, forceY, blue, "A = π d l (τ fc) ");
+  halfOfPi(halfY, blue);
+  text(formulaX, torqueY, blue, "C = π d² L ( τ fc )");
+  text(formulaX, noteY, lightMagenta, "fc :facteur de correction");
 }
 
 void interferenceTexts() {
-  text(240, 255, blue, "Cas d'un ajustement avec serrage");
-  text(240, 270, blue, "A = π d l (τ fc ");
-  const int areaPlusX = after(240, "A = π d l (τ fc ");
-  text(areaPlusX, 270, lightRed, "+ p µ");
-  text(after(areaPlusX, "+ p µ "), 270, blue, ")");
-  text(390, 270, blue, "avec");
-  text(426, 270, lightRed, "P = ────");
+  text(formulaX, headingY, blue, "Cas d'un ajustement avec serrage");
+  text(formulaX, forceY, blue, "A = π d l (τ fc ");
+  const int areaPlusX = after(formulaX, "A = π d l (τ fc ");
+  text(areaPlusX, forceY, lightRed, "+ p µ");
+  text(after(areaPlusX, "+ p µ "), forceY, blue, ")");
+  text(390, forceY, blue, "avec");
+  text(426, forceY, lightRed, "P = ────");
   text(456, 262, lightRed, "E ⌂");
   text(456, 280, lightRed, "2d");
-  halfOfPi(290, blue);
-  text(240, 285, blue, "C = π d² L ( τ fc ");
-  const int torquePlusX = after(240, "C = π d² L ( τ fc ");
-  text(torquePlusX, 285, lightRed, "+ p µ");
-  text(after(torquePlusX, "+ p µ "), 285, blue, ")");
-  text(240, 308, lightMagenta, "fc :facteur de correction  µ :Coef de frottement");
+  halfOfPi(halfY, blue);
+  text(formulaX, torqueY, blue, "C = π d² L ( τ fc ");
+  const int torquePlusX = after(formulaX, "C = π d² L ( τ fc ");
+  text(torquePlusX, torqueY, lightRed, "+ p µ");
+  text(after(torquePlusX, "+ p µ "), torqueY, blue, ")");
+  text(formulaX, noteY, lightMagenta, "fc :facteur de correction  µ :Coef de frottement");
   text(400, 290, lightMagenta, "D grand devant d");
 }
 
@@ -89,8 +126,8 @@ void interferenceTexts() {
 
 void jointPicture() {
   setColor(darkGrey);
-  drawPressFitOutline(300);
-  drawHubEnd(300);
+  drawPressFitOutline(jointY);
+  drawHubEnd(jointY);
   setColor(darkGrey);
   ellipse(567, 300, 330, 40, 12, 25);
   ellipse(570, 300, 330, 40, 12, 25);
@@ -118,7 +155,7 @@ void jointPicture() {
 void shrinkFitSheet() {
   setColor(darkGrey);
   drawField(sheetX, sheetY, sheetW, sheetH, 1);
-  text(240, 255, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
+  text(formulaX, headingY, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
   text(295, 248, darkGrey, "⌂");  // its apex a pixel below the field's edge
   // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
   text(265, 265, darkGrey, "d   (D²+d²)");
@@ -127,7 +164,7 @@ void shrinkFitSheet() {
   text(325, 270, darkGrey, "+1");
   stroke(277, 280, "010,090,004,045,004,215,020,270,004,315");
   stroke(340, 280, "010,090,004,135,004,315,020,270,004,215");
-  text(240, 295, darkGrey, "C = π P f d² L       A = π P f d L");
+  text(formulaX, 295, darkGrey, "C = π P f d² L       A = π P f d L");
   halfOfPi(300, darkGrey);
   axialForceArrow();
   setColor(darkGrey);
@@ -147,7 +184,7 @@ void shrinkFitSheet() {
 
 void adhesiveSheet(int clearance) {
   setColor(darkGrey);
-  if (getPixel(240, 255) == lightGrey) {
+  if (getPixel(formulaX, headingY) == lightGrey) {
     drawField(sheetX, sheetY, sheetW, sheetH, 1);
     clearanceTexts();
   }
@@ -158,46 +195,47 @@ void adhesiveSheet(int clearance) {
     if (!interferenceSheetShown()) drawField(sheetX, sheetY, sheetW, sheetH, 1);
     interferenceTexts();
   }
-  text(240, 308, lightMagenta, "fc :facteur de correction");
+  text(formulaX, noteY, lightMagenta, "fc :facteur de correction");
   axialForceArrow();
   setColor(darkGrey);
 }
 
 void modulusFrictionPanel(int fHundredths, int eThousands) {
-  if (getPixel(380, 100) == yellow) return;  // the panel and the pressure field are shown
-  fillBar(225, 60, 625, 142, lightGrey);
-  drawFrame(423, 85, 195, 48);
-  text(400, 35, darkGrey, " Module d'élasticité");
-  text(400, 45, darkGrey, "longitudinal E en MPa");
-  text(335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
-  text(335, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
-  drawField(530, 33, 60, 20, 1);
-  text(545, 39, darkGrey, modulusText(eThousands));
-  putImage(595, 34, spinButtonImage());
-  text(435, 95, darkGrey, "Coefficient");
-  text(435, 105, darkGrey, "de frottement");
-  text(435, 120, blue, "acier sur acier -> 0.1");
-  drawField(550, 93, 40, 20, 1);
-  putImage(595, 94, spinButtonImage());
-  text(560, 99, darkGrey, frictionText(fHundredths));
+  // The panel and the pressure field are shown.
+  if (getPixel(pressureProbeX, pressureProbeY) == yellow) return;
+  fillBar(noteArea, lightGrey);
+  kit::frame(frictionFrame);
+  text(modulusLabelX, 35, darkGrey, " Module d'élasticité");
+  text(modulusLabelX, 45, darkGrey, "longitudinal E en MPa");
+  text(materialsX, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
+  text(materialsX, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
+  kit::field(modulusField);
+  text(modulusTextX, modulusTextY, darkGrey, modulusText(eThousands));
+  putImage(spinX, modulusSpinY, spinButtonImage());
+  text(frictionLabelX, 95, darkGrey, "Coefficient");
+  text(frictionLabelX, 105, darkGrey, "de frottement");
+  text(frictionLabelX, 120, blue, "acier sur acier -> 0.1");
+  kit::field(frictionField);
+  putImage(spinX, frictionSpinY, spinButtonImage());
+  text(frictionTextX, frictionTextY, darkGrey, frictionText(fHundredths));
   setColor(darkGrey);
 }
 
 void factorsNoteBody() {
-  drawFrame(225, 60, 398, 80);
-  text(230, 65, blue, "3 facteurs de correction sont pris en compte pour ces calculs :");
-  text(240, 85, blue, "*  facteur f1 dû au matériau");
-  text(240, 95, blue, "*  facteur f2 dû au jeu diamétral");
-  text(240, 105, blue, "*  facteur f3 dû à la rugosité");
-  text(240, 125, blue, "Le facteur global fc est le produit de ces 3 facteurs");
+  kit::frame(noteFrame);
+  text(noteX, 65, blue, "3 facteurs de correction sont pris en compte pour ces calculs :");
+  text(noteLineX, 85, blue, "*  facteur f1 dû au matériau");
+  text(noteLineX, 95, blue, "*  facteur f2 dû au jeu diamétral");
+  text(noteLineX, 105, blue, "*  facteur f3 dû à la rugosité");
+  text(noteLineX, 125, blue, "Le facteur global fc est le produit de ces 3 facteurs");
   setColor(darkGrey);
 }
 
 void factorsNote() {
-  if (getPixel(580, 38) != white) return;  // the note is already there
-  fillBar(220, 65, 240, 130, lightGrey);
-  fillBar(360, 30, 625, 56, lightGrey);
-  fillBar(225, 60, 625, 142, lightGrey);
+  if (getPixel(noteProbeX, noteProbeY) != white) return;  // the note is already there
+  fillBar(noteLeftArea, lightGrey);
+  fillBar(modulusArea, lightGrey);
+  fillBar(noteArea, lightGrey);
   factorsNoteBody();
 }
 
