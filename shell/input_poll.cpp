@@ -1,5 +1,8 @@
 // Input polling: one poll of pointer, clock and keyboard, the idle timer that
 // starts the screen saver, and the wait that every screen loop uses.
+#include <cstddef>
+#include <iterator>
+
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -8,6 +11,24 @@
 #include "widgets/widgets.h"
 
 namespace fw {
+
+namespace {
+
+// The click zones of the shell's shared controls, pixels (edges included).
+struct Zone {  // a tab's columns
+  int left, right;
+};
+constexpr int tabZoneTop = 7;  // tab zones run from here down to the caller's maxY
+constexpr Zone tabZones[] = {{9, 110}, {111, 214}, {215, 318}, {319, 422}, {423, 526}};
+constexpr ScreenId tabOfZone[] = {calculationTab, searchTab, editorTab, verificationTab,
+                                  settingsTab};
+struct Box {
+  int left, top, right, bottom;
+};
+constexpr Box closeZone{604, 8, 634, 26};
+constexpr int closePressMs = 80;  // the pressed cap stays this long
+
+}  // namespace
 
 IdleTimer idle;
 
@@ -74,30 +95,28 @@ bool waitForClick(bool escOpensQuit, const std::function<void()>& afterPoll) {
 }
 
 ScreenId tabAt(int x, int y, int maxY) {
-  if (y < 7 || y > maxY) return noScreen;
-  if (x >= 9 && x <= 110) return calculationTab;
-  if (x >= 111 && x <= 214) return searchTab;
-  if (x >= 215 && x <= 318) return editorTab;
-  if (x >= 319 && x <= 422) return verificationTab;
-  if (x >= 423 && x <= 526) return settingsTab;
+  if (y < tabZoneTop || y > maxY) return noScreen;
+  for (std::size_t i = 0; i < std::size(tabZones); ++i) {
+    if (x >= tabZones[i].left && x <= tabZones[i].right) return tabOfZone[i];
+  }
   return noScreen;
 }
 
 bool onCloseButton(int x, int y) {
-  return x >= 604 && x <= 634 && y >= 8 && y <= 26;
+  return x >= closeZone.left && x <= closeZone.right && y >= closeZone.top && y <= closeZone.bottom;
 }
 
 void pressCloseButton() {
   hidePointer();
-  putImage(604, 6, closeButtonPressedImage());
-  delayMs(80);
-  putImage(604, 6, closeButtonImage());
+  putImage(closeButtonX, closeButtonY, closeButtonPressedImage());
+  delayMs(closePressMs);
+  putImage(closeButtonX, closeButtonY, closeButtonImage());
 }
 
 void closeButtonAction() {
   pressCloseButton();
   quitDialog();
-  setPointerPosition(320, 240);
+  setPointerPosition(screenWidth / 2, screenHeight / 2);
 }
 
 }  // namespace fw

@@ -62,6 +62,10 @@ void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll);
 // alone is down (a click to act on).
 bool waitForClick(bool escOpensQuit = true, const std::function<void()>& afterPoll = {});
 
+// Top-left of the close button's key cap (closeButtonImage), pixels.
+inline constexpr int closeButtonX = 604;
+inline constexpr int closeButtonY = 6;
+
 // The tab under a click at (x, y) for screens whose tab zones end at maxY
 // (24 or 25): calculationTab..settingsTab, or noScreen when no tab is there.
 ScreenId tabAt(int x, int y, int maxY = 24);
@@ -77,7 +81,11 @@ void closeButtonAction();
 // and the screen frame. runProgram calls it first.
 void startGraphics();
 
-void drawTabBar(int type);  // 1..5, 31, 32
+// drawTabBar's type for the chart: the verification panel at full height.
+inline constexpr int chartPanel = 32;
+// A tab selected (calculationTab..settingsTab), or the verification panel made
+// taller: keyboardEntryScreen (to 379) or chartPanel (to 472).
+void drawTabBar(int type);
 void quitDialog();
 void screenSaver(int backgroundColour);
 // What the last screen-saver run did; owned by the shell.
@@ -88,7 +96,10 @@ struct ScreenSaverRun {
 };
 extern ScreenSaverRun lastSaverRun;
 void settingsScreen();
-void exitProgram();  // never returns
+// The normal end: closes the database and the graphics, then endProgram(0).
+[[noreturn]] void exitProgram();
+// The graphics could not start: prints "name : reason" and ends with status 1
+// through failProgram.
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);
 
 // Built-in images of the shell: the arrow pointer (hot spot at its tip, (0, 0))

@@ -10,18 +10,30 @@
 
 namespace fw {
 
+namespace {
+
+// The banner's layout, pixels from its ends x1, x2 and its glyph tops y.
+constexpr int saveLeft = 7, saveAbove = 11, saveRight = 12, saveBelow = 19;  // saved, cleared
+constexpr int fieldLeft = 2, fieldAbove = 7, fieldExtraWidth = 8, fieldHeight = 20;
+// The pointer is kept off (x1 - keepOffLeft, x2 + keepOffRight) x (y - keepOffAbove,
+// y + keepOffBelow), bounds excluded, by moving it to (x1 - parkLeft, y + parkBelow).
+constexpr int keepOffLeft = 15, keepOffRight = 13, keepOffAbove = 20, keepOffBelow = 19;
+constexpr int parkLeft = 10, parkBelow = 20;
+
+}  // namespace
+
 void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
                std::string_view cp437Text) {
   std::string text(cp437Text.substr(0, bannerMaxChars));
   text.push_back(' ');  // the last blank wipes the trail of the text
 
   hidePointer();
-  const int saveX = x1 - 7;
-  const int saveY = y - 11;
-  const Image saved = getImage(saveX, saveY, x2 + 12, y + 19);
+  const int saveX = x1 - saveLeft;
+  const int saveY = y - saveAbove;
+  const Image saved = getImage(saveX, saveY, x2 + saveRight, y + saveBelow);
   setFillStyle(1, backgroundColour);
-  bar(saveX, saveY, x2 + 12, y + 19);
-  drawField(x1 - 2, y - 7, x2 - x1 + 8, 20, 1);
+  bar(saveX, saveY, x2 + saveRight, y + saveBelow);
+  drawField(x1 - fieldLeft, y - fieldAbove, x2 - x1 + fieldExtraWidth, fieldHeight);
   showPointer();
 
   std::vector<const Image*> glyphs;
@@ -40,8 +52,9 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
       stop = true;
     }
     // The banner is drawn without hiding the pointer, which is kept off it.
-    if (px > x1 - 15 && px < x2 + 13 && py > y - 20 && py < y + 19) {
-      setPointerPosition(x1 - 10, y + 20);
+    if (px > x1 - keepOffLeft && px < x2 + keepOffRight && py > y - keepOffAbove &&
+        py < y + keepOffBelow) {
+      setPointerPosition(x1 - parkLeft, y + parkBelow);
     }
     const int releases = readButtonReleases(leftButton) + readButtonReleases(rightButton);
     if (releases >= 1) stop = true;

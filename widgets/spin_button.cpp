@@ -10,8 +10,8 @@ namespace fw {
 
 namespace {
 
-// Rows of colour digits (hex); 'f' white highlight, '3' shadow, '7' panel face,
-// '0' the black triangles.
+// Rows of colour digits (hex): 'f' white (highlight), '3' cyan (the near-black
+// shadow), '7' lightGrey (panel face), '0' black (the triangles).
 constexpr std::string_view normalRows[spinButtonHeight] = {
     "fffffffffffff",  // upper cell
     "f777777777773",  //

@@ -19,16 +19,22 @@ void drawStrokePath(std::string_view path);
 
 // ---- Fields, frames and region fill -----------------------------------------
 
-// A sunken white value field covering (x, y)-(x + w + 2, y + h + 2); mode 1 draws
-// it, any other mode erases it (and two pixels around it) to panel colour 7.
-// The caller hides the pointer. Leaves the drawing colour at 8.
+// A sunken white value field covering (x, y)-(x + w + 2, y + h + 2). The
+// caller hides the pointer. Leaves the drawing colour at darkGrey.
+void drawField(int x, int y, int w, int h);
+// Erases the field drawField(x, y, w, h) drew, and two pixels around it, to the
+// panel's lightGrey. The caller hides the pointer. Leaves the drawing colour at
+// darkGrey.
+void eraseField(int x, int y, int w, int h);
+// The older form, for callers not moved yet: mode 1 is drawField, any other
+// mode eraseField.
 void drawField(int x, int y, int w, int h, int mode);
 // A two-pixel groove on the border of (x, y)-(x + w + 2, y + h + 2), dark at top
-// and left, white at bottom and right. Leaves the drawing colour at 8.
+// and left, white at bottom and right. Leaves the drawing colour at darkGrey.
 void drawFrame(int x, int y, int w, int h);
 // Mode 1: flood-fills with fillColour around (x, y) up to borderColour; other
-// modes fill with 15 up to 8. A start on a border pixel changes nothing. Hides
-// and shows the pointer itself.
+// modes fill with white up to darkGrey. A start on a border pixel changes
+// nothing. Hides and shows the pointer itself.
 void paintRegion(int x, int y, int fillColour, int borderColour, int mode);
 
 // A shaft pressed in a hub, in perspective, between x 548 and 631 around the
@@ -68,12 +74,12 @@ struct ClockFace {
   std::string hour, minute, second;  // two-digit texts last drawn, empty at start
 };
 extern ClockFace clockFace;
-// Draws the time as 09h05mn07 in colour 5 at (540, 10) in the current text style,
+// Draws the time as 09h05mn07 in magenta at (540, 10) in the current text style,
 // first erasing in white only the digits that changed since the last drawing.
 // Does nothing while the pointer (input.x, input.y) is over the clock or at
-// y >= 440. Leaves the drawing colour at 8.
+// y >= 440. Leaves the drawing colour at darkGrey.
 void drawClock();
-void clearClock();  // 13 full blocks in white; colour 8
+void clearClock();  // 13 full blocks in white; leaves the drawing colour at darkGrey
 
 // ---- Spin buttons ----------------------------------------------------------
 
