@@ -428,7 +428,7 @@ void showResults() {
   if (counter == 1) {
     fill(busyArea, lightGrey);
     outTextXY(headingX, headingY, " Ajustement possible"_cp);
-    drawField(listX, listY, listColumnWidth, singleHeight, 1);
+    drawField(listX, listY, listColumnWidth, singleHeight);
     setColor(darkGrey);
     outTextXY(entryX, singleEntryY, resultList.entries[1].text);
   } else {
@@ -444,7 +444,7 @@ void showResults() {
     }
     const int listed = resultList.counter;
     const int columns = (listed + listRows - 1) / listRows;
-    drawField(listX, listY, listColumnWidth * columns, listHeight, 1);
+    drawField(listX, listY, listColumnWidth * columns, listHeight);
     setColor(darkGrey);
     // The first row keeps a pixel row of white below the field's dark edge.
     for (int j = 1; j <= listed; ++j)

@@ -27,7 +27,7 @@ struct Point {  // a text position
 };
 
 inline void field(const Box& b) {
-  drawField(b.x, b.y, b.w, b.h, 1);
+  drawField(b.x, b.y, b.w, b.h);
 }
 inline void frame(const Box& b) {
   drawFrame(b.x, b.y, b.w, b.h);
