@@ -90,7 +90,7 @@ void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, i
 
 void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,
                 int labelColour) {
-  drawField(x, y, width, buttonHeight, 1);
+  drawField(x, y, width, buttonHeight);
   setColor(labelColour);
   setFillStyle(1, lightGreen);
   bar(barX1, y + buttonInsideTop, barX2, y + buttonHeight);
