@@ -28,10 +28,9 @@ constexpr int insideTop = 3;                           // below the field's y
 constexpr int insideHeight = 17;                       // a click counts strictly inside
 constexpr kit::Area menuArea{29, 60, 165, 200};        // painted over when the menu ends
 constexpr kit::Area belowWorkspace{5, 380, 632, 472};  // the chart's pickers reach down here
-// drawTabBar's kinds for a sub-screen: the workspace
-// extended down to y 472 (the chart) or y 379 (the calculators).
-constexpr int chartWorkspace = 32;
-constexpr int calculatorWorkspace = 31;
+// drawTabBar's kind for the calculators: the workspace as tall as the
+// keyboard entry's (to y 379).
+constexpr int calculatorWorkspace = keyboardEntryScreen;
 constexpr int tabMaxY = 24;  // the row tabAt is asked about
 
 struct MenuButton {
@@ -66,7 +65,7 @@ int buttonAt(int x, int y) {
 
 void openChart() {
   hidePointer();
-  drawTabBar(chartWorkspace);
+  drawTabBar(chartPanel);
   overviewChart();
   fillBar(belowWorkspace, white);
   showPointer();

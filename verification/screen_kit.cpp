@@ -25,7 +25,7 @@ void fillBar(const Area& area, int colour) {
 }
 
 void field(const Box& box) {
-  drawField(box.x, box.y, box.w, box.h, 1);
+  drawField(box.x, box.y, box.w, box.h);
 }
 
 void frame(const Box& box) {

@@ -154,7 +154,7 @@ void jointPicture() {
 
 void shrinkFitSheet() {
   setColor(darkGrey);
-  drawField(sheetX, sheetY, sheetW, sheetH, 1);
+  drawField(sheetX, sheetY, sheetW, sheetH);
   text(formulaX, headingY, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
   text(295, 248, darkGrey, "⌂");  // its apex a pixel below the field's edge
   // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
@@ -185,14 +185,14 @@ void shrinkFitSheet() {
 void adhesiveSheet(int clearance) {
   setColor(darkGrey);
   if (getPixel(formulaX, headingY) == lightGrey) {
-    drawField(sheetX, sheetY, sheetW, sheetH, 1);
+    drawField(sheetX, sheetY, sheetW, sheetH);
     clearanceTexts();
   }
   if (clearance >= 0) {
-    if (interferenceSheetShown()) drawField(sheetX, sheetY, sheetW, sheetH, 1);
+    if (interferenceSheetShown()) drawField(sheetX, sheetY, sheetW, sheetH);
     clearanceTexts();
   } else {
-    if (!interferenceSheetShown()) drawField(sheetX, sheetY, sheetW, sheetH, 1);
+    if (!interferenceSheetShown()) drawField(sheetX, sheetY, sheetW, sheetH);
     interferenceTexts();
   }
   text(formulaX, noteY, lightMagenta, "fc :facteur de correction");
