@@ -58,6 +58,59 @@ constexpr int noteProbeX = 580, noteProbeY = 38;
 constexpr Area noteLeftArea{220, 65, 240, 130};
 constexpr Area modulusArea{360, 30, 625, 56};
 
+// One piece of a fixed drawing: a text in its colour, or a stroke path from
+// (x, y) in that colour.
+struct Piece {
+  bool isStroke;
+  int x, y, colour;
+  const char* content;  // UTF-8 text or stroke path
+};
+constexpr Piece textPiece(int x, int y, int colour, const char* utf8) {
+  return {false, x, y, colour, utf8};
+}
+constexpr Piece strokePiece(int x, int y, int colour, const char* path) {
+  return {true, x, y, colour, path};
+}
+
+// The shrink-fit sheet: the pressure, the torque and the force, drawn in
+// this order.
+constexpr Piece shrinkFormulas[] = {
+    textPiece(formulaX, headingY, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra"),
+    textPiece(295, 248, darkGrey, "⌂"),  // its apex a pixel below the field's edge
+    // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
+    textPiece(265, 265, darkGrey, "d   (D²+d²)"),
+    textPiece(265, 270, darkGrey, "─   ──────        P < Rpe"),
+    textPiece(265, 280, darkGrey, "E   (D²-d²)"),
+    textPiece(325, 270, darkGrey, "+1"),
+    strokePiece(277, 280, darkGrey, "010,090,004,045,004,215,020,270,004,315"),
+    strokePiece(340, 280, darkGrey, "010,090,004,135,004,315,020,270,004,215"),
+    textPiece(formulaX, 295, darkGrey, "C = π P f d² L       A = π P f d L"),
+};
+constexpr int shrinkHalfY = 300;  // the "2" under the torque's π
+// Right of the sheet, after the arrow: the brace of "Relations utiles" and the
+// method, its fork ending at C and A.
+constexpr Piece shrinkMethod[] = {
+    strokePiece(455, 255, darkGrey, "003,315,050,270,003,215"),
+    textPiece(465, 265, blue, "Relations"),
+    textPiece(465, 285, blue, " utiles"),
+    textPiece(465, 305, blue, "(⌂ en mm)"),
+    textPiece(410, 200, lightMagenta, "Méthode utilisée :"),
+    textPiece(570, 210, lightMagenta, "C"),
+    textPiece(420, 220, lightMagenta, "⌂'= S mini -> ⌂ -> P "),
+    textPiece(570, 227, lightMagenta, "A"),
+    strokePiece(540, 225, lightMagenta, "010,000,010,040,005,000,005,180,010,220,010,320,005,000"),
+    textPiece(420, 355, lightMagenta, "P maxi = Rpe -> ⌂ maxi -> ⌂' maxi"),
+};
+
+void draw(const Piece& piece) {
+  if (piece.isStroke) {
+    setColor(piece.colour);
+    stroke(piece.x, piece.y, piece.content);
+  } else {
+    text(piece.x, piece.y, piece.colour, piece.content);
+  }
+}
+
 void fill(int x, int y, int colour) {
   paintRegion(x, y, colour, darkGrey, 1);
 }
@@ -124,6 +177,9 @@ void interferenceTexts() {
 
 }  // namespace
 
+// The shaft in its hub around row jointY, with the torque C, the length L and
+// the diameters d and D; the numbers are the drawing itself, like the
+// press-fit outline's.
 void jointPicture() {
   setColor(darkGrey);
   drawPressFitOutline(jointY);
@@ -155,30 +211,10 @@ void jointPicture() {
 void shrinkFitSheet() {
   setColor(darkGrey);
   drawField(sheetX, sheetY, sheetW, sheetH);
-  text(formulaX, headingY, darkGrey, "P = ────────────     ⌂' = ⌂ + 8 Ra");
-  text(295, 248, darkGrey, "⌂");  // its apex a pixel below the field's edge
-  // The fraction (D²+d²)/(D²-d²) starts at x 283, inside the bracket drawn at 277.
-  text(265, 265, darkGrey, "d   (D²+d²)");
-  text(265, 270, darkGrey, "─   ──────        P < Rpe");
-  text(265, 280, darkGrey, "E   (D²-d²)");
-  text(325, 270, darkGrey, "+1");
-  stroke(277, 280, "010,090,004,045,004,215,020,270,004,315");
-  stroke(340, 280, "010,090,004,135,004,315,020,270,004,215");
-  text(formulaX, 295, darkGrey, "C = π P f d² L       A = π P f d L");
-  halfOfPi(300, darkGrey);
+  for (const Piece& piece : shrinkFormulas) draw(piece);
+  halfOfPi(shrinkHalfY, darkGrey);
   axialForceArrow();
-  setColor(darkGrey);
-  stroke(455, 255, "003,315,050,270,003,215");
-  text(465, 265, blue, "Relations");
-  text(465, 285, blue, " utiles");
-  text(465, 305, blue, "(⌂ en mm)");
-  text(410, 200, lightMagenta, "Méthode utilisée :");
-  // C and A at the ends of the fork drawn after "P".
-  text(570, 210, lightMagenta, "C");
-  text(420, 220, lightMagenta, "⌂'= S mini -> ⌂ -> P ");
-  text(570, 227, lightMagenta, "A");
-  stroke(540, 225, "010,000,010,040,005,000,005,180,010,220,010,320,005,000");
-  text(420, 355, lightMagenta, "P maxi = Rpe -> ⌂ maxi -> ⌂' maxi");
+  for (const Piece& piece : shrinkMethod) draw(piece);
   setColor(darkGrey);
 }
 
