@@ -1,6 +1,5 @@
-// The access-code setting and the prompt that unlocks keyboard entry.
-//
-// The code is a setting (default "KIWA"; the configuration files and the
+// The access-code setting and the prompt that unlocks keyboard entry. The
+// code is a setting (default "KIWA"; the configuration files and the
 // environment variable FITWRIGHT_ACCESS_CODE). It is never drawn, printed or
 // stored, and typed texts are compared with it in time that does not depend on
 // their contents. An invalid setting locks writing instead of opening it.
