@@ -37,6 +37,10 @@ void text(int x, int y, int colour, std::string_view utf8) {
   outTextXY(x, y, toCp437(utf8));
 }
 
+void writeLabels(std::span<const Label> labels) {
+  for (const Label& label : labels) text(label.x, label.y, label.colour, label.utf8);
+}
+
 void stroke(int x, int y, std::string_view path) {
   moveTo(x, y);
   drawStrokePath(path);
