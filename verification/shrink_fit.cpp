@@ -1,5 +1,7 @@
 // "Calcul d'un frettage": contact pressure, transmissible force and torque and
 // the largest admissible interference of a solid shaft shrunk into a hub.
+#include <span>
+
 #include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "verification/screen_kit.h"
@@ -50,10 +52,34 @@ constexpr Box inputFrames[5] = {{17, 85, 195, 35},
                                 {17, 265, 195, 35},
                                 {17, 325, 195, 45}};
 // The title in its outline.
-constexpr int titleX = 20;
-constexpr int titleY = 35;
-constexpr int titleLineStep = 15;
+constexpr kit::Label title[] = {
+    {20, 35, blue, "Relation entre le serrage minimum et le couple C"},
+    {20, 50, blue, "     transmissible pour un arbre plein"},
+    {20, 65, blue, "( Utilisation des formules de Lamé simplifiées )"},
+};
 constexpr Area titleOutline{15, 35, 310, 80};
+// The inputs' labels, above or beside their fields, by row.
+constexpr kit::Label dLabels[] = {{labelX, 95, darkGrey, "Diamètre d en mm"}};
+constexpr kit::Label bigDLabels[] = {
+    {labelX, 155, darkGrey, "Diamètre D en mm"},
+    {labelX, 165, blue, "   D > 1.5 d "},
+    {labelX, 175, blue, "initialisée à 3 d"},
+};
+constexpr kit::Label lengthLabels[] = {
+    {labelX, 215, darkGrey, " Longueur L en mm"},
+    {labelX, 225, blue, "initialisée à 1.5 d"},
+};
+constexpr kit::Label raLabels[] = {
+    {wideLabelX, 275, darkGrey, "Rugosité arithmétique"},
+    {labelX, 285, darkGrey, "  moyenne en µ"},
+};
+constexpr kit::Label sMinLabels[] = {
+    {wideLabelX, 335, darkGrey, "   Serrage minimum"},
+    {wideLabelX, 345, darkGrey, "        en µ"},
+    {wideLabelX, 358, blue, "Valeur réelle ( ⌂' > 8 Ra )"},
+};
+constexpr std::span<const kit::Label> inputLabels[5] = {dLabels, bigDLabels, lengthLabels, raLabels,
+                                                        sMinLabels};
 // The right column: E above its two frames (f, the hub's strength).
 constexpr Box rightFrames[2] = {{423, 85, 195, 48}, {423, 145, 195, 48}};
 constexpr Box modulusField{530, 33, 60, 20};
@@ -61,11 +87,29 @@ constexpr Box frictionField{550, 93, 40, 20};
 constexpr Box rpeField{550, 153, 40, 20};
 constexpr int rightSpinX = 595;
 constexpr int rightSpinY[3] = {34, 94, 154};
-constexpr int modulusLabelX = 400;
-constexpr int materialsX = 335;  // E's materials
-constexpr int rightLabelX = 435;
+constexpr kit::Label modulusLabels[] = {
+    {400, 35, darkGrey, " Module d'élasticité"},
+    {400, 45, darkGrey, "longitudinal E en MPa"},
+    {335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 "},
+    {335, 70, blue, "     Bronze : 100000 , Acier : 210000 "},
+};
+constexpr kit::Label rightLabels[] = {
+    {435, 95, darkGrey, "Coefficient"},
+    {435, 105, darkGrey, "de frottement f"},
+    {435, 120, blue, "acier sur acier -> 0.1"},
+    {435, 150, darkGrey, "Résistance pratique"},
+    {435, 160, darkGrey, "en extension en MPa"},
+    {435, 180, blue, "Acier:350 , Bronze:150 , Alu:90"},
+};
 // The results: labels at x 220, fields at x 315 and their yellow insides.
 constexpr int resultLabelX = 220;
+constexpr kit::Label resultLabels[] = {
+    {resultLabelX, 95, red, " Pression de "},    {resultLabelX, 105, red, "contact en MPa"},
+    {resultLabelX, 155, red, " Effort axial"},   {resultLabelX, 165, red, "transmissible"},
+    {resultLabelX, 175, red, "   en N"},         {resultLabelX, 205, red, "    Couple"},
+    {resultLabelX, 215, red, "transmissible C"}, {resultLabelX, 225, red, "    en Nm"},
+    {resultLabelX, 335, red, "Serrage Maximum"}, {resultLabelX, 345, red, "admissible en µ"},
+};
 constexpr int resultFieldX = 315;
 constexpr int resultFieldWidth = 80;
 constexpr int resultRowY[4] = {93, 153, 213, 333};  // pressure, force, torque, largest interference
@@ -173,53 +217,26 @@ void released(int code) {
 }
 
 void drawScreen() {
-  // Title.
-  text(titleX, titleY, blue, "Relation entre le serrage minimum et le couple C");
-  text(titleX, titleY + titleLineStep, blue, "     transmissible pour un arbre plein");
-  text(titleX, titleY + 2 * titleLineStep, blue,
-       "( Utilisation des formules de Lamé simplifiées )");
+  kit::writeLabels(title);
   setColor(darkGrey);
   rectangle(titleOutline.x1, titleOutline.y1, titleOutline.x2, titleOutline.y2);
 
   jointPicture();
 
   // Left column.
-  const auto inputField = [](int row) {
+  for (int row = 0; row < 5; ++row) {
+    kit::writeLabels(inputLabels[row]);
     field({inputFieldX, inputRowY[row], inputFieldWidth, fieldHeight});
-  };
-  text(labelX, 95, darkGrey, "Diamètre d en mm");
-  inputField(0);
-  text(labelX, 155, darkGrey, "Diamètre D en mm");
-  text(labelX, 165, blue, "   D > 1.5 d ");
-  text(labelX, 175, blue, "initialisée à 3 d");
-  inputField(1);
-  text(labelX, 215, darkGrey, " Longueur L en mm");
-  text(labelX, 225, blue, "initialisée à 1.5 d");
-  inputField(2);
-  text(wideLabelX, 275, darkGrey, "Rugosité arithmétique");
-  text(labelX, 285, darkGrey, "  moyenne en µ");
-  inputField(3);
-  text(wideLabelX, 335, darkGrey, "   Serrage minimum");
-  text(wideLabelX, 345, darkGrey, "        en µ");
-  text(wideLabelX, 358, blue, "Valeur réelle ( ⌂' > 8 Ra )");
-  inputField(4);
+  }
   for (const Box& b : inputFrames) frame(b);
 
   // Right column.
   for (const Box& b : rightFrames) frame(b);
-  text(modulusLabelX, 35, darkGrey, " Module d'élasticité");
-  text(modulusLabelX, 45, darkGrey, "longitudinal E en MPa");
-  text(materialsX, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
-  text(materialsX, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
+  kit::writeLabels(modulusLabels);
   field(modulusField);
   writeInput(modulusPlace, modulusText(shrinkFit.in.eThousands));
   putImage(rightSpinX, rightSpinY[0], spinButtonImage());
-  text(rightLabelX, 95, darkGrey, "Coefficient");
-  text(rightLabelX, 105, darkGrey, "de frottement f");
-  text(rightLabelX, 120, blue, "acier sur acier -> 0.1");
-  text(rightLabelX, 150, darkGrey, "Résistance pratique");
-  text(rightLabelX, 160, darkGrey, "en extension en MPa");
-  text(rightLabelX, 180, blue, "Acier:350 , Bronze:150 , Alu:90");
+  kit::writeLabels(rightLabels);
   field(frictionField);
   field(rpeField);
   putImage(rightSpinX, rightSpinY[1], spinButtonImage());
@@ -228,16 +245,7 @@ void drawScreen() {
   for (int y : leftSpinY) putImage(leftSpinX, y, spinButtonImage());
 
   // Result labels and fields.
-  text(resultLabelX, 95, red, " Pression de ");
-  text(resultLabelX, 105, red, "contact en MPa");
-  text(resultLabelX, 155, red, " Effort axial");
-  text(resultLabelX, 165, red, "transmissible");
-  text(resultLabelX, 175, red, "   en N");
-  text(resultLabelX, 205, red, "    Couple");
-  text(resultLabelX, 215, red, "transmissible C");
-  text(resultLabelX, 225, red, "    en Nm");
-  text(resultLabelX, 335, red, "Serrage Maximum");
-  text(resultLabelX, 345, red, "admissible en µ");
+  kit::writeLabels(resultLabels);
   for (int y : resultRowY) field({resultFieldX, y, resultFieldWidth, fieldHeight});
 
   writeAllInputs();
