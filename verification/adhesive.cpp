@@ -86,6 +86,48 @@ constexpr int limitTextX = 140, limitTextY = 356;
 constexpr const char* clearanceLabel = "jeu diamétral";
 constexpr const char* interferenceLabel = "Serrage diamétral";
 
+// The fixed texts: the inputs' labels by row, f1's panel and the results'.
+constexpr kit::Label dLabels[] = {{labelX, 95, darkGrey, "Diamètre d en mm"}};
+constexpr kit::Label raLabels[] = {
+    {wideLabelX, 155, darkGrey, "Rugosité arithmétique"},
+    {labelX, 165, darkGrey, "  moyenne en µ"},
+    {labelX, 175, blue, "Valeur recommandée :"},
+    {labelX, 185, blue, "0,8µ < Ra < 1,6µ"},
+};
+constexpr kit::Label lengthLabels[] = {
+    {labelX, 215, darkGrey, " Longueur L en mm"},
+    {labelX, 225, blue, "initialisée à 1.5 d"},
+    {labelX, 235, blue, "0.5d < L < 2d"},
+};
+constexpr kit::Label tauLabels[] = {
+    {labelX, 265, darkGrey, "  Résistance au"},
+    {labelX, 275, darkGrey, "  cisaillement τ"},
+    {labelX, 285, darkGrey, "du produit utilisé"},
+    {labelX, 295, blue, "20 MPa < τ < 30 MPa"},
+};
+constexpr kit::Label clearanceLabels[] = {
+    {clearanceLabelX, clearanceLabelY, darkGrey, clearanceLabel},
+    {wideLabelX, 345, blue, "Valeurs conseillées"},
+    {wideLabelX, 355, blue, "( 20µ < ⌂ < 70µ )"},
+};
+constexpr kit::Label f1Labels[] = {
+    {f1HeadingX, 150, darkGrey, "Facteur de correction"},
+    {f1NoteX, 160, darkGrey, " f1 dû au matériau"},
+    {f1ValuesX, 180, blue, "Acier doux: 1"},
+    {f1ValuesX, 190, blue, "Acier allié , Fonte : 0.3 à 0.8"},
+    {f1ValuesX, 200, blue, "Acier inoxydable , Cuivre : 0.4 à 0.7"},
+    {f1ValuesX, 210, blue, "Aluminium : 0.3 à 0.8"},
+};
+constexpr kit::Label resultLabels[] = {
+    {resultLabelX, 155, red, " Effort axial"},   {resultLabelX, 165, red, "transmissible"},
+    {resultLabelX, 175, red, "   en N"},         {resultLabelX, 205, red, "    Couple"},
+    {resultLabelX, 215, red, "transmissible C"}, {resultLabelX, 225, red, "    en Nm"},
+};
+constexpr kit::Label pressureLabels[] = {
+    {resultLabelX, 95, red, " Pression de "},
+    {resultLabelX, 105, red, "contact en MPa"},
+};
+
 // Removes the "maxi" text under the j field: from the row below the field
 // (text y 356, one blank row under the field's edge at 355) down to 367.
 void clearLimitText() {
@@ -245,43 +287,23 @@ void drawScreen() {
   for (const Box& b : inputFrames) frame(b);
   frame(f1Frame);
 
-  text(labelX, 95, darkGrey, "Diamètre d en mm");
+  kit::writeLabels(dLabels);
   inputField(0);
-  text(wideLabelX, 155, darkGrey, "Rugosité arithmétique");
-  text(labelX, 165, darkGrey, "  moyenne en µ");
-  text(labelX, 175, blue, "Valeur recommandée :");
-  text(labelX, 185, blue, "0,8µ < Ra < 1,6µ");
+  kit::writeLabels(raLabels);
   inputField(1);
   inputField(2);
-  text(labelX, 215, darkGrey, " Longueur L en mm");
-  text(labelX, 225, blue, "initialisée à 1.5 d");
-  text(labelX, 235, blue, "0.5d < L < 2d");
-  text(labelX, 265, darkGrey, "  Résistance au");
-  text(labelX, 275, darkGrey, "  cisaillement τ");
-  text(labelX, 285, darkGrey, "du produit utilisé");
-  text(labelX, 295, blue, "20 MPa < τ < 30 MPa");
+  kit::writeLabels(lengthLabels);
+  kit::writeLabels(tauLabels);
   inputField(3);
-  text(clearanceLabelX, clearanceLabelY, darkGrey, clearanceLabel);
-  text(wideLabelX, 345, blue, "Valeurs conseillées");
-  text(wideLabelX, 355, blue, "( 20µ < ⌂ < 70µ )");
+  kit::writeLabels(clearanceLabels);
   inputField(4);
-  text(f1HeadingX, 150, darkGrey, "Facteur de correction");
-  text(f1NoteX, 160, darkGrey, " f1 dû au matériau");
-  text(f1ValuesX, 180, blue, "Acier doux: 1");
-  text(f1ValuesX, 190, blue, "Acier allié , Fonte : 0.3 à 0.8");
-  text(f1ValuesX, 200, blue, "Acier inoxydable , Cuivre : 0.4 à 0.7");
-  text(f1ValuesX, 210, blue, "Aluminium : 0.3 à 0.8");
+  kit::writeLabels(f1Labels);
   field(f1Field);
   putImage(f1SpinX, f1SpinY, spinButtonImage());
 
   for (int y : leftSpinY) putImage(leftSpinX, y, spinButtonImage());
 
-  text(resultLabelX, 155, red, " Effort axial");
-  text(resultLabelX, 165, red, "transmissible");
-  text(resultLabelX, 175, red, "   en N");
-  text(resultLabelX, 205, red, "    Couple");
-  text(resultLabelX, 215, red, "transmissible C");
-  text(resultLabelX, 225, red, "    en Nm");
+  kit::writeLabels(resultLabels);
   for (int y : resultRowY) field({resultFieldX, y, resultFieldWidth, fieldHeight});
 
   const AdhesiveInputs& in = adhesive.in;
@@ -305,8 +327,7 @@ void adhesiveResults() {
     fillBar(resultInsideX1, y + resultInsideTop, resultInsideX2, y + fieldHeight, yellow);
   adhesive.values = adhesiveValues(in);
   if (in.clearance < 0) {
-    text(resultLabelX, 95, red, " Pression de ");
-    text(resultLabelX, 105, red, "contact en MPa");
+    kit::writeLabels(pressureLabels);
     field({resultFieldX, pressureRowY, resultFieldWidth, fieldHeight});
     fillBar(resultInsideX1, pressureRowY + resultInsideTop, resultInsideX2,
             pressureRowY + fieldHeight, yellow);
