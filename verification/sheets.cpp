@@ -46,14 +46,30 @@ constexpr Area noteArea{225, 60, 625, 142};
 constexpr Box frictionFrame{423, 85, 195, 48};
 constexpr Box modulusField{530, 33, 60, 20};
 constexpr Box frictionField{550, 93, 40, 20};
-constexpr int modulusLabelX = 400, materialsX = 335, frictionLabelX = 435;
+constexpr kit::Label modulusLabels[] = {
+    {400, 35, darkGrey, " Module d'élasticité"},
+    {400, 45, darkGrey, "longitudinal E en MPa"},
+    {335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 "},
+    {335, 70, blue, "     Bronze : 100000 , Acier : 210000 "},
+};
+constexpr kit::Label frictionLabels[] = {
+    {435, 95, darkGrey, "Coefficient"},
+    {435, 105, darkGrey, "de frottement"},
+    {435, 120, blue, "acier sur acier -> 0.1"},
+};
 constexpr int spinX = 595, modulusSpinY = 34, frictionSpinY = 94;
 constexpr int modulusTextX = 545, modulusTextY = 39;
 constexpr int frictionTextX = 560, frictionTextY = 99;
 // The note on the factors, in its frame; a white pixel of E's field tells it
 // is not shown.
 constexpr Box noteFrame{225, 60, 398, 80};
-constexpr int noteX = 230, noteLineX = 240;
+constexpr kit::Label noteLabels[] = {
+    {230, 65, blue, "3 facteurs de correction sont pris en compte pour ces calculs :"},
+    {240, 85, blue, "*  facteur f1 dû au matériau"},
+    {240, 95, blue, "*  facteur f2 dû au jeu diamétral"},
+    {240, 105, blue, "*  facteur f3 dû à la rugosité"},
+    {240, 125, blue, "Le facteur global fc est le produit de ces 3 facteurs"},
+};
 constexpr int noteProbeX = 580, noteProbeY = 38;
 constexpr Area noteLeftArea{220, 65, 240, 130};
 constexpr Area modulusArea{360, 30, 625, 56};
@@ -241,16 +257,11 @@ void modulusFrictionPanel(int fHundredths, int eThousands) {
   if (getPixel(pressureProbeX, pressureProbeY) == yellow) return;
   fillBar(noteArea, lightGrey);
   kit::frame(frictionFrame);
-  text(modulusLabelX, 35, darkGrey, " Module d'élasticité");
-  text(modulusLabelX, 45, darkGrey, "longitudinal E en MPa");
-  text(materialsX, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
-  text(materialsX, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
+  kit::writeLabels(modulusLabels);
   kit::field(modulusField);
   text(modulusTextX, modulusTextY, darkGrey, modulusText(eThousands));
   putImage(spinX, modulusSpinY, spinButtonImage());
-  text(frictionLabelX, 95, darkGrey, "Coefficient");
-  text(frictionLabelX, 105, darkGrey, "de frottement");
-  text(frictionLabelX, 120, blue, "acier sur acier -> 0.1");
+  kit::writeLabels(frictionLabels);
   kit::field(frictionField);
   putImage(spinX, frictionSpinY, spinButtonImage());
   text(frictionTextX, frictionTextY, darkGrey, frictionText(fHundredths));
@@ -259,11 +270,7 @@ void modulusFrictionPanel(int fHundredths, int eThousands) {
 
 void factorsNoteBody() {
   kit::frame(noteFrame);
-  text(noteX, 65, blue, "3 facteurs de correction sont pris en compte pour ces calculs :");
-  text(noteLineX, 85, blue, "*  facteur f1 dû au matériau");
-  text(noteLineX, 95, blue, "*  facteur f2 dû au jeu diamétral");
-  text(noteLineX, 105, blue, "*  facteur f3 dû à la rugosité");
-  text(noteLineX, 125, blue, "Le facteur global fc est le produit de ces 3 facteurs");
+  kit::writeLabels(noteLabels);
   setColor(darkGrey);
 }
 
