@@ -64,6 +64,11 @@ constexpr int boreLabelY = 95;  // the choosers' two-line labels
 constexpr int shaftLabelY = 155;
 constexpr int labelX = 35;  // the left column's texts
 constexpr int gapLabelX = 430;
+constexpr int gapLabelY = 45;
+constexpr int sizeLabelY = 45;
+constexpr int toleranceLabelY = 275;
+constexpr int launchLabelY = 335;
+constexpr int lineStep = 10;   // between the lines of a two-line label
 constexpr int headingY = 190;  // " Jeu ou serrage"
 constexpr Point sizeText{150, 48};
 constexpr Point boreText{160, 98};
@@ -145,9 +150,9 @@ void storeTarget() {
 void drawGradeGapPanel() {
   frame(gapFrame);
   setColor(darkGrey);
-  outTextXY(gapLabelX, 45, "Ecart Maxi qualité"_cp);
-  outTextXY(gapLabelX, 55, " Alésage - arbre"_cp);
-  outTextXY(gapLabelX + 10, 65, std::string("( 0 < ") + '\x7f' + " < 4 )");
+  outTextXY(gapLabelX, gapLabelY, "Ecart Maxi qualité"_cp);
+  outTextXY(gapLabelX, gapLabelY + lineStep, " Alésage - arbre"_cp);
+  outTextXY(gapLabelX + 10, gapLabelY + 2 * lineStep, std::string("( 0 < ") + '\x7f' + " < 4 )");
   field(gapField);
   write(gapText.x, gapText.y, std::to_string(search.maxGradeGap));
   putImage(gapSpinX, gapSpinY, spinButtonImage());
@@ -201,8 +206,8 @@ void drawScreen() {
   frame(wantedFrame);
   frame(launchFrame);
   setColor(darkGrey);
-  outTextXY(labelX, 45, "Cote nominale"_cp);
-  outTextXY(labelX, 55, "    en mm"_cp);
+  outTextXY(labelX, sizeLabelY, "Cote nominale"_cp);
+  outTextXY(labelX, sizeLabelY + lineStep, "    en mm"_cp);
   field(sizeField);
   fitsdetail::writeChooserLabel(true, boreLabelY);
   field(boreField);
@@ -219,11 +224,11 @@ void drawScreen() {
   drawStrokePath("003,045,033,090,003,045,003,135,033,090,003,135");
   field(wantedField);
   setColor(darkGrey);
-  outTextXY(labelX, 275, "Tolérance admise"_cp);
-  outTextXY(labelX, 285, "      en µ"_cp);
+  outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
+  outTextXY(labelX, toleranceLabelY + lineStep, "      en µ"_cp);
   field(toleranceField);
   setColor(darkGrey);
-  outTextXY(labelX, 335, "Lancer la recherche"_cp);
+  outTextXY(labelX, launchLabelY, "Lancer la recherche"_cp);
   field(launchField);
   fill(launchInside, lightCyan);
   for (int y : {sizeSpinY, boreSpinY, shaftSpinY, wantedSpinY, toleranceSpinY})
