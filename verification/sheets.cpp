@@ -32,8 +32,13 @@ constexpr int forceY = 270;    // A = ...
 constexpr int torqueY = 285;   // C = ...
 constexpr int halfY = 290;     // the "2" under the torque's π
 constexpr int noteY = 308;     // "fc :facteur de correction"
-// Where the interference sheet's light red fraction stands.
+// The interference sheet's pressure, "avec P = E ⌂ / 2d", right of the force,
+// and its light red fraction (its pixels tell that sheet is shown).
+constexpr int withX = 390;
+constexpr int pressureX = 426;
+constexpr int fractionX = 456, numeratorY = 262, denominatorY = 280;
 constexpr Area pressureFraction{450, 262, 473, 289};
+constexpr int hubNoteX = 400, hubNoteY = 290;  // "D grand devant d"
 // The axial-force arrow, right of the sheet.
 constexpr int arrowX = 540, arrowY = 300;
 // The joint picture's row (its numbers are the drawing itself).
@@ -178,17 +183,17 @@ void interferenceTexts() {
   const int areaPlusX = after(formulaX, "A = π d l (τ fc ");
   text(areaPlusX, forceY, lightRed, "+ p µ");
   text(after(areaPlusX, "+ p µ "), forceY, blue, ")");
-  text(390, forceY, blue, "avec");
-  text(426, forceY, lightRed, "P = ────");
-  text(456, 262, lightRed, "E ⌂");
-  text(456, 280, lightRed, "2d");
+  text(withX, forceY, blue, "avec");
+  text(pressureX, forceY, lightRed, "P = ────");
+  text(fractionX, numeratorY, lightRed, "E ⌂");
+  text(fractionX, denominatorY, lightRed, "2d");
   halfOfPi(halfY, blue);
   text(formulaX, torqueY, blue, "C = π d² L ( τ fc ");
   const int torquePlusX = after(formulaX, "C = π d² L ( τ fc ");
   text(torquePlusX, torqueY, lightRed, "+ p µ");
   text(after(torquePlusX, "+ p µ "), torqueY, blue, ")");
   text(formulaX, noteY, lightMagenta, "fc :facteur de correction  µ :Coef de frottement");
-  text(400, 290, lightMagenta, "D grand devant d");
+  text(hubNoteX, hubNoteY, lightMagenta, "D grand devant d");
 }
 
 }  // namespace
