@@ -41,8 +41,35 @@ constexpr Area pressureFraction{450, 262, 473, 289};
 constexpr int hubNoteX = 400, hubNoteY = 290;  // "D grand devant d"
 // The axial-force arrow, right of the sheet.
 constexpr int arrowX = 540, arrowY = 300;
-// The joint picture's row (its numbers are the drawing itself).
+// The joint picture: the press-fit picture at row jointY, its front and back
+// faces at x 580 and 600.
 constexpr int jointY = 300;
+constexpr int hubFrontX = 580, hubBackX = 600;
+// The torque: two double arcs (the second arcGap to the right) around the
+// shaft and the hub, each ending in a line and a light red arrowhead.
+struct TorqueArrow {
+  int arcX, radiusX, halfHeight;  // the first arc
+  int endX, endY;                 // the line at the arcs' end
+  int headX, headY;               // the arrowhead's path; its fill one up and right
+  const char* head;
+};
+constexpr int torqueArcFrom = 330, torqueArcTo = 40;  // degrees
+constexpr int arcGap = 3;
+constexpr TorqueArrow torqueArrows[] = {
+    {567, 12, 25, 577, 284, 578, 313, "004,180,007,315,007,045,003,180"},
+    {587, 18, 35, 603, 318, 600, 277, "004,180,007,045,007,315,003,180"},
+};
+constexpr int torqueTextX = 585, torqueTextY = 296;
+// The length L: lines down from the hub's faces to the dimension at y 350.
+constexpr int lengthLeftTop = 325, lengthRightTop = 335, lengthY = 350;
+constexpr int lengthTextX = 589, lengthTextY = 338;
+// The leaders of the diameters, from the shaft's and the hub's top up-left.
+struct Leader {
+  int x, y;          // the leader's start
+  int textX, textY;  // the name at its end
+  const char* name;
+};
+constexpr Leader diameterLeaders[] = {{560, 275, 545, 255, "d"}, {580, 265, 565, 245, "D"}};
 // The right column's E and f, as the shrink-fit screen draws them, over the
 // factors' note of the bonded joint; a yellow pixel in the pressure field tells
 // they are shown.
@@ -198,34 +225,29 @@ void interferenceTexts() {
 
 }  // namespace
 
-// The shaft in its hub around row jointY, with the torque C, the length L and
-// the diameters d and D; the numbers are the drawing itself, like the
-// press-fit outline's.
+// The shaft in its hub around row jointY (the press-fit picture), with the
+// torque's two arrows, the length L under the hub and the leaders of d and D.
 void jointPicture() {
   setColor(darkGrey);
   drawPressFitOutline(jointY);
   drawHubEnd(jointY);
-  setColor(darkGrey);
-  ellipse(567, 300, 330, 40, 12, 25);
-  ellipse(570, 300, 330, 40, 12, 25);
-  line(577, 284, 580, 284);
-  stroke(578, 313, "004,180,007,315,007,045,003,180");
-  fill(579, 312, lightRed);
-  setColor(darkGrey);
-  ellipse(587, 300, 330, 40, 18, 35);
-  ellipse(590, 300, 330, 40, 18, 35);
-  line(603, 318, 606, 318);
-  stroke(600, 277, "004,180,007,045,007,315,003,180");
-  fill(601, 276, lightRed);
-  text(585, 296, darkGrey, "C");
-  line(580, 325, 580, 350);
-  line(600, 335, 600, 350);
-  stroke(580, 350, "003,045,003,215,003,315,003,135,020,000,003,215,003,045,003,135");
-  text(589, 338, darkGrey, "L");
-  stroke(560, 275, "004,090,004,270,004,158,004,338,010,135,010,180");
-  text(545, 255, darkGrey, "d");
-  stroke(580, 265, "004,090,004,270,004,158,004,338,010,135,010,180");
-  text(565, 245, darkGrey, "D");
+  for (const TorqueArrow& a : torqueArrows) {
+    setColor(darkGrey);
+    ellipse(a.arcX, jointY, torqueArcFrom, torqueArcTo, a.radiusX, a.halfHeight);
+    ellipse(a.arcX + arcGap, jointY, torqueArcFrom, torqueArcTo, a.radiusX, a.halfHeight);
+    line(a.endX, a.endY, a.endX + arcGap, a.endY);
+    stroke(a.headX, a.headY, a.head);
+    fill(a.headX + 1, a.headY - 1, lightRed);
+  }
+  text(torqueTextX, torqueTextY, darkGrey, "C");
+  line(hubFrontX, lengthLeftTop, hubFrontX, lengthY);
+  line(hubBackX, lengthRightTop, hubBackX, lengthY);
+  stroke(hubFrontX, lengthY, "003,045,003,215,003,315,003,135,020,000,003,215,003,045,003,135");
+  text(lengthTextX, lengthTextY, darkGrey, "L");
+  for (const Leader& l : diameterLeaders) {
+    stroke(l.x, l.y, "004,090,004,270,004,158,004,338,010,135,010,180");
+    text(l.textX, l.textY, darkGrey, l.name);
+  }
   setColor(darkGrey);
 }
 
