@@ -73,7 +73,18 @@ constexpr int boreDeviationX = 395;
 constexpr int shaftNameX = 490;
 constexpr int shaftDeviationX = 525;
 constexpr int sketchCentreY = 150;  // the assembly sketch's row
-constexpr int gapX = 580;           // inside the gap of the clearance sketch
+// The clearance sketch: x of its parts, radii and half-heights from its rows.
+constexpr int shaftEndX = 560;                  // the shaft's end face
+constexpr int hubFrontX = 580;                  // the hub's front face
+constexpr int hubBackX = 600;                   // its far end
+constexpr int farEndX = 613;                    // the shaft's end beyond the hub
+constexpr int shaftTopEndX = 589;               // the shaft's top edge, seen through the gap
+constexpr int farTopX = 614, farBottomX = 610;  // the shaft's edges beyond the hub
+constexpr int shaftRadiusX = 12, shaftHalfHeight = 25;
+constexpr int boreRadiusX = 13, boreHalfHeight = 28;
+constexpr int hubRadiusX = 18, hubHalfHeight = 35;
+constexpr int hubDy = -3;
+constexpr int gapX = 580;  // inside the gap of the clearance sketch
 constexpr int gapY = 123;
 
 void clearDiagramArea() {
@@ -87,19 +98,21 @@ void drawAxes() {
   line(axisX, axisY1, axisX, axisY2);
 }
 
-// The shaft in its bore with a gap, around (560..614, 112..182); the numbers
-// are the drawing itself, like the press-fit outline's.
+// The shaft in its bore with a gap: the press-fit picture's parts, the hub
+// hubDy rows higher than the shaft so that the gap shows over it.
 void drawClearanceSketch() {
-  ellipse(560, 150, 0, 360, 12, 25);
-  line(560, 125, 589, 125);
-  line(560, 175, 580, 175);
-  ellipse(580, 147, 270, 125, 13, 28);
-  ellipse(580, 147, 233, 140, 18, 35);
-  line(580, 112, 600, 112);
-  line(580, 182, 600, 182);
-  ellipse(600, 147, 270, 90, 18, 35);
-  line(614, 125, 613, 125);
-  line(610, 175, 613, 175);
+  const int c = sketchCentreY;  // the shaft's row
+  const int h = c + hubDy;      // the hub's
+  ellipse(shaftEndX, c, 0, 360, shaftRadiusX, shaftHalfHeight);
+  line(shaftEndX, c - shaftHalfHeight, shaftTopEndX, c - shaftHalfHeight);
+  line(shaftEndX, c + shaftHalfHeight, hubFrontX, c + shaftHalfHeight);
+  ellipse(hubFrontX, h, 270, 125, boreRadiusX, boreHalfHeight);
+  ellipse(hubFrontX, h, 233, 140, hubRadiusX, hubHalfHeight);
+  line(hubFrontX, h - hubHalfHeight, hubBackX, h - hubHalfHeight);
+  line(hubFrontX, h + hubHalfHeight, hubBackX, h + hubHalfHeight);
+  ellipse(hubBackX, h, 270, 90, hubRadiusX, hubHalfHeight);
+  line(farTopX, c - shaftHalfHeight, farEndX, c - shaftHalfHeight);
+  line(farBottomX, c + shaftHalfHeight, farEndX, c + shaftHalfHeight);
 }
 
 // A deviation of the shaft zone at (shaftDeviationX, y), in the current colour, on a
