@@ -57,8 +57,6 @@ struct ListButton {
 constexpr ListButton boreButton{115, 65, 118, 179, 123, 115, 180};
 constexpr ListButton shaftButton{195, 65, 198, 259, 205, 195, 260};
 constexpr ListButton entryButton{415, 120, 417, 534, 423, 417, 534};  // "Modifier ou Ajouter"
-constexpr int closePressX = 604;                                      // the close button's image
-constexpr int closePressY = 6;
 constexpr int tabMaxY = 25;  // the row tabAt is asked about
 
 // The texts of one listed row, kept so that the row can be drawn again in the
@@ -181,10 +179,7 @@ bool pageWait(const PageButton& button, ListingState& state) {
     if (y > buttonRowY1 && y < buttonRowY2 && x > button.zoneX1 && x < button.zoneX2) {
       goOn = true;
     } else if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(closePressX, closePressY, closeButtonPressedImage());
-      delayMs(80);
-      putImage(closePressX, closePressY, closeButtonImage());
+      pressCloseButton();
       setPointerPosition(x, y);
       showPointer();
       stop = true;

@@ -70,8 +70,7 @@ constexpr int messageX = 400, messageY = 200;  // refusals and "n'est pas mémor
 constexpr int nameErrorX = 20, nameErrorY = 170;
 // The writing icon's place during a store or a delete.
 constexpr int iconX = 560, iconY = 35, iconX2 = 592, iconY2 = 68;
-constexpr int closePressX = 604, closePressY = 6;  // the close button's image
-constexpr int tabMaxY = 25;                        // the row tabAt is asked about
+constexpr int tabMaxY = 25;  // the row tabAt is asked about
 
 // The screen's part of a store or a delete, called by the database code.
 void showWritingIcon() {
@@ -337,10 +336,7 @@ void entryLoop(EntryKind kind, CellColours& colours) {
     const int x = input.clickX;
     const int y = input.clickY;
     if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(closePressX, closePressY, closeButtonPressedImage());
-      delayMs(80);
-      putImage(closePressX, closePressY, closeButtonImage());
+      pressCloseButton();
       input.lastKey = escKey;
       setPointerPosition(x, y);
       showPointer();
