@@ -1,3 +1,6 @@
+// deviationsAt and fitOf: the deviations of a position at a nominal size
+// (the standard's finer step where the stored range holds the standard's own
+// pair, the stored pair otherwise) and the clearances of a bore and a shaft.
 #include "tolerances/deviations_at.h"
 
 #include "tolerances/iso_reference.h"

@@ -1,3 +1,5 @@
+// The compiled ISO 286 reference: its size steps, the class of a name and
+// the standard's limit deviations of a class on a step.
 #include "tolerances/iso_reference.h"
 
 #include <algorithm>

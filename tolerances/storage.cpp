@@ -1,3 +1,7 @@
+// The record-file layer: opening (read-only when this user may not write),
+// the shared memory map and its refresh, record writes and flushes, advisory
+// locks, atomic replacement of a whole file, and the end of the run on an I/O
+// error.
 #include "tolerances/storage.h"
 
 #include <fcntl.h>

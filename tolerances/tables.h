@@ -1,7 +1,8 @@
-// Whole databases as bytes: building "norme.ind" and "norme.dat" from a table
-// of limit deviations (CSV), listing the tables of a database, and checking
-// every rule the two files must keep. Used by the fitwright-db tool and the
-// tests; works on copies in memory, never on the files the program has open.
+// Whole databases as bytes, for the fitwright-db tool and the tests: limits
+// tables read from and written to CSV (csv.cpp), "norme.ind" and "norme.dat"
+// built from tables and read and written as a pair (image.cpp), and the check
+// of every rule the two files must keep (image_check.cpp). Works on copies in
+// memory, never on the files the program has open.
 #pragma once
 
 #include <array>

@@ -1,26 +1,27 @@
-#include "tolerances/tables.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Limits tables as CSV: reading a teacher's or the standard's CSV into rows
+// and per-position tables (with every fault named by its line), the checks of
+// a table's values, and writing tables back out as CSV with the shortest
+// decimals that read back to the same stored reals.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "platform/text.h"
-#include "tolerances/storage.h"
+#include "tolerances/table_text.h"
+#include "tolerances/tables.h"
 
 namespace fw {
+
+using tableText::numberText;
+using tableText::quotedName;
+using tableText::rangeText;
+using tableText::shownName;
+using tableText::stepText;
 
 namespace {
 
@@ -77,12 +78,6 @@ bool parseNumber(std::string_view field, CsvForm form, double& value) {
   return begin != end && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-std::string numberText(double value) {
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::string csvField(const std::string& text, char separator) {
   if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
   std::string out = "\"";
@@ -105,24 +100,6 @@ bool inShippedSet(const std::string& name) {
   if (name == "H12" || name == "H13" || name == "h12" || name == "h13") return true;
   const int grade = trailingGrade(name);
   return grade >= 5 && grade <= 11;
-}
-
-std::string quotedName(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
-}
-
-// A code page 437 name as the messages show it: in UTF-8, quoted.
-std::string shownName(std::string_view cp437) {
-  return quotedName(fromCp437(cp437));
-}
-
-std::string stepText(double overMm, double upToMm) {
-  return numberText(overMm) + " to " + numberText(upToMm) + " mm";
-}
-
-std::string rangeText(int range) {
-  return stepText(rangeBoundsMm[static_cast<std::size_t>(range - 1)],
-                  rangeBoundsMm[static_cast<std::size_t>(range)]);
 }
 
 // Why a code page 437 name cannot be stored; empty when it can. `shown` is
@@ -422,57 +399,6 @@ std::string shortestDecimal(double value, CsvForm form) {
   return text;
 }
 
-DatabaseImage buildImage(const std::vector<PositionTable>& tables) {
-  DatabaseImage image;
-  const RecordBytes headerBytes = encodeHeader(DataHeader{});
-  image.data.assign(headerBytes.begin(), headerBytes.end());
-  std::int16_t record = 0;
-  for (const PositionTable& table : tables) {
-    ++record;
-    ToleranceRecord stored;
-    stored.name = toStoredName(table.name);
-    for (int r = 1; r <= sizeRangeCount; ++r) {
-      stored.upper[static_cast<std::size_t>(r - 1)] =
-          toReal48(table.table.upper[static_cast<std::size_t>(r)]);
-      stored.lower[static_cast<std::size_t>(r - 1)] =
-          toReal48(table.table.lower[static_cast<std::size_t>(r)]);
-    }
-    const RecordBytes bytes = encodeRecord(stored);
-    image.data.insert(image.data.end(), bytes.begin(), bytes.end());
-    const IndexEntry entry{stored.name, record};
-    const IndexBytes entryBytes = encodeIndexEntry(entry);
-    image.index.insert(image.index.end(), entryBytes.begin(), entryBytes.end());
-  }
-  return image;
-}
-
-std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
-                                         std::vector<std::string>* leftOut) {
-  std::vector<PositionTable> tables;
-  const std::size_t records = image.data.size() / recordSize;
-  for (std::size_t k = 0; k + indexEntrySize <= image.index.size(); k += indexEntrySize) {
-    const IndexEntry entry = decodeIndexEntry(image.index.data() + k);
-    const std::string where = "index entry " + std::to_string(k / indexEntrySize);
-    if (!entry.name.wellFormed()) {
-      if (leftOut) leftOut->push_back(where + ": its name length is above 6");
-      continue;
-    }
-    if (entry.record < 1 || static_cast<std::size_t>(entry.record) >= records) {
-      if (leftOut)
-        leftOut->push_back(where + " " + shownName(entry.name.view()) + ": record " +
-                           std::to_string(entry.record) + " cannot be read");
-      continue;
-    }
-    const ToleranceRecord record =
-        decodeRecord(image.data.data() + static_cast<std::size_t>(entry.record) * recordSize);
-    tables.push_back(PositionTable{std::string(entry.name.view()), deviationsOf(record)});
-  }
-  if (leftOut && image.index.size() % indexEntrySize != 0)
-    leftOut->push_back("the last " + std::to_string(image.index.size() % indexEntrySize) +
-                       " bytes of \"norme.ind\", not a whole entry");
-  return tables;
-}
-
 std::string limitsCsvOf(const std::vector<PositionTable>& tables, CsvForm form) {
   const char separator = form == CsvForm::comma ? ',' : ';';
   std::string out;
@@ -496,243 +422,6 @@ std::string limitsCsvOf(const std::vector<PositionTable>& tables, CsvForm form) 
     }
   }
   return out;
-}
-
-std::vector<Problem> checkImage(const DatabaseImage& image) {
-  std::vector<Problem> problems;
-  auto report = [&](std::string text, bool leak = false) {
-    problems.push_back(Problem{leak, std::move(text)});
-  };
-  if (image.data.size() < static_cast<std::size_t>(recordSize)) {
-    report("\"norme.dat\" has no header record (" + std::to_string(image.data.size()) + " bytes)");
-    return problems;
-  }
-  if (image.data.size() % recordSize != 0)
-    report("\"norme.dat\" is " + std::to_string(image.data.size()) +
-           " bytes, not a whole number of 163-byte records");
-  if (image.index.size() % indexEntrySize != 0)
-    report("\"norme.ind\" is " + std::to_string(image.index.size()) +
-           " bytes, not a whole number of 9-byte entries");
-  const auto records = static_cast<std::int32_t>(image.data.size() / recordSize);
-  const auto entries = static_cast<std::int32_t>(image.index.size() / indexEntrySize);
-  if (records > 32768) report("\"norme.dat\" holds more records than 16-bit numbers reach");
-
-  std::vector<int> indexedBy(static_cast<std::size_t>(records), -1);  // entry pointing here
-  std::map<std::string, int> names;
-  std::string previous;
-  int bores = 0;
-  int shafts = 0;
-  for (std::int32_t k = 0; k < entries; ++k) {
-    const IndexEntry entry =
-        decodeIndexEntry(image.index.data() + static_cast<std::size_t>(k) * indexEntrySize);
-    const std::string where = "index entry " + std::to_string(k);
-    if (!entry.name.wellFormed()) {
-      report(where + ": name length " + std::to_string(entry.name.length) + " is above 6");
-      continue;
-    }
-    const std::string name(entry.name.view());
-    const std::string label = where + " " + quotedName(name);
-    if (kindOf(name) == PositionKind::bore) ++bores;
-    if (kindOf(name) == PositionKind::shaft) ++shafts;
-    if (const auto [it, fresh] = names.emplace(name, k); !fresh)
-      report(label + ": the name occurs already at entry " + std::to_string(it->second));
-    else if (k > 0 && !nameLess(previous, name))
-      report(label + ": out of byte order after " + quotedName(previous));
-    previous = name;
-    if (entry.record == 0) {
-      report(label + ": points at the header record");
-      continue;
-    }
-    if (entry.record < 0 || entry.record >= records) {
-      report(label + ": record " + std::to_string(entry.record) + " is outside \"norme.dat\" (" +
-             std::to_string(records) + " records)");
-      continue;
-    }
-    int& owner = indexedBy[static_cast<std::size_t>(entry.record)];
-    if (owner >= 0) {
-      report(label + ": record " + std::to_string(entry.record) + " is named by entry " +
-             std::to_string(owner) + " as well");
-      continue;
-    }
-    owner = k;
-    const ToleranceRecord record =
-        decodeRecord(image.data.data() + static_cast<std::size_t>(entry.record) * recordSize);
-    if (!record.name.wellFormed() || record.name.view() != entry.name.view())
-      report(label + ": record " + std::to_string(entry.record) + " holds the name " +
-             quotedName(record.name.view()));
-    // The program skips such a table as damaged: it is lost to every screen.
-    const DeviationTable table = deviationsOf(record);
-    if (const int range = firstImplausibleRange(table); range != 0)
-      report(label + ": record " + std::to_string(entry.record) +
-             " holds a deviation beyond 10000 µm in " + rangeText(range));
-  }
-
-  const DataHeader header = decodeHeader(image.data.data());
-  std::vector<bool> free(static_cast<std::size_t>(records), false);
-  if (header.freeCount < 0) {
-    report("the header's free count " + std::to_string(header.freeCount) + " is negative");
-  } else {
-    std::int32_t n = header.freeHead;
-    for (int i = 0; i < header.freeCount; ++i) {
-      const std::string where = "free list place " + std::to_string(i + 1) + " of " +
-                                std::to_string(header.freeCount) + ": record " + std::to_string(n);
-      if (n < 1 || n >= records) {
-        report(where + " is outside the table records");
-        break;
-      }
-      if (free[static_cast<std::size_t>(n)]) {
-        report(where + " is on the list already (a loop)");
-        break;
-      }
-      free[static_cast<std::size_t>(n)] = true;
-      if (indexedBy[static_cast<std::size_t>(n)] >= 0)
-        report(where + " is named by index entry " +
-               std::to_string(indexedBy[static_cast<std::size_t>(n)]));
-      const double link =
-          decodeReal48(image.data.data() + static_cast<std::size_t>(n) * recordSize + upperOffset);
-      if (link != std::trunc(link) || link < -32768 || link > 32767) {
-        if (i + 1 < header.freeCount)
-          report(where + " links to " + numberText(link) + ", not a record number");
-        break;
-      }
-      n = static_cast<std::int32_t>(link);
-    }
-  }
-  for (std::int32_t n = 1; n < records; ++n)
-    if (indexedBy[static_cast<std::size_t>(n)] < 0 && !free[static_cast<std::size_t>(n)])
-      report("record " + std::to_string(n) + " is neither indexed nor on the free list", true);
-  if (bores > maxPositions || shafts > maxPositions)
-    report("more than " + std::to_string(maxPositions) +
-           " positions of one kind: the lists have room for " + std::to_string(maxPositions));
-  return problems;
-}
-
-bool readImage(const std::string& dir, DatabaseImage& image, std::string& error) {
-  for (const auto& [name, target] :
-       {std::pair{"norme.ind", &image.index}, std::pair{"norme.dat", &image.data}}) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    if (!in) {
-      error = "cannot read " + dir + "/" + name + ": " + std::strerror(errno);
-      return false;
-    }
-    target->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return true;
-}
-
-namespace {
-
-// Writes `bytes` to a new file beside `path` and flushes it to the disk;
-// the new file's name, or empty with `error`.
-std::string writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string& error) {
-  static unsigned serial = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    return {};
-  }
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    error = "cannot write " + temp + ": " + std::strerror(savedErrno ? savedErrno : errno);
-    ::unlink(temp.c_str());
-    return {};
-  }
-  return temp;
-}
-
-}  // namespace
-
-bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error,
-                Existing existing) {
-  const std::string files[] = {dir + "/norme.dat", dir + "/norme.ind"};
-  const std::vector<std::uint8_t>* contents[] = {&image.data, &image.index};
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create the folder " + dir + ": " + ec.message();
-    return false;
-  }
-  for (const std::string& file : files) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) continue;
-    if (existing == Existing::refuse) {
-      error = file + " exists already";
-      return false;
-    }
-    // Found before anything is renamed: the pair is replaced whole or not at all.
-    if (!S_ISREG(st.st_mode)) {
-      error = "cannot replace " + file + ": not a regular file";
-      return false;
-    }
-  }
-  std::string temps[2];
-  for (int i = 0; i < 2; ++i) {
-    temps[i] = writeNewFile(files[i], *contents[i], error);
-    if (temps[i].empty()) {
-      if (i == 1) ::unlink(temps[0].c_str());
-      return false;
-    }
-  }
-  // Programs using the database take the write lock on "norme.dat" for a
-  // store or delete: holding it across the renames lets a store that runs
-  // finish on the old files first, and makes the next one wait and then take
-  // in the new files, so no store lands on files about to be replaced.
-  const int lockFd = existing == Existing::replace
-                         ? ::open(files[0].c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)
-                         : -1;
-  if (lockFd >= 0) storage::lockDescriptor(lockFd, storage::LockKind::exclusive);
-  struct LockRelease {
-    int fd;
-    ~LockRelease() {
-      if (fd >= 0) ::close(fd);  // closing the only descriptor lets the lock go
-    }
-  } const release{lockFd};
-  // The data file goes first: until the index follows, the old index still
-  // names records that the new data holds, which check reports.
-  for (int i = 0; i < 2; ++i) {
-    // Refusing to replace: link fails on a file that appeared meanwhile.
-    bool placed = false;
-    if (existing == Existing::refuse) {
-      placed = ::link(temps[i].c_str(), files[i].c_str()) == 0;
-      // File systems without hard links (a FAT memory stick): check, then rename.
-      struct stat st {};
-      if (!placed && errno != EEXIST && ::lstat(files[i].c_str(), &st) != 0)
-        placed = ::rename(temps[i].c_str(), files[i].c_str()) == 0;
-    } else {
-      placed = ::rename(temps[i].c_str(), files[i].c_str()) == 0;
-    }
-    if (!placed) {
-      error = "cannot write " + files[i] + ": " + std::strerror(errno);
-      for (int j = i; j < 2; ++j) ::unlink(temps[j].c_str());
-      if (i == 1 && existing == Existing::refuse) ::unlink(files[0].c_str());
-      return false;
-    }
-    if (existing == Existing::refuse) ::unlink(temps[i].c_str());
-  }
-  if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return true;
 }
 
 }  // namespace fw
