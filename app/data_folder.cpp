@@ -121,12 +121,10 @@ bool writeStamp(const fs::path& dir, const SetIdentity& id) {
 // files' mode kept, then renamed in under the write lock of the old
 // "norme.dat". Returns an empty text or what failed.
 std::string copyShipped(const fs::path& source, const fs::path& dir) {
-  DatabaseImage image;
-  std::string error;
-  if (!readImage(source.string(), image, error) ||
-      !writeImage(dir.string(), image, error, Existing::replace))
-    return error;
-  return {};
+  const Result<DatabaseImage> image = readImage(source.string());
+  if (!image) return image.error();
+  const Result<> written = writeImage(dir.string(), *image, Existing::replace);
+  return written.error();
 }
 
 // The lock of a folder: a file every running program holds a shared lock on

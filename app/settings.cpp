@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "editor/editor.h"
+#include "platform/fatal.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "tolerances/storage.h"
@@ -116,9 +117,11 @@ void atRuntimeErrorExit() {
   showMessageWindow(frenchAdvice(report.errorNumber, folder));
 }
 
-void onRuntimeError(int errorNumber) {
-  if (report.errorNumber != 0) return;
-  report.errorNumber = errorNumber;
+// The fatal reporter: a data file error ("Runtime error N") is shown in French
+// as the program ends; other fatal ends say nothing beyond their own lines.
+void onRuntimeError(const FatalError& error) {
+  if (error.stdoutLine.rfind("Runtime error ", 0) != 0 || report.errorNumber != 0) return;
+  report.errorNumber = error.status;
   // Runs after the error's own lines, as the program ends.
   std::atexit(atRuntimeErrorExit);
 }
@@ -168,7 +171,7 @@ void failStart(int status, const std::string& line, const std::string& french) {
 void reportRuntimeErrors(const std::string& folder, void (*closeWindow)()) {
   report.folder = folder;
   report.closeWindow = closeWindow;
-  storage::storageControl.onFatal = onRuntimeError;
+  setFatalReporter(onRuntimeError);
 }
 
 }  // namespace fw::app

@@ -219,7 +219,8 @@ bool sameReal48(double a, double b) {
 
 }  // namespace
 
-bool parseLimitsCsv(std::string_view text, std::vector<LimitsRow>& rows, std::string& error) {
+// parseLimitsCsv's work: the rows into `rows`, or false with `error`.
+static bool readRows(std::string_view text, std::vector<LimitsRow>& rows, std::string& error) {
   rows.clear();
   if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
     text.remove_prefix(byteOrderMark.size());
@@ -268,19 +269,23 @@ bool parseLimitsCsv(std::string_view text, std::vector<LimitsRow>& rows, std::st
   return true;
 }
 
-bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string& error) {
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    rows.clear();
-    error = "the file cannot be read";
-    return false;
-  }
-  return parseLimitsCsv(std::string_view(text), rows, error);
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::string_view text) {
+  std::vector<LimitsRow> rows;
+  std::string error;
+  if (!readRows(text, rows, error)) return failure(error);
+  return rows;
 }
 
-bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
-                      std::vector<PositionTable>& tables, std::vector<std::string>& notes,
-                      std::string& error) {
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::istream& in) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return failure("the file cannot be read");
+  return parseLimitsCsv(std::string_view(text));
+}
+
+// tablesFromLimits's work: the tables into `tables`, or false with `error`.
+static bool buildTables(const std::vector<LimitsRow>& rows, Selection selection,
+                        std::vector<PositionTable>& tables, std::vector<std::string>& notes,
+                        std::string& error) {
   tables.clear();
   std::map<std::string, std::vector<const LimitsRow*>> byName;  // byte order of names
   for (const LimitsRow& row : rows) byName[row.position].push_back(&row);
@@ -359,12 +364,20 @@ bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
   return true;
 }
 
-bool tablesFromCsv(std::string_view text, std::vector<PositionTable>& tables,
-                   std::vector<std::string>& notes, std::string& error) {
-  std::vector<LimitsRow> rows;
-  tables.clear();
-  return parseLimitsCsv(text, rows, error) &&
-         tablesFromLimits(rows, Selection::all, tables, notes, error);
+Result<std::vector<PositionTable>> tablesFromLimits(const std::vector<LimitsRow>& rows,
+                                                    Selection selection,
+                                                    std::vector<std::string>& notes) {
+  std::vector<PositionTable> tables;
+  std::string error;
+  if (!buildTables(rows, selection, tables, notes, error)) return failure(error);
+  return tables;
+}
+
+Result<std::vector<PositionTable>> tablesFromCsv(std::string_view text,
+                                                 std::vector<std::string>& notes) {
+  const Result<std::vector<LimitsRow>> rows = parseLimitsCsv(text);
+  if (!rows) return failure(rows.error());
+  return tablesFromLimits(*rows, Selection::all, notes);
 }
 
 int firstInvertedRange(const DeviationTable& table) {

@@ -70,17 +70,17 @@ std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
   return tables;
 }
 
-bool readImage(const std::string& dir, DatabaseImage& image, std::string& error) {
+Result<DatabaseImage> readImage(const std::string& dir) {
+  DatabaseImage image;
   for (const auto& [name, target] :
        {std::pair{"norme.ind", &image.index}, std::pair{"norme.dat", &image.data}}) {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     if (!in) {
-      error = "cannot read " + dir + "/" + name + ": " + std::strerror(errno);
-      return false;
+      return failure("cannot read " + dir + "/" + name + ": " + std::strerror(errno));
     }
     target->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  return true;
+  return image;
 }
 
 namespace {
@@ -124,8 +124,9 @@ std::string writeNewFile(const std::string& path, const std::vector<std::uint8_t
 
 }  // namespace
 
-bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error,
-                Existing existing) {
+// writeImage's work: false with `error` when a file cannot be written.
+static bool writeBoth(const std::string& dir, const DatabaseImage& image, std::string& error,
+                      Existing existing) {
   const std::string files[] = {dir + "/norme.dat", dir + "/norme.ind"};
   const std::vector<std::uint8_t>* contents[] = {&image.data, &image.index};
   std::error_code ec;
@@ -196,6 +197,12 @@ bool writeImage(const std::string& dir, const DatabaseImage& image, std::string&
     ::close(fd);
   }
   return true;
+}
+
+Result<> writeImage(const std::string& dir, const DatabaseImage& image, Existing existing) {
+  std::string error;
+  if (!writeBoth(dir, image, error, existing)) return failure(error);
+  return {};
 }
 
 }  // namespace fw

@@ -151,7 +151,7 @@ bool catchUp() {
     changed = true;
   }
   if (changed) publish();
-  if (databaseFiles.records < 1) storage::recordAt(inner.dataFile, 0);  // no header: error 100
+  if (databaseFiles.records < 1) storage::failRecordRead(inner.dataFile, 0);  // no header
   const DataHeader now = decodeHeader(databaseFiles.data);
   if (changed || now.freeCount != inner.header.freeCount || now.freeHead != inner.header.freeHead) {
     if (!changed) publish();  // a record was rewritten in place as well
@@ -315,8 +315,7 @@ void computeFitValues() {
 }
 
 void failedRead(bool fromIndex, int position) {
-  storage::recordAt(fromIndex ? inner.indexFile : inner.dataFile, position);  // ends the run
-  std::abort();
+  storage::failRecordRead(fromIndex ? inner.indexFile : inner.dataFile, position);
 }
 
 ToleranceRecord readRecord(int record) {

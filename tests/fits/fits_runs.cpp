@@ -70,8 +70,7 @@ SmallDatabase::SmallDatabase(const std::vector<PositionTable>& tables) {
       ("fits_db." + std::to_string(getpid()) + "." + std::to_string(++serial));
   std::filesystem::create_directories(dir);
   dir_ = dir.string();
-  std::string error;
-  EXPECT_TRUE(writeImage(dir_, buildImage(tables), error)) << error;
+  EXPECT_EQ(writeImage(dir_, buildImage(tables)).error(), "");
 }
 
 SmallDatabase::~SmallDatabase() {

@@ -45,8 +45,7 @@ void DatabaseTest::TearDown() {
 }
 
 void DatabaseTest::writeFiles(const DatabaseImage& image) {
-  std::string error;
-  ASSERT_TRUE(writeImage(dir.string(), image, error)) << error;
+  ASSERT_EQ(writeImage(dir.string(), image).error(), "");
 }
 
 void DatabaseTest::loadTables(const std::vector<PositionTable>& tables) {
@@ -61,10 +60,9 @@ void DatabaseTest::loadShippedDatabase() {
 }
 
 DatabaseImage DatabaseTest::readFiles() const {
-  DatabaseImage image;
-  std::string error;
-  EXPECT_TRUE(readImage(dir.string(), image, error)) << error;
-  return image;
+  const Result<DatabaseImage> image = readImage(dir.string());
+  EXPECT_TRUE(image) << image.error();
+  return image.valueOr({});
 }
 
 void DatabaseTest::patchFile(const std::string& name, std::size_t offset,

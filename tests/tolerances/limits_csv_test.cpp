@@ -185,17 +185,15 @@ class CsvInput : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
   const CsvCase& c = GetParam();
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  const bool ok = tablesFromCsv(c.text, tables, notes, error);
+  const Result<std::vector<PositionTable>> built = tablesFromCsv(c.text, notes);
   if (!c.error.empty()) {
-    EXPECT_FALSE(ok);
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_TRUE(tables.empty());
+    EXPECT_FALSE(built);
+    EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
     return;
   }
-  ASSERT_TRUE(ok) << error;
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   for (const Probe& probe : c.probes) {
     const auto table = std::find_if(tables.begin(), tables.end(),
                                     [&](const PositionTable& t) { return t.name == probe.name; });
@@ -214,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()),
 
 TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
   std::istringstream in("\xEF\xBB\xBF" + frenchHeader + "H7;0;500;10,5;0\r\n");
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(parseLimitsCsv(in, rows, error)) << error;
+  const Result<std::vector<LimitsRow>> parsed = parseLimitsCsv(in);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const std::vector<LimitsRow>& rows = *parsed;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].line, 2);
   EXPECT_EQ(rows[0].upperUm, 10.5);
@@ -225,20 +223,20 @@ TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
 TEST(LimitsCsv, TooManyPositionsOfOneKindAreRefused) {
   std::string text = header;
   for (int i = 0; i <= maxPositions; ++i) text += "B" + std::to_string(i) + ",0,500,1,0\n";
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  EXPECT_FALSE(tablesFromCsv(text, tables, notes, error));
-  EXPECT_NE(error.find("201 bore positions: the program's list holds 200"), std::string::npos)
-      << error;
+  const Result<std::vector<PositionTable>> built = tablesFromCsv(text, notes);
+  EXPECT_FALSE(built);
+  EXPECT_NE(built.error().find("201 bore positions: the program's list holds 200"),
+            std::string::npos)
+      << built.error();
 }
 
 TEST(LimitsCsv, NamesOfNeitherKindAreKeptWithANote) {
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  ASSERT_TRUE(tablesFromCsv(header + "\"1,6\",0,500,0,-9\nH7,0,500,1,0\n", tables, notes, error))
-      << error;
+  const Result<std::vector<PositionTable>> built =
+      tablesFromCsv(header + "\"1,6\",0,500,0,-9\nH7,0,500,1,0\n", notes);
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[0].name, "1,6");
   ASSERT_EQ(notes.size(), 1u);
@@ -246,14 +244,14 @@ TEST(LimitsCsv, NamesOfNeitherKindAreKeptWithANote) {
 }
 
 TEST(LimitsCsv, TheShippedSetLeavesOutOtherGradesAndPartialPositionsWithANote) {
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(
-      parseLimitsCsv(header + "H7,0,500,1,0\nH4,0,500,1,0\nT7,24,500,-20,-40\n", rows, error))
-      << error;
-  std::vector<PositionTable> tables;
+  const Result<std::vector<LimitsRow>> rows =
+      parseLimitsCsv(header + "H7,0,500,1,0\nH4,0,500,1,0\nT7,24,500,-20,-40\n");
+  ASSERT_TRUE(rows) << rows.error();
   std::vector<std::string> notes;
-  ASSERT_TRUE(tablesFromLimits(rows, Selection::shipped, tables, notes, error)) << error;
+  const Result<std::vector<PositionTable>> built =
+      tablesFromLimits(*rows, Selection::shipped, notes);
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].name, "H7");
   ASSERT_EQ(notes.size(), 1u);
@@ -329,10 +327,10 @@ TEST(LimitsCsv, DumpThenBuildGivesTheSameFilesInBothForms) {
   const DatabaseImage image = buildImage(teacherTables());
   for (const CsvForm form : {CsvForm::comma, CsvForm::semicolon}) {
     const std::string csv = limitsCsvOf(tablesOfImage(image), form);
-    std::vector<PositionTable> tables;
     std::vector<std::string> notes;
-    std::string error;
-    ASSERT_TRUE(tablesFromCsv(csv, tables, notes, error)) << error << "\n" << csv;
+    const Result<std::vector<PositionTable>> built = tablesFromCsv(csv, notes);
+    ASSERT_TRUE(built) << built.error() << "\n" << csv;
+    const std::vector<PositionTable>& tables = *built;
     const DatabaseImage rebuilt = buildImage(tables);
     EXPECT_EQ(rebuilt.index, image.index);
     EXPECT_EQ(rebuilt.data, image.data);

@@ -17,10 +17,9 @@ using test::DatabaseTest;
 
 std::vector<LimitsRow> limitsRows() {
   std::ifstream in(TOLERANCES_LIMITS_CSV);
-  std::vector<LimitsRow> rows;
-  std::string error;
-  EXPECT_TRUE(parseLimitsCsv(in, rows, error)) << error;
-  return rows;
+  const Result<std::vector<LimitsRow>> rows = parseLimitsCsv(in);
+  EXPECT_TRUE(rows) << rows.error();
+  return rows.valueOr({});
 }
 
 class ShippedDatabase : public DatabaseTest {
@@ -100,16 +99,17 @@ TEST_F(ShippedDatabase, KnownFitsOfTheStandard) {
 }
 
 TEST(ShippedDatabaseBuild, DumpRebuildsIdenticalFiles) {
-  DatabaseImage shipped;
-  std::string error;
-  ASSERT_TRUE(readImage(TOLERANCES_SHIPPED_DIR, shipped, error)) << error;
+  const Result<DatabaseImage> read = readImage(TOLERANCES_SHIPPED_DIR);
+  ASSERT_TRUE(read) << read.error();
+  const DatabaseImage& shipped = *read;
   std::istringstream dump(limitsCsvOf(tablesOfImage(shipped)));
-  std::vector<LimitsRow> rows;
-  ASSERT_TRUE(parseLimitsCsv(dump, rows, error)) << error;
-  std::vector<PositionTable> tables;
+  const Result<std::vector<LimitsRow>> rows = parseLimitsCsv(dump);
+  ASSERT_TRUE(rows) << rows.error();
   std::vector<std::string> notes;
-  ASSERT_TRUE(tablesFromLimits(rows, Selection::shipped, tables, notes, error)) << error;
-  const DatabaseImage rebuilt = buildImage(tables);
+  const Result<std::vector<PositionTable>> tables =
+      tablesFromLimits(*rows, Selection::shipped, notes);
+  ASSERT_TRUE(tables) << tables.error();
+  const DatabaseImage rebuilt = buildImage(*tables);
   EXPECT_EQ(rebuilt.index, shipped.index);
   EXPECT_EQ(rebuilt.data, shipped.data);
 }
@@ -126,18 +126,19 @@ TEST_F(DatabaseTest, ToolBuildsDumpsAndChecks) {
   ASSERT_EQ(runTool("dump " + shipped, "dump.csv"), 0);
   std::filesystem::create_directory("rebuilt");
   ASSERT_EQ(runTool("build dump.csv rebuilt", "build.txt"), 0);
-  DatabaseImage a;
-  DatabaseImage b;
-  std::string error;
-  ASSERT_TRUE(readImage(shipped, a, error));
-  ASSERT_TRUE(readImage("rebuilt", b, error));
+  const Result<DatabaseImage> readA = readImage(shipped);
+  const Result<DatabaseImage> readB = readImage("rebuilt");
+  ASSERT_TRUE(readA);
+  ASSERT_TRUE(readB);
+  const DatabaseImage& a = *readA;
+  DatabaseImage b = *readB;
   EXPECT_EQ(a.index, b.index);
   EXPECT_EQ(a.data, b.data);
 
   // A damaged copy fails the check, and the report says why.
   b.index[9 * 5 + 7] = 0;
   b.index[9 * 5 + 8] = 0;
-  ASSERT_TRUE(writeImage("rebuilt", b, error));
+  ASSERT_TRUE(writeImage("rebuilt", b));
   EXPECT_EQ(runTool("check rebuilt", "check.txt"), 1);
   std::ifstream report("check.txt");
   const std::string text((std::istreambuf_iterator<char>(report)),

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fits/fits.h"
+#include "platform/fatal.h"
 #include "platform/graphics.h"
 #include "tolerances/database.h"
 #include "tolerances/storage.h"
@@ -38,12 +39,13 @@ constexpr int maxLoadedNames = 12;
 std::string workDir;  // this process's folder of work files
 int startDir = -1;    // descriptor of the folder the fuzzer was started in
 
-struct FatalError {
-  int errorNumber;
+// Thrown by the fatal reporter, so that a data file error ends the input, not the fuzzer.
+struct FatalEnd {
+  int status;
 };
 
-void throwFatal(int errorNumber) {
-  throw FatalError{errorNumber};
+void throwFatal(const fw::FatalError& error) {
+  throw FatalEnd{error.status};
 }
 
 void writeFile(const char* name, const std::uint8_t* bytes, std::size_t count) {
@@ -152,7 +154,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (startDir < 0 || ::mkdtemp(pattern.data()) == nullptr) std::abort();
   workDir = pattern;
   std::atexit(removeWorkDir);
-  fw::storage::storageControl.onFatal = throwFatal;
+  fw::setFatalReporter(throwFatal);
   fw::storage::storageControl.skipSync = true;
   fw::initGraphics();
   return 0;
@@ -173,22 +175,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fw::limitsCsvOf(fw::tablesOfImage(image));
 
   // The same bytes as a teacher's CSV.
-  std::vector<fw::PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
   const std::string_view text(reinterpret_cast<const char*>(body), rest);
-  if (fw::tablesFromCsv(text, tables, notes, error)) fw::buildImage(tables);
+  if (const auto tables = fw::tablesFromCsv(text, notes)) fw::buildImage(*tables);
 
   if (::chdir(workDir.c_str()) != 0) std::abort();
   writeFile("norme.ind", body, indexBytes);
   writeFile("norme.dat", body + indexBytes, rest - indexBytes);
   try {
     exercise(data, size);
-  } catch (const FatalError&) {
+  } catch (const FatalEnd&) {
   }
   try {
     fw::closeDatabase();
-  } catch (const FatalError&) {
+  } catch (const FatalEnd&) {
   }
   if (::fchdir(startDir) != 0) std::abort();
   return 0;
