@@ -317,7 +317,7 @@ static bool buildTables(const std::vector<LimitsRow>& rows, Selection selection,
     PositionTable table;
     table.name = name;
     for (int r = 1; r <= sizeRangeCount; ++r) {
-      const double limit = rangeBoundsMm[static_cast<std::size_t>(r)];
+      const double limit = rangeUpToMm(r);
       const auto step = std::find_if(steps.begin(), steps.end(), [&](const LimitsRow* s) {
         return s->overMm < limit && limit <= s->upToMm;
       });
@@ -332,8 +332,8 @@ static bool buildTables(const std::vector<LimitsRow>& rows, Selection selection,
                 numberText(limit) + " mm)";
         return false;
       }
-      table.table.upper[static_cast<std::size_t>(r)] = (*step)->upperUm;
-      table.table.lower[static_cast<std::size_t>(r)] = (*step)->lowerUm;
+      table.table.upper[r] = (*step)->upperUm;
+      table.table.lower[r] = (*step)->lowerUm;
     }
     switch (kindOf(name)) {
       case PositionKind::bore:
@@ -382,15 +382,13 @@ Result<std::vector<PositionTable>> tablesFromCsv(std::string_view text,
 
 int firstInvertedRange(const DeviationTable& table) {
   for (int r = 1; r <= sizeRangeCount; ++r)
-    if (table.upper[static_cast<std::size_t>(r)] < table.lower[static_cast<std::size_t>(r)])
-      return r;
+    if (table.upper[r] < table.lower[r]) return r;
   return 0;
 }
 
 int firstImplausibleRange(const DeviationTable& table) {
   for (int r = 1; r <= sizeRangeCount; ++r)
-    for (const double value :
-         {table.upper[static_cast<std::size_t>(r)], table.lower[static_cast<std::size_t>(r)]})
+    for (const double value : {table.upper[r], table.lower[r]})
       if (!(std::fabs(value) <= maxPlausibleUm)) return r;
   return 0;
 }
@@ -423,11 +421,10 @@ std::string limitsCsvOf(const std::vector<PositionTable>& tables, CsvForm form) 
   for (const PositionTable& table : tables) {
     const std::string name = csvField(fromCp437(table.name), separator);
     for (int r = 1; r <= sizeRangeCount; ++r) {
-      const auto i = static_cast<std::size_t>(r);
       for (const std::string& field :
-           {name, shortestDecimal(rangeBoundsMm[i - 1], form),
-            shortestDecimal(rangeBoundsMm[i], form), shortestDecimal(table.table.upper[i], form),
-            shortestDecimal(table.table.lower[i], form)}) {
+           {name, shortestDecimal(rangeOverMm(r), form), shortestDecimal(rangeUpToMm(r), form),
+            shortestDecimal(table.table.upper[r], form),
+            shortestDecimal(table.table.lower[r], form)}) {
         out += field;
         out += separator;
       }

@@ -26,14 +26,7 @@ DatabaseImage buildImage(const std::vector<PositionTable>& tables) {
   std::int16_t record = 0;
   for (const PositionTable& table : tables) {
     ++record;
-    ToleranceRecord stored;
-    stored.name = toStoredName(table.name);
-    for (int r = 1; r <= sizeRangeCount; ++r) {
-      stored.upper[static_cast<std::size_t>(r - 1)] =
-          toReal48(table.table.upper[static_cast<std::size_t>(r)]);
-      stored.lower[static_cast<std::size_t>(r - 1)] =
-          toReal48(table.table.lower[static_cast<std::size_t>(r)]);
-    }
+    const ToleranceRecord stored = recordOf(table.name, table.table);
     const RecordBytes bytes = encodeRecord(stored);
     image.data.insert(image.data.end(), bytes.begin(), bytes.end());
     const IndexEntry entry{stored.name, record};

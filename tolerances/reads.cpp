@@ -59,7 +59,7 @@ void buildPositionLists() {
     }
     if (list->count >= maxPositions) continue;  // the first 200 in file order
     ++list->count;
-    list->names[static_cast<std::size_t>(list->count)] = std::string(name);
+    list->names[list->count] = std::string(name);
   }
   sortPositionLists();
 }
@@ -232,7 +232,7 @@ void reloadPositionLists() {
 void sortPositionLists() {
   for (PositionList* list : {&db.boreList, &db.shaftList}) {
     const int count = std::clamp<int>(list->count, 0, maxPositions);
-    std::stable_sort(list->names.begin() + 1, list->names.begin() + 1 + count,
+    std::stable_sort(list->names.begin(), list->names.begin() + count,
                      [](const std::string& a, const std::string& b) {
                        const int codeA = a.empty() ? -1 : static_cast<unsigned char>(a[0]);
                        const int codeB = b.empty() ? -1 : static_cast<unsigned char>(b[0]);
@@ -330,13 +330,22 @@ bool plausibleRecord(int record) {
 
 DeviationTable deviationsOf(const ToleranceRecord& record) {
   DeviationTable table;
-  for (int r = 1; r <= sizeRangeCount; ++r) {
-    table.upper[static_cast<std::size_t>(r)] =
-        toDouble(record.upper[static_cast<std::size_t>(r - 1)]);
-    table.lower[static_cast<std::size_t>(r)] =
-        toDouble(record.lower[static_cast<std::size_t>(r - 1)]);
+  // The file's ranges are 0-based, the table's storage behind its 1..13 too.
+  for (std::size_t i = 0; i < record.upper.size(); ++i) {
+    table.upper.items[i] = toDouble(record.upper[i]);
+    table.lower.items[i] = toDouble(record.lower[i]);
   }
   return table;
+}
+
+ToleranceRecord recordOf(std::string_view name, const DeviationTable& table) {
+  ToleranceRecord record;
+  record.name = toStoredName(name);
+  for (std::size_t i = 0; i < record.upper.size(); ++i) {
+    record.upper[i] = toReal48(table.upper.items[i]);
+    record.lower[i] = toReal48(table.lower.items[i]);
+  }
+  return record;
 }
 
 }  // namespace fw

@@ -29,8 +29,7 @@ std::string stepText(double overMm, double upToMm) {
 }
 
 std::string rangeText(int range) {
-  return stepText(rangeBoundsMm[static_cast<std::size_t>(range - 1)],
-                  rangeBoundsMm[static_cast<std::size_t>(range)]);
+  return stepText(rangeOverMm(range), rangeUpToMm(range));
 }
 
 }  // namespace fw::tableText

@@ -21,6 +21,13 @@ namespace fw {
 // and including rangeBoundsMm[r].
 inline constexpr std::array<double, sizeRangeCount + 1> rangeBoundsMm = {
     0, 3, 6, 10, 18, 30, 50, 80, 120, 180, 250, 315, 400, 500};
+// The lower (exclusive) and upper (inclusive) ends of size range 1..13, mm.
+constexpr double rangeOverMm(int range) {
+  return rangeBoundsMm[static_cast<std::size_t>(range - 1)];
+}
+constexpr double rangeUpToMm(int range) {
+  return rangeBoundsMm[static_cast<std::size_t>(range)];
+}
 
 // One row of a limits table: the deviations of a position over one size step.
 struct LimitsRow {

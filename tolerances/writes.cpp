@@ -159,16 +159,6 @@ std::vector<std::uint8_t> rebuiltIndex(std::int32_t removed, std::string_view na
   return content;
 }
 
-ToleranceRecord recordFromTable(std::string_view name, const DeviationTable& table) {
-  ToleranceRecord record;
-  record.name = toStoredName(name);
-  for (int r = 1; r <= sizeRangeCount; ++r) {
-    record.upper[r - 1] = toReal48(table.upper[r]);
-    record.lower[r - 1] = toReal48(table.lower[r]);
-  }
-  return record;
-}
-
 // An entry naming a record at or beyond the end of "norme.dat" (a file cut
 // short): it names no table, and the next appended record must not become its.
 bool beyondTheData(const IndexEntry& entry) {
@@ -236,8 +226,7 @@ WriteOutcome storePosition() {
     return WriteOutcome::readOnly;
   }
   // The table that goes with the name, even if the other name is set as well.
-  const RecordBytes bytes =
-      encodeRecord(recordFromTable(name, bore ? db.boreTable : db.shaftTable));
+  const RecordBytes bytes = encodeRecord(recordOf(name, bore ? db.boreTable : db.shaftTable));
   call(databaseHooks.beforeWrite);
   WriteOutcome outcome = WriteOutcome::done;
   {

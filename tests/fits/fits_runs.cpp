@@ -82,8 +82,8 @@ PositionTable flatPosition(const std::string& name, double upperUm, double lower
   PositionTable position;
   position.name = name;
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    position.table.upper[static_cast<std::size_t>(r)] = upperUm;
-    position.table.lower[static_cast<std::size_t>(r)] = lowerUm;
+    position.table.upper[r] = upperUm;
+    position.table.lower[r] = lowerUm;
   }
   return position;
 }

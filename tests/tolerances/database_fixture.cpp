@@ -13,14 +13,14 @@ PositionTable flatTable(const std::string& name, double upperUm, double lowerUm)
   PositionTable table;
   table.name = name;
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    table.table.upper[static_cast<std::size_t>(r)] = upperUm;
-    table.table.lower[static_cast<std::size_t>(r)] = lowerUm;
+    table.table.upper[r] = upperUm;
+    table.table.lower[r] = lowerUm;
   }
   return table;
 }
 
 double upperOf(const DeviationTable& table, int range) {
-  return table.upper[static_cast<std::size_t>(range)];
+  return table.upper[range];
 }
 
 void DatabaseTest::SetUp() {
@@ -76,7 +76,7 @@ void DatabaseTest::patchFile(const std::string& name, std::size_t offset,
 }
 
 std::vector<std::string> namesOf(const PositionList& list) {
-  return {list.names.begin() + 1, list.names.begin() + 1 + list.count};
+  return {list.names.begin(), list.names.begin() + list.count};
 }
 
 }  // namespace fw::test

@@ -121,8 +121,8 @@ TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
   std::string rows;
   for (int r = 1; r <= sizeRangeCount; ++r)
     if (r != 5)
-      rows += "H7," + std::to_string(static_cast<int>(rangeBoundsMm[r - 1])) + "," +
-              std::to_string(static_cast<int>(rangeBoundsMm[r])) + ",21,0\n";
+      rows += "H7," + std::to_string(static_cast<int>(rangeOverMm(r))) + "," +
+              std::to_string(static_cast<int>(rangeUpToMm(r))) + ",21,0\n";
   writeText("tables.csv", header + rows);
   const ToolRun run = tool("build --force tables.csv class");
   EXPECT_EQ(run.status, 65);

@@ -28,9 +28,8 @@ std::string positionRows(const std::string& name, double base, int skipRange = 0
   for (int r = 1; r <= sizeRangeCount; ++r) {
     if (r == skipRange) continue;
     std::ostringstream row;
-    row << name << separator << rangeBoundsMm[static_cast<std::size_t>(r - 1)] << separator
-        << rangeBoundsMm[static_cast<std::size_t>(r)] << separator << base + r << separator
-        << -base - r << lineEnd;
+    row << name << separator << rangeOverMm(r) << separator << rangeUpToMm(r) << separator
+        << base + r << separator << -base - r << lineEnd;
     out += row.str();
   }
   return out;
@@ -198,9 +197,9 @@ TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
     const auto table = std::find_if(tables.begin(), tables.end(),
                                     [&](const PositionTable& t) { return t.name == probe.name; });
     ASSERT_NE(table, tables.end()) << fromCp437(probe.name);
-    EXPECT_EQ(table->table.upper[static_cast<std::size_t>(probe.range)], probe.upper)
+    EXPECT_EQ(table->table.upper[probe.range], probe.upper)
         << fromCp437(probe.name) << " range " << probe.range;
-    EXPECT_EQ(table->table.lower[static_cast<std::size_t>(probe.range)], probe.lower)
+    EXPECT_EQ(table->table.lower[probe.range], probe.lower)
         << fromCp437(probe.name) << " range " << probe.range;
   }
 }
@@ -313,8 +312,8 @@ std::vector<PositionTable> teacherTables() {
                                        test::flatTable("h;8", 0, -33),
                                        test::flatTable("js7", 10.5, -10.5)};
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    tables[2].table.upper[static_cast<std::size_t>(r)] = toDouble(toReal48(0.8 * r));
-    tables[6].table.lower[static_cast<std::size_t>(r)] = toDouble(toReal48(-1.0 / r));
+    tables[2].table.upper[r] = toDouble(toReal48(0.8 * r));
+    tables[6].table.lower[r] = toDouble(toReal48(-1.0 / r));
   }
   // The index in byte order of names, as the program keeps it.
   std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {

@@ -36,8 +36,8 @@ TEST_F(ShippedDatabase, HoldsTheChosenPositionsInOrder) {
   EXPECT_EQ(db.boreList.names[38], "H7");
   EXPECT_EQ(db.shaftList.names[22], "e8");
   EXPECT_EQ(db.freeCount, 0);
-  const std::set<std::string> bores(db.boreList.names.begin() + 1,
-                                    db.boreList.names.begin() + 1 + db.boreList.count);
+  const std::set<std::string> bores(db.boreList.names.begin(),
+                                    db.boreList.names.begin() + db.boreList.count);
   for (const char* name : {"H12", "H13", "JS6", "ZC11", "A9", "P7"})
     EXPECT_EQ(bores.count(name), 1u) << name;
   for (const char* name : {"H14", "H4", "T7", "CD7", "K9"})
@@ -52,7 +52,7 @@ TEST_F(ShippedDatabase, EachRangeHasTheValuesOfTheStepHoldingItsUpperLimit) {
   int checked = 0;
   for (const PositionList* list : {&db.boreList, &db.shaftList}) {
     for (int k = 1; k <= list->count; ++k) {
-      const std::string& name = list->names[static_cast<std::size_t>(k)];
+      const std::string& name = list->names[k];
       ASSERT_EQ(steps.count(name), 1u) << name;
       db.selectedBore.clear();
       db.selectedShaft.clear();
@@ -61,13 +61,13 @@ TEST_F(ShippedDatabase, EachRangeHasTheValuesOfTheStepHoldingItsUpperLimit) {
       const DeviationTable& table =
           kindOf(name) == PositionKind::bore ? db.boreTable : db.shaftTable;
       for (int r = 1; r <= sizeRangeCount; ++r) {
-        const double limit = rangeBoundsMm[static_cast<std::size_t>(r)];
+        const double limit = rangeUpToMm(r);
         const LimitsRow* step = nullptr;
         for (const LimitsRow& row : steps[name])
           if (row.overMm < limit && limit <= row.upToMm) step = &row;
         ASSERT_NE(step, nullptr) << name << " range " << r;
-        EXPECT_EQ(table.upper[static_cast<std::size_t>(r)], step->upperUm) << name << " " << r;
-        EXPECT_EQ(table.lower[static_cast<std::size_t>(r)], step->lowerUm) << name << " " << r;
+        EXPECT_EQ(table.upper[r], step->upperUm) << name << " " << r;
+        EXPECT_EQ(table.lower[r], step->lowerUm) << name << " " << r;
         ++checked;
       }
     }

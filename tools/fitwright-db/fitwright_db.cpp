@@ -184,9 +184,8 @@ int dump(const std::vector<std::string>& args) {
     }
     if (what)
       std::fprintf(stderr, "fitwright-db: warning: %s %s for %g to %g mm; build will refuse it\n",
-                   fw::fromCp437(table.name).c_str(), what,
-                   fw::rangeBoundsMm[static_cast<std::size_t>(range - 1)],
-                   fw::rangeBoundsMm[static_cast<std::size_t>(range)]);
+                   fw::fromCp437(table.name).c_str(), what, fw::rangeOverMm(range),
+                   fw::rangeUpToMm(range));
   }
   const std::string csv = fw::limitsCsvOf(
       tables, has(options, "--semicolon") ? fw::CsvForm::semicolon : fw::CsvForm::comma);

@@ -71,13 +71,12 @@ void drawValues(int k) {
   using namespace fw;
   computeFitValues();
   const int r = db.sizeRange < 1 ? 1 : db.sizeRange;
-  const auto i = static_cast<std::size_t>(r);
-  const ZoneGeometry g = zoneGeometry(db.boreTable.upper[i], db.boreTable.lower[i],
-                                      db.shaftTable.upper[i], db.shaftTable.lower[i]);
+  const ZoneGeometry g = zoneGeometry(db.boreTable.upper[r], db.boreTable.lower[r],
+                                      db.shaftTable.upper[r], db.shaftTable.lower[r]);
   (void)g;
   formatReal(db.fit.maxClearance);
   formatReal(db.fit.minClearance);
-  formatReal(db.boreTable.upper[i]);
+  formatReal(db.boreTable.upper[r]);
   if (k % 7 == 0) drawToleranceZones();
 }
 
@@ -90,7 +89,7 @@ void exercise(const std::uint8_t* data, std::size_t size) {
     // and its lookups' system calls would only slow the campaign down.
     const int shown = list->count < maxLoadedNames ? list->count : maxLoadedNames;
     for (int k = 1; k <= shown; ++k) {
-      const std::string& name = list->names[static_cast<std::size_t>(k)];
+      const std::string& name = list->names[k];
       if (list == &db.boreList) {
         db.selectedBore = name;
         db.selectedShaft = db.shaftList.count > 0 ? db.shaftList.names[1] : "";
