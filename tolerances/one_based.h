@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 
 namespace fw {
@@ -18,12 +17,11 @@ struct OneBased {
 
   std::array<T, N> items{};  // entry i (1..N) is items[i - 1]
 
+  // Entry i, 1..N; unchecked, as std::array's subscript.
   T& operator[](int i) {
-    assert(i >= 1 && i <= N);
     return items[static_cast<std::size_t>(i - 1)];
   }
   const T& operator[](int i) const {
-    assert(i >= 1 && i <= N);
     return items[static_cast<std::size_t>(i - 1)];
   }
   static constexpr int size() { return N; }
