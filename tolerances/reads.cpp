@@ -3,7 +3,6 @@
 // position lists, lookup of names and deviations, and the fit values of a pair.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -38,6 +37,8 @@ bool plausibleBytes(const std::uint8_t* bytes) {
   return true;
 }
 
+// Both position lists from the index as mapped now: usable entries only, the
+// first 200 of each kind in file order, then sorted.
 void buildPositionLists() {
   db.boreList.count = 0;
   db.shaftList.count = 0;

@@ -19,17 +19,20 @@ using namespace databaseInternal;
 
 namespace {
 
+// Writes record n of "norme.dat", shows it in databaseFiles and flushes it.
 void writeData(std::int32_t n, const std::uint8_t* bytes) {
   storage::writeRecord(inner.dataFile, n, bytes);
   publish();
   storage::syncData(inner.dataFile);
 }
 
+// Replaces "norme.ind" whole (atomically) and shows the new one.
 void replaceIndex(const std::vector<std::uint8_t>& content) {
   storage::replaceContent(inner.indexFile, content);
   publish();
 }
 
+// Calls one of the editor's drawing hooks when it is set.
 void call(void (*hook)()) {
   if (hook != nullptr) hook();
 }
@@ -57,6 +60,7 @@ void writeLink(std::int32_t n, std::int32_t next) {
   storage::writeRecord(inner.dataFile, n, bytes.data());
 }
 
+// Writes the free list of db into the header record (record 0).
 void writeHeader() {
   inner.header.freeCount = db.freeCount;
   inner.header.freeHead = db.freeHead;
