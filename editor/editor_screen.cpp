@@ -145,7 +145,7 @@ bool pageWait(const PageButton& button, ListingState& state) {
       showPointer();
       stop = true;
     } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-      shell.currentScreen = static_cast<std::int16_t>(tab);
+      shell.currentScreen = static_cast<ScreenId>(tab);
       stop = true;
     }
   }
@@ -233,7 +233,7 @@ void editorScreen() {
       } else if (y >= 365) {
         kind = 0;
       } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-        shell.currentScreen = static_cast<std::int16_t>(tab);
+        shell.currentScreen = static_cast<ScreenId>(tab);
         input.lastKey = escKey;
       } else if (onCloseButton(x, y)) {
         hidePointer();

@@ -284,7 +284,7 @@ void entryLoop(EntryKind kind, CellColours& colours) {
       setPointerPosition(x, y);
       showPointer();
     } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (y > 198 && y < 215 && x > 248 && x < 309) {
       if (tableIncomplete(kind)) {
@@ -330,7 +330,7 @@ void installDatabaseHooks() {
 
 void keyboardEntry() {
   installDatabaseHooks();
-  shell.nextTab = 0;
+  shell.nextTab = noScreen;
   db.selectedBore.clear();
   db.selectedShaft.clear();
   hidePointer();

@@ -195,7 +195,7 @@ void calculationScreen() {
   fillArea(153, 116, 187, 130, white);
   fillArea(153, 176, 187, 190, white);
   showPointer();
-  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  shell.nextTab = static_cast<ScreenId>(nextTab);
   input.lastKey = noKey;
 }
 

@@ -331,25 +331,15 @@ void selectionLoop() {
 
   bool done = false;
   while (!done) {
-    fitsdetail::clearPollState();
-    do {
-      pollInput();
-    } while (input.buttons == 0);
-    const int x = input.x;
-    const int y = input.y;
-    int buttons = input.buttons;
+    const bool click = waitForClick(false);
+    const int x = input.clickX;
+    const int y = input.clickY;
+    // Esc acts as a click where the pointer stands, then ends the selection.
     const bool escape = input.lastKey == escKey;
-    if (input.lastKey != noKey) {
-      // Esc acts as a click where the pointer stands, then ends the selection.
-      buttons = escape ? 1 : 0;
-      if (escape) done = true;
-    }
-    if (buttons != 1) continue;
+    if (escape) done = true;
+    if (!click && !escape) continue;
     if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       done = true;
       setPointerPosition(x, y);
       showPointer();

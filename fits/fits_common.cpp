@@ -14,14 +14,6 @@ void writeChooserLabel(bool bore, int y) {
   outTextXY(35, y + 10, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
 }
 
-void clearPollState() {
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  input.lastKey = noKey;
-}
-
 bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   const auto commitIfReleased = [&] {
     if (stepPending && readButtonReleases(leftButton) >= 1) {
@@ -35,7 +27,9 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   // A pass restarts the release count of the left button. While a poll still
   // reports the button, the step it leads to checks the release itself.
   readButtonReleases(leftButton);
-  return waitForClick(true, commitIfReleased);
+  return waitForClick(true, [&] {
+    if (input.buttons == 0) commitIfReleased();
+  });
 }
 
 }  // namespace fw::fitsdetail

@@ -47,10 +47,6 @@ namespace fw::fitsdetail {
 // (35, y + 10), in the current colour.
 void writeChooserLabel(bool bore, int y);
 
-// Prepares a poll for a click: the mouse function for position and buttons,
-// buttons, pointer and key cleared.
-void clearPollState();
-
 // The wait of one pass of a screen with spin buttons, as waitForClick (Esc
 // opens the quit dialog). A step of a held spin button is committed when its
 // own check sees the release; a release that arrives only while this wait

@@ -476,7 +476,7 @@ void searchScreen() {
   showPointer();
   setColor(darkGrey);
   input.lastKey = noKey;
-  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  shell.nextTab = static_cast<ScreenId>(nextTab);
 }
 
 }  // namespace fw

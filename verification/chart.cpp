@@ -282,7 +282,7 @@ void overviewChart() {
     } else if (onGrades(shaftRow, x, y)) {
       clickGrade(shaftRow, x);
     } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
       closeButtonAction();

@@ -73,10 +73,6 @@ void verificationMenu() {
   drawButtons();
   showPointer();
   do {
-    input.function = 3;
-    input.buttons = 0;
-    input.clickX = 0;
-    input.clickY = 0;
     readButtonReleases(leftButton);
     // Esc opens the quit dialog; staying in the program keeps the menu.
     if (!waitForClick(true)) continue;
@@ -95,7 +91,7 @@ void verificationMenu() {
         break;
     }
     if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
       closeButtonAction();

@@ -13,7 +13,7 @@
 
 namespace fw::kit {
 
-SpinRepeat spinRepeat;
+SpinStepper spinRepeat;
 
 void fillBar(int x1, int y1, int x2, int y2, int colour) {
   setFillStyle(1, colour);
@@ -81,13 +81,7 @@ int spinButtonY(int code) {
 }
 
 void animateStep(int code, SpinInput which) {
-  const int speedUp = speedUpOf(which);
-  const int delay = 80 - (speedUp >= 0 ? spinRepeat.speedUp : 0);
-  hidePointer();
-  animateSpinStepDelay(spinButtonX(code), spinButtonY(code), spinUp(code), delay);
-  if (speedUp < 0) return;  // fixed 80 ms steps, not counted
-  spinRepeat.stepCount += 1;
-  spinRepeat.speedUp = spinRepeat.stepCount > 5 ? speedUp : 0;
+  animateSpinStep(spinRepeat, spinButtonX(code), spinButtonY(code), spinUp(code), speedUpOf(which));
 }
 
 void runCalculatorLoop(const CalculatorHooks& hooks) {
@@ -105,30 +99,21 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
   };
 
   do {
-    input.function = 3;
-    input.buttons = 0;
-    input.clickX = 0;
-    input.clickY = 0;
     readButtonReleases(leftButton);
-    input.lastKey = noKey;
-    do {
-      pollInput();
+    const bool click = waitForClick(false, [&] {
       if (pendingCode != 0 && input.lastKey == noKey && (input.buttons & 1) == 0) {
         hidePointer();
         settle();
         showPointer();
       }
-    } while (input.buttons == 0);
+    });
     const int x = input.clickX;
     const int y = input.clickY;
-    if (input.lastKey != noKey) {
-      input.buttons = 0;  // a key never acts as a click
-      if (input.lastKey == escKey) {
-        clearClock();
-        shell.nextTab = verificationTab;
-      }
+    if (input.lastKey == escKey) {
+      clearClock();
+      shell.nextTab = verificationTab;
     }
-    if (input.buttons != 1) continue;
+    if (!click) continue;
 
     if (const int code = spinCodeAt(x, y); code != 0) {
       if (pendingCode != 0 && pendingCode != code) settle();
@@ -142,13 +127,10 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
       }
       showPointer();
     } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       shell.nextTab = verificationTab;
       input.lastKey = escKey;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "verification/calculations.h"
+#include "widgets/widgets.h"
 
 namespace fw::kit {
 
@@ -45,15 +46,11 @@ inline bool spinUp(int code) {
   return code % 2 == 1;
 }
 
-// The press-and-hold state of the spin buttons; reset on each release.
-struct SpinRepeat {
-  int stepCount = 0;  // steps since the last release
-  int speedUp = 0;    // s, ms taken off each of the two 80 ms waits
-};
-extern SpinRepeat spinRepeat;
-// One step's animation of the button of code: the pressed cell for 80 - s ms,
-// the normal image for 80 - s ms; then counts the step and sets s (inputs
-// without a speed-up neither count nor speed up). The pointer stays hidden.
+// The press-and-hold state of the calculators' spin buttons; reset on each release.
+extern SpinStepper spinRepeat;
+// One step's animation of the button of code (animateSpinStep with the
+// input's speed-up from speedUpOf: inputs without one neither count nor speed
+// up). The pointer stays hidden.
 void animateStep(int code, SpinInput which);
 
 // The screen-specific part of a calculator loop.

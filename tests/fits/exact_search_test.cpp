@@ -11,6 +11,7 @@
 
 #include "fits/fits.h"
 #include "tests/support/limits_csv.h"
+#include "tests/support/test_names.h"
 #include "tolerances/database.h"
 
 namespace fw {
@@ -47,6 +48,12 @@ struct KindCase {
   int sizeMm;
   bool accepted;
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << c.name << ": bore " << test::quoted(c.fixedBore) << ", shaft "
+       << test::quoted(c.fixedShaft) << " at " << c.sizeMm << " mm "
+       << (c.accepted ? "accepted" : "refused");
+}
 
 class SearchKinds : public ShippedSearch, public ::testing::WithParamInterface<KindCase> {};
 
@@ -101,9 +108,7 @@ INSTANTIATE_TEST_SUITE_P(FreeAndFixed, SearchKinds,
                                            KindCase{"boreFixed_at_70", "H7", "", 70, false},
                                            KindCase{"shaftFixed_at_51", "", "s6", 51, true},
                                            KindCase{"shaftFixed_at_80", "", "s6", 80, false}),
-                         [](const ::testing::TestParamInfo<KindCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         test::NameField());
 
 }  // namespace
 }  // namespace fw

@@ -73,6 +73,10 @@ struct ScreenPair {
   int sizeMm;  // whole mm, in a lower finer step of its range
 };
 
+void PrintTo(const ScreenPair& c, std::ostream* out) {
+  *out << c.bore << ' ' << c.shaft << " at " << c.sizeMm << " mm";
+}
+
 class CalculationAtFinerSteps : public ::testing::TestWithParam<ScreenPair> {};
 
 TEST_P(CalculationAtFinerSteps, PanelAndDiagramShowTheStandardsValues) {
@@ -189,6 +193,10 @@ struct SearchCase {
   int sizeMm;
   bool accepted;
 };
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+  *out << "H7 s6 at " << c.sizeMm << " mm: " << (c.accepted ? "accepted" : "refused");
+}
 
 class SearchAtFinerSteps : public ::testing::TestWithParam<SearchCase> {};
 

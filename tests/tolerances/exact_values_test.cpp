@@ -8,6 +8,7 @@
 
 #include "tests/support/iso_reference_listing.h"
 #include "tests/support/limits_csv.h"
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/deviations_at.h"
 #include "tolerances/iso_reference.h"
@@ -62,6 +63,10 @@ struct PairCase {
   const char* shaft;
   double sizeMm;  // in a lower finer step of its range
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.bore << ' ' << c.shaft << " at " << test::number(c.sizeMm) << " mm";
+}
 
 class PairsInLowerSteps : public ShippedTables, public ::testing::WithParamInterface<PairCase> {};
 
@@ -169,6 +174,11 @@ struct BoundaryCase {
   double sizeMm;
   double stepOverMm, stepUpToMm;  // the step of the file that must give the values
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+  *out << c.position << " at " << test::number(c.sizeMm) << " mm: the step over "
+       << test::number(c.stepOverMm) << " up to " << test::number(c.stepUpToMm) << " mm";
+}
 
 class SizesOnStepBoundaries : public ShippedTables,
                               public ::testing::WithParamInterface<BoundaryCase> {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/records.h"
 #include "tolerances/tables.h"
@@ -50,8 +51,8 @@ struct CsvCase {
   std::vector<Probe> probes;  // for an accepted file
 };
 
-std::ostream& operator<<(std::ostream& out, const CsvCase& c) {
-  return out << c.label;
+void PrintTo(const CsvCase& c, std::ostream* out) {
+  *out << c.label << (c.error.empty() ? ": accepted" : ": refused");
 }
 
 std::vector<CsvCase> csvCases() {
@@ -204,10 +205,7 @@ TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()),
-                         [](const ::testing::TestParamInfo<CsvCase>& param) {
-                           return param.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()), test::LabelField());
 
 TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
   std::istringstream in("\xEF\xBB\xBF" + frenchHeader + "H7;0;500;10,5;0\r\n");
