@@ -125,12 +125,9 @@ bool writeStamp(const fs::path& dir, const SetIdentity& id) {
 // files' mode kept, then renamed in under the write lock of the old
 // "norme.dat". Fails with what went wrong.
 Result<> copyShipped(const fs::path& source, const fs::path& dir) {
-  DatabaseImage image;
-  std::string error;
-  if (!readImage(source.string(), image, error) ||
-      !writeImage(dir.string(), image, error, Existing::replace))
-    return failure(error);
-  return {};
+  const Result<DatabaseImage> image = readImage(source.string());
+  if (!image) return failure(image.error());
+  return writeImage(dir.string(), *image, Existing::replace);
 }
 
 // The lock of a folder: a file every running program holds a shared lock on

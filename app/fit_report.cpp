@@ -49,7 +49,7 @@ Result<FitQuestion> readQuestion(const std::vector<std::string>& positional) {
     const std::optional<std::string> name = toCp437Strict(utf8);
     if (!name) return false;
     for (int k = 1; k <= list.count; ++k) {
-      if (list.names[static_cast<std::size_t>(k)] == *name) {
+      if (list.names[k] == *name) {
         cp437 = *name;
         return true;
       }

@@ -46,6 +46,7 @@ struct RuntimeErrorReport {
   int errorNumber = 0;              // the data file error, 0 until one happens
   std::string folder;               // the data folder in use; empty: the working directory
   void (*closeWindow)() = nullptr;  // takes the program's window down; null: no window
+  bool active = false;              // reportRuntimeErrors was called
 };
 RuntimeErrorReport report;
 
@@ -128,11 +129,19 @@ void atRuntimeErrorExit() {
   showMessageWindow(frenchAdvice(report.errorNumber, folder));
 }
 
-void onRuntimeError(int errorNumber) {
-  if (report.errorNumber != 0) return;
-  report.errorNumber = errorNumber;
+// A data file error ("Runtime error N") is shown in French as the program ends.
+void onRuntimeError(const FatalError& error) {
+  if (error.stdoutLine.rfind("Runtime error ", 0) != 0 || report.errorNumber != 0) return;
+  report.errorNumber = error.status;
   // Runs after the error's own lines, as the program ends.
   std::atexit(atRuntimeErrorExit);
+}
+
+// The program's fatal reporter: a start-up failure's French text, and once
+// reportRuntimeErrors has run, the French advice for a data file error.
+void reportFatal(const FatalError& error) {
+  showStartFailure(error);
+  if (report.active) onRuntimeError(error);
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ std::optional<std::string> loadSettings() {
 
 void allowStartFailureWindow(bool allowed) {
   startFailureWindow = allowed;
-  if (allowed) setFatalReporter(showStartFailure);
+  if (allowed) setFatalReporter(reportFatal);
 }
 
 void failStart(int status, const std::string& line, const std::string& french) {
@@ -179,7 +188,8 @@ void failStart(int status, const std::string& line, const std::string& french) {
 void reportRuntimeErrors(const std::string& folder, void (*closeWindow)()) {
   report.folder = folder;
   report.closeWindow = closeWindow;
-  storage::storageControl.onFatal = onRuntimeError;
+  report.active = true;
+  setFatalReporter(reportFatal);
 }
 
 }  // namespace fw::app

@@ -41,8 +41,9 @@ PositionDetails positionDetails(const std::string& name, bool bore, double sizeM
   // The deviation nearer zero; for a zone centred on zero (js) the upper one.
   p.fundamentalIsUpper = std::fabs(upperUm) <= std::fabs(lowerUm);
   if (place.range > 0) {
-    const auto r = static_cast<std::size_t>(place.range);
-    p.source = placedDeviationsAt(name, {table.upper[r], table.lower[r]}, place).source;
+    p.source =
+        placedDeviationsAt(name, {table.upper[place.range], table.lower[place.range]}, place)
+            .source;
   }
   return p;
 }

@@ -1,3 +1,6 @@
+// What both fits screens share beyond fits_common.h's inline helpers: the
+// choosers' two-line label and the wait of a screen with spin buttons, which
+// commits a held step once its release is seen.
 #include "fits/fits_common.h"
 
 #include "platform/graphics.h"
@@ -9,9 +12,16 @@
 
 namespace fw::fitsdetail {
 
+namespace {
+
+constexpr int chooserLabelX = 35;    // the left column's texts
+constexpr int chooserLineStep = 10;  // between the label's two lines
+
+}  // namespace
+
 void writeChooserLabel(bool bore, int y) {
-  outTextXY(35, y, "Position et qualité"_cp);
-  outTextXY(35, y + 10, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
+  outTextXY(chooserLabelX, y, "Position et qualité"_cp);
+  outTextXY(chooserLabelX, y + chooserLineStep, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
 }
 
 bool waitForClickCommitting(bool& stepPending, void (*commit)()) {

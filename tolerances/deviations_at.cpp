@@ -1,5 +1,7 @@
-// The values of a position at a size: where a size falls among the stored
-// ranges and the standard's steps, and the pair used there with its source.
+// deviationsAt and fitOf: the deviations of a position at a nominal size
+// (the standard's finer step where the stored range holds the standard's own
+// pair, the stored pair otherwise), where they come from, and the clearances
+// of a bore and a shaft.
 #include "tolerances/deviations_at.h"
 
 #include "tolerances/iso_reference.h"
@@ -12,8 +14,8 @@ SizePlace sizePlaceOf(double sizeMm) {
   place.sizeMm = sizeMm;
   place.range = sizeRangeOf(sizeMm);
   if (place.range == 0) return place;
-  const double rangeOver = rangeBoundsMm[static_cast<std::size_t>(place.range - 1)];
-  const double rangeUpTo = rangeBoundsMm[static_cast<std::size_t>(place.range)];
+  const double rangeOver = rangeOverMm(place.range);
+  const double rangeUpTo = rangeUpToMm(place.range);
   const int top = referenceStepOf(rangeUpTo);
   if (top >= 0 && referenceStepUpToMm(top) == rangeUpTo) place.rangeStep = top;
   // Only a step that lies inside the range may replace the range's values.
@@ -26,8 +28,8 @@ SizePlace sizePlaceOf(double sizeMm) {
 PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations stored,
                                     const SizePlace& place) {
   if (place.range == 0) return {};
-  const auto r = static_cast<std::size_t>(place.range);
-  const PlacedDeviations fromBase{stored, {false, rangeBoundsMm[r - 1], rangeBoundsMm[r]}};
+  const PlacedDeviations fromBase{stored,
+                                  {false, rangeOverMm(place.range), rangeUpToMm(place.range)}};
   if (place.rangeStep < 0) return fromBase;
   const int referenceClass = referenceClassOf(name);
   if (referenceClass < 0) return fromBase;
@@ -47,8 +49,8 @@ PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations store
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm) {
   const SizePlace place = sizePlaceOf(sizeMm);
   if (place.range == 0) return {};
-  const auto r = static_cast<std::size_t>(place.range);
-  return deviationsAt(name, RangeDeviations{table.upper[r], table.lower[r]}, place);
+  return deviationsAt(name, RangeDeviations{table.upper[place.range], table.lower[place.range]},
+                      place);
 }
 
 }  // namespace fw

@@ -20,9 +20,25 @@ void fillBar(int x1, int y1, int x2, int y2, int colour) {
   bar(x1, y1, x2, y2);
 }
 
+void fillBar(const Area& area, int colour) {
+  fillBar(area.x1, area.y1, area.x2, area.y2, colour);
+}
+
+void field(const Box& box) {
+  drawField(box.x, box.y, box.w, box.h);
+}
+
+void frame(const Box& box) {
+  drawFrame(box.x, box.y, box.w, box.h);
+}
+
 void text(int x, int y, int colour, std::string_view utf8) {
   setColor(colour);
   outTextXY(x, y, toCp437(utf8));
+}
+
+void writeLabels(std::span<const Label> labels) {
+  for (const Label& label : labels) text(label.x, label.y, label.colour, label.utf8);
 }
 
 void stroke(int x, int y, std::string_view path) {
@@ -53,6 +69,10 @@ void rewriteInput(const InputPlace& place, const std::string& value) {
 
 namespace {
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr Area workspace{10, 30, 627, 374};  // painted over when a calculator ends
+constexpr int tabMaxY = 24;                  // the row tabAt is asked about
 constexpr int leftColumnX = 195;
 constexpr int rightColumnX = 595;
 constexpr int leftRows[] = {94, 154, 214, 274, 334};  // codes 1..10
@@ -126,7 +146,7 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
         }
       }
       showPointer();
-    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
       shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
@@ -137,7 +157,7 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
   } while (input.lastKey != escKey);
 
   hidePointer();
-  fillBar(10, 30, 627, 374, lightGrey);
+  fillBar(workspace, lightGrey);
   showPointer();
   setColor(darkGrey);
 }

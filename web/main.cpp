@@ -133,14 +133,13 @@ extern "C" {
 // out on the lines before it, ending with an empty line), or "error" and the
 // reason.
 EMSCRIPTEN_KEEPALIVE const char* fw_web_export_csv(const char* dir) {
-  fw::DatabaseImage image;
-  std::string error;
-  if (!fw::readImage(dir, image, error)) {
-    exportedText = "error\n" + error;
+  const fw::Result<fw::DatabaseImage> image = fw::readImage(dir);
+  if (!image) {
+    exportedText = "error\n" + image.error();
     return exportedText.c_str();
   }
   std::vector<std::string> leftOut;
-  const std::string csv = fw::limitsCsvOf(fw::tablesOfImage(image, &leftOut));
+  const std::string csv = fw::limitsCsvOf(fw::tablesOfImage(*image, &leftOut));
   exportedText = leftOut.empty() ? "ok\n" : "partial\n";
   for (const std::string& line : leftOut) exportedText += line + "\n";
   if (!leftOut.empty()) exportedText += "\n";
@@ -154,21 +153,20 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_export_csv(const char* dir) {
 // written then. A file without a single position is refused too: taking it
 // would leave the program with empty lists.
 EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* outDir) {
-  std::vector<fw::PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
   exportedText = "error\n";
-  if (!fw::tablesFromCsv(csv, tables, notes, error)) {
-    exportedText += error;
+  const fw::Result<std::vector<fw::PositionTable>> tables = fw::tablesFromCsv(csv, notes);
+  if (!tables) {
+    exportedText += tables.error();
     return exportedText.c_str();
   }
-  if (tables.empty()) {
+  if (tables->empty()) {
     exportedText += "no position";
     return exportedText.c_str();
   }
-  const fw::DatabaseImage image = fw::buildImage(tables);
-  if (!fw::writeImage(outDir, image, error)) {
-    exportedText += error;
+  const fw::DatabaseImage image = fw::buildImage(*tables);
+  if (const fw::Result<> written = fw::writeImage(outDir, image); !written) {
+    exportedText += written.error();
     return exportedText.c_str();
   }
   exportedText = "ok\n";

@@ -439,8 +439,7 @@ TEST_F(SharedFolder, ClassGroupFolderWorksForTwoStudents) {
 }
 
 TEST_F(SharedFolder, FullDataFileIsRefusedBeforeTheTableIsTyped) {
-  std::string error;
-  ASSERT_TRUE(writeImage(folder(), buildImage(test::fullDatabaseTables()), error)) << error;
+  ASSERT_EQ(writeImage(folder(), buildImage(test::fullDatabaseTables())).error(), "");
   const std::string before = readText(folder() + "/norme.ind") + readText(folder() + "/norme.dat");
   Copy teacher(folder(), toEditor + "click 475 355\nwait 2500\n" + quit);
   EXPECT_EQ(teacher.finish(), 0) << teacher.errors();

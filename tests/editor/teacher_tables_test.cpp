@@ -218,13 +218,12 @@ TEST(TeacherTables, StoredPositionsSurviveDumpAndBuild) {
   EXPECT_EQ(dumpOf(original + "/rebuilt"), csv);
 
   // Every stored real is the same, position by position.
-  DatabaseImage before;
-  DatabaseImage after;
-  std::string error;
-  ASSERT_TRUE(readImage(original, before, error)) << error;
-  ASSERT_TRUE(readImage(original + "/rebuilt", after, error)) << error;
-  const std::vector<PositionTable> a = tablesOfImage(before);
-  const std::vector<PositionTable> b = tablesOfImage(after);
+  const Result<DatabaseImage> before = readImage(original);
+  const Result<DatabaseImage> after = readImage(original + "/rebuilt");
+  ASSERT_TRUE(before) << before.error();
+  ASSERT_TRUE(after) << after.error();
+  const std::vector<PositionTable> a = tablesOfImage(*before);
+  const std::vector<PositionTable> b = tablesOfImage(*after);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].name, b[i].name);

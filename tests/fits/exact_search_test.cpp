@@ -76,11 +76,11 @@ TEST_P(SearchKinds, AcceptH7S6OnlyWhereTheStandardPutsItsMean) {
   // The number found is that of the standard at the size.
   int expected = 0;
   for (int b = 1; b <= db.boreList.count; ++b) {
-    const std::string& boreName = db.boreList.names[static_cast<std::size_t>(b)];
+    const std::string& boreName = db.boreList.names[b];
     if (*c.fixedBore != '\0' && boreName != c.fixedBore) continue;
     const test::CsvLimits boreLimits = test::csvLimitsAt(boreName, c.sizeMm);
     for (int k = 1; k <= db.shaftList.count; ++k) {
-      const std::string& shaftName = db.shaftList.names[static_cast<std::size_t>(k)];
+      const std::string& shaftName = db.shaftList.names[k];
       if (*c.fixedShaft != '\0' && shaftName != c.fixedShaft) continue;
       const test::CsvLimits shaftLimits = test::csvLimitsAt(shaftName, c.sizeMm);
       const double m =

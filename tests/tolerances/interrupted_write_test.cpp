@@ -65,15 +65,14 @@ class InterruptedWrites : public DatabaseTest, public ::testing::WithParamInterf
     std::map<std::string, double> tables;
     for (const PositionList* list : {&db.boreList, &db.shaftList}) {
       for (int k = 1; k <= list->count; ++k) {
-        const std::string& name = list->names[static_cast<std::size_t>(k)];
+        const std::string& name = list->names[k];
         db.selectedBore.clear();
         db.selectedShaft.clear();
         (kindOf(name) == PositionKind::bore ? db.selectedBore : db.selectedShaft) = name;
         loadSelectedDeviations();
         const DeviationTable& table =
             kindOf(name) == PositionKind::bore ? db.boreTable : db.shaftTable;
-        for (int r = 2; r <= sizeRangeCount; ++r)
-          EXPECT_EQ(table.upper[static_cast<std::size_t>(r)], table.upper[1]) << name;
+        for (int r = 2; r <= sizeRangeCount; ++r) EXPECT_EQ(table.upper[r], table.upper[1]) << name;
         tables[name] = table.upper[1];
       }
     }

@@ -163,8 +163,8 @@ PositionTable steppedTable(const std::string& name, double upper5, double lower5
                            double lower6) {
   PositionTable table = flatTable(name, 1000, 900);
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    table.table.upper[static_cast<std::size_t>(r)] = 1000 + r;
-    table.table.lower[static_cast<std::size_t>(r)] = 900 + r;
+    table.table.upper[r] = 1000 + r;
+    table.table.lower[r] = 900 + r;
   }
   table.table.upper[5] = upper5;
   table.table.lower[5] = lower5;

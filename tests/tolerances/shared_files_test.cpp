@@ -120,9 +120,8 @@ TEST_F(SharedFiles, FilesReplacedByRenameAreTakenInBeforeTheNextRead) {
   // Both files replaced whole, as a restore of the shipped tables does: new
   // files renamed over the old ones while this program has them open.
   const DatabaseImage replacement = buildImage({flatTable("H8", 33, 0), flatTable("f7", -20, -41)});
-  std::string error;
   std::filesystem::create_directory(dir / "new");
-  ASSERT_TRUE(writeImage((dir / "new").string(), replacement, error)) << error;
+  ASSERT_EQ(writeImage((dir / "new").string(), replacement).error(), "");
   std::filesystem::rename(dir / "new" / "norme.dat", dir / "norme.dat");
   std::filesystem::rename(dir / "new" / "norme.ind", dir / "norme.ind");
   EXPECT_EQ(findPosition("H7"), -1);

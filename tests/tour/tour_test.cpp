@@ -674,8 +674,9 @@ TourScript editorRefusalLeg() {
 const std::string& fullDatabaseDir() {
   static const std::unique_ptr<WorkDir> dir = [] {
     auto made = std::make_unique<WorkDir>();
-    std::string error;
-    if (!writeImage(made->path(), buildImage(fullDatabaseTables()), error)) ADD_FAILURE() << error;
+    if (const Result<> written = writeImage(made->path(), buildImage(fullDatabaseTables()));
+        !written)
+      ADD_FAILURE() << written.error();
     return made;
   }();
   return dir->path();
