@@ -16,6 +16,7 @@
 #include "platform/result.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "tolerances/storage.h"
 #if FITWRIGHT_HAVE_SDL
 #include "app/window_module.h"
@@ -173,6 +174,11 @@ std::optional<std::string> loadSettings() {
   if (config.screensaverDelay)
     idle.startThreshold = static_cast<std::int16_t>(*config.screensaverDelay);
   settingsFile.userFile = user;
+  takeAway.home = home();
+  takeAway.saveFolder = config.saveDir
+                            ? *config.saveDir
+                            : defaultSaveFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"),
+                                                std::getenv("XDG_PICTURES_DIR"));
   return config.dataDir;
 }
 

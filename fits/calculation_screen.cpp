@@ -75,7 +75,8 @@ struct CalculationInputs {
   int boreIndex = 0;   // 1..bore count (0 with an empty list)
   int shaftIndex = 0;  // 1..shaft count (0 with an empty list)
   SpinStepper stepper;
-  bool stepPending = false;  // a step is shown but not committed yet
+  bool stepPending = false;   // a step is shown but not committed yet
+  bool detailsShown = false;  // the details panel stands under the fit panel (after the banner)
 };
 CalculationInputs calc;
 
@@ -130,6 +131,7 @@ void commitStep() {
   calc.stepPending = false;
   commitSelection();
   showFitValues();
+  if (calc.detailsShown) fitsdetail::drawFitDetails();
 }
 
 enum class Chooser { size, bore, shaft };
@@ -208,6 +210,11 @@ void calculationScreen() {
   drawScreen();
   showPointer();
   runBannerOnce();
+  hidePointer();
+  fitsdetail::drawFitDetails();
+  calc.detailsShown = true;
+  showPointer();
+  const ReportScope report(fitsdetail::calculationReport);
 
   int nextTab = 0;
   while (nextTab == 0) {

@@ -41,9 +41,8 @@ PositionDetails positionDetails(const std::string& name, bool bore, double sizeM
   // The deviation nearer zero; for a zone centred on zero (js) the upper one.
   p.fundamentalIsUpper = std::fabs(upperUm) <= std::fabs(lowerUm);
   if (place.range > 0) {
-    p.source =
-        placedDeviationsAt(name, {table.upper[place.range], table.lower[place.range]}, place)
-            .source;
+    p.source = placedDeviationsAt(name, {table.upper[place.range], table.lower[place.range]}, place)
+                   .source;
   }
   return p;
 }
@@ -76,6 +75,10 @@ void appendPosition(std::string& out, const PositionDetails& p) {
 }
 
 }  // namespace
+
+std::string numberText(double value) {
+  return plainNumber(value, 3);
+}
 
 FitKind fitKindOf(const FitValues& fit) {
   if (fit.minClearance >= 0) return FitKind::clearance;

@@ -55,6 +55,8 @@ FitDetails currentFitDetails();
 
 // ---- Texts (UTF-8; "." as the decimal mark, "-" as the minus sign) ----------
 
+// A number as the texts write it: at most 3 decimals, no trailing zeros, "-0" as "0".
+std::string numberText(double value);
 // A deviation or a clearance with its sign: "+25", "0", "-9", "+12.5".
 std::string signedMicrons(double um);
 // A limit of size with three decimals (four where half a micrometre needs them).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "widgets/widgets.h"
 
@@ -76,5 +77,11 @@ void writeChooserLabel(bool bore, int y);
 // stepPending set the wait commits it itself (hidden pointer) and clears the
 // flag. Returns true for a click of the left button alone.
 bool waitForClickCommitting(bool& stepPending, void (*commit)());
+
+// CALCULER's details panel under the fit panel, for the values computeFitValues
+// left (an empty panel without a pair). The caller hides the pointer.
+void drawFitDetails();
+// CALCULER's report of the shown fit (empty without a pair).
+ReportTexts calculationReport();
 
 }  // namespace fw::fitsdetail

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace fw {
 
 // A rectangle of surface pixels, corners inclusive.
@@ -49,6 +51,15 @@ class Backend {
   virtual void boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) {
     (void)outer, (void)inner;
   }
+  // Puts a UTF-8 text on the system clipboard (Ctrl+C); fails with the reason,
+  // in French, where there is none. The headless backend writes it in the trace.
+  virtual Result<> copyText(std::string_view utf8Text) {
+    (void)utf8Text;
+    return failure("pas de presse-papiers");
+  }
+  // The whole factor the surface is shown at (a saved picture gets a second
+  // copy at this size); 1 without a window.
+  virtual int pictureScale() { return 1; }
 };
 
 // The active backend; a null backend (no input, a clock that only moves by

@@ -11,6 +11,7 @@
 //   <ms> <x> <y> <colour> <font> <direction> <size> <text>
 // ms is the virtual time elapsed since the start of the run, in whole
 // milliseconds; x, y the text's top-left; the text is UTF-8 and ends the line.
+// A copy to the clipboard (Ctrl+C) adds "<ms> clipboard <text>".
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,9 @@ class HeadlessBackend final : public Backend {
   void textDrawn(int x, int y, int colour, int font, int direction, int size,
                  std::string_view cp437Text) override;
   void boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) override;
+  // Writes "<ms> clipboard <text>" in the trace, the text's backslashes, line
+  // ends and tabs written \\, \n and \t so that it stays on one line.
+  Result<> copyText(std::string_view utf8Text) override;
 
   void setEndAction(HeadlessEndAction action) { endAction_ = std::move(action); }
   std::int64_t elapsedMs() const { return elapsedMs_; }  // virtual ms since the start

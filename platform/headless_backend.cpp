@@ -144,6 +144,28 @@ void HeadlessBackend::boundaryDrawn(const BoundaryBox& outer, const BoundaryBox&
   std::fwrite(line.data(), 1, line.size(), trace_);
   std::fflush(trace_);
 }
+Result<> HeadlessBackend::copyText(std::string_view utf8Text) {
+  if (trace_ == nullptr) return {};
+  std::string line;
+  writeTraceField(line, elapsedMs_);
+  line += "clipboard ";
+  for (const char c : utf8Text) {
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      line += c;
+    }
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), trace_);
+  std::fflush(trace_);
+  return {};
+}
+
 Result<std::unique_ptr<HeadlessBackend>> makeHeadlessBackend(const HeadlessOptions& options) {
   std::string text = options.scriptText;
   if (!options.scriptPath.empty()) {
@@ -184,6 +206,7 @@ std::string_view headlessUsage() {
          "    click X Y          move, down, wait 40, up, wait 40\n"
          "    key NAME           a character, or Esc Enter Backspace Tab Space Up Down\n"
          "                       Left Right Home End PgUp PgDn Ins Del F1..F12\n"
+         "                       Ctrl+A..Ctrl+Z (control codes 1..26)\n"
          "    type TEXT          each character as a key, 30 ms apart\n"
          "    shot FILE          write the screen as a 640 x 480 PNG (status 4 if\n"
          "                       it cannot be written)\n"
@@ -192,7 +215,8 @@ std::string_view headlessUsage() {
          "  be a regular file of at most 4 MB; a UTF-8 byte-order mark is ignored.\n"
          "  --trace FILE appends one line per text drawn:\n"
          "    <ms> <x> <y> <colour> <font> <direction> <size> <text>\n"
-         "  where ms is the virtual time in ms since the start of the run.\n";
+         "  where ms is the virtual time in ms since the start of the run; a copy\n"
+         "  (Ctrl+C) adds <ms> clipboard <text> (\\n for a line end, \\\\ for \\).\n";
 }
 
 }  // namespace fw

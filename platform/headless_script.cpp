@@ -83,7 +83,7 @@ constexpr NamedKey namedKeys[] = {
     {"F11", scanF11, true},   {"F12", scanF12, true},
 };
 
-// A key name, a function key F1..F10, or a single character.
+// A key name, a function key F1..F10, Ctrl+ a letter, or a single character.
 bool parseKey(std::string_view name, int& code, bool& extended) {
   for (const NamedKey& key : namedKeys) {
     if (equalsIgnoringCase(name, key.name)) {
@@ -97,6 +97,15 @@ bool parseKey(std::string_view name, int& code, bool& extended) {
     if (number && *number >= 1 && *number <= 10) {
       code = scanF1 + static_cast<int>(*number) - 1;
       extended = true;
+      return true;
+    }
+  }
+  // Ctrl+A .. Ctrl+Z: the control codes 1..26, as a keyboard gives them.
+  if (name.size() == 6 && equalsIgnoringCase(name.substr(0, 5), "Ctrl+")) {
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[5])));
+    if (letter >= 'a' && letter <= 'z') {
+      code = letter - 'a' + 1;
+      extended = false;
       return true;
     }
   }

@@ -11,7 +11,8 @@
 //   click X Y          move X Y, down, wait 40, up, wait 40
 //   key NAME           one key: a single character, or Esc, Enter, Backspace,
 //                      Tab, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn,
-//                      Ins, Del, F1 ... F12 (names in any letter case)
+//                      Ins, Del, F1 ... F12, Ctrl+A ... Ctrl+Z (control
+//                      codes 1..26; names in any letter case)
 //   type TEXT          each character of TEXT (UTF-8) as a key, each followed by
 //                      30 ms of virtual time
 //   shot FILE          write the surface (pointer as drawn) as a 640 x 480 PNG;

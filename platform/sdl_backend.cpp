@@ -343,7 +343,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
-      if (const int scan = scanCodeOf(key); scan != 0) {
+      const Uint16 mod = event.key.keysym.mod;
+      if ((mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0 && key >= SDLK_a && key <= SDLK_z) {
+        // Ctrl and a letter give no text: its control code 1..26 (Ctrl+C copies).
+        pushKey(static_cast<int>(key - SDLK_a) + 1);
+      } else if (const int scan = scanCodeOf(key); scan != 0) {
         pushExtendedKey(scan);
       } else if (const int code = controlCodeOf(key); code >= 0) {
         pushKey(code);
@@ -375,6 +379,16 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+Result<> SdlBackend::copyText(std::string_view utf8Text) {
+  const std::string text(utf8Text);
+  if (SDL_SetClipboardText(text.c_str()) != 0) return failure(SDL_GetError());
+  return {};
+}
+
+int SdlBackend::pictureScale() {
+  return std::max(1, (layout_.width + screenWidth / 2) / screenWidth);
 }
 
 void SdlBackend::pointerMoved(int x, int y) {

@@ -70,6 +70,10 @@ class SdlBackend final : public Backend {
   void idle(int maxMs) override;
   // Warps the system pointer to the surface point while it is over the window.
   void pointerMoved(int x, int y) override;
+  // SDL's clipboard.
+  Result<> copyText(std::string_view utf8Text) override;
+  // The picture's width in the window over 640, rounded, at least 1.
+  int pictureScale() override;
 
   int scale() const { return upscale_; }  // whole factor of the crisp enlargement
   const PictureLayout& layout() const { return layout_; }

@@ -88,6 +88,15 @@ void readFile(const std::string& path, const std::string& home, Configuration& r
       } else {
         result.dataDir = folder;
       }
+    } else if (key == saveDirKey) {
+      std::string folder(value);
+      if (folder.rfind("~/", 0) == 0 && !home.empty()) folder = home + folder.substr(1);
+      if (folder.empty() || folder.front() != '/') {
+        result.warnings.push_back(where +
+                                  "save-dir must be an absolute path (or start with ~/); ignored");
+      } else {
+        result.saveDir = folder;
+      }
     } else if (key == screensaverDelayKey) {
       if (const auto seconds = delayFromSetting(value)) {
         result.screensaverDelay = *seconds;

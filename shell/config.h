@@ -15,6 +15,7 @@ namespace fw {
 inline constexpr std::string_view accessCodeKey = "access-code";
 inline constexpr std::string_view dataDirKey = "data-dir";
 inline constexpr std::string_view screensaverDelayKey = "screensaver-delay";
+inline constexpr std::string_view saveDirKey = "save-dir";
 
 // The configuration as read at start-up.
 struct Configuration {
@@ -25,6 +26,7 @@ struct Configuration {
   bool accessCodeInvalid = false;
   std::optional<std::string> dataDir;   // the data folder named by a file, absolute path
   std::optional<int> screensaverDelay;  // seconds, 2..299
+  std::optional<std::string> saveDir;   // where F2 saves, absolute path
   std::vector<std::string> warnings;    // one line each, for the standard error
 };
 
@@ -35,7 +37,7 @@ std::optional<std::string> accessCodeFromSetting(std::string_view value);
 // Reads the files in order (a missing file is skipped; an unreadable one, an
 // unknown key or a bad value gives a warning and is ignored), then the
 // environment's access code when envAccessCode is not null. Warnings never
-// show an access code's value. home expands a data-dir starting with "~/".
+// show an access code's value. home expands a data-dir or save-dir starting with "~/".
 Configuration readConfiguration(const std::vector<std::string>& files, const char* envAccessCode,
                                 const std::string& home);
 

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -80,8 +81,12 @@ void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll) {
 }
 
 bool waitForClick(bool escOpensQuit, const std::function<void()>& afterPoll) {
-  input.lastKey = noKey;
-  pollUntilButton(pollInput, afterPoll);
+  // F2 and Ctrl+C on a screen that shows a result save or copy it, and the
+  // wait goes on as if no key had come.
+  do {
+    input.lastKey = noKey;
+    pollUntilButton(pollInput, afterPoll);
+  } while (input.lastKey != noKey && takeAwayKey(input.lastKey));
   input.clickX = input.x;
   input.clickY = input.y;
   if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click

@@ -57,7 +57,8 @@ void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll);
 // The wait every screen loop uses: clears lastKey, polls with pollInput until
 // a button or a key (afterPoll runs after each poll: a spin button commits
 // there a step whose release came while waiting), takes the click point and
-// turns a key into no click. With escOpensQuit, Esc runs clearClock and
+// turns a key into no click (F2 and Ctrl+C on a screen with a report are
+// taken here: shell/take_away.h). With escOpensQuit, Esc runs clearClock and
 // quitDialog and lastKey becomes noKey. Returns true when the left button
 // alone is down (a click to act on).
 bool waitForClick(bool escOpensQuit = true, const std::function<void()>& afterPoll = {});
