@@ -2,6 +2,7 @@
 // buttons, and the fit values with the zone diagram of the committed choice.
 #include <string>
 
+#include "fits/fit_report.h"
 #include "fits/fits.h"
 #include "fits/fits_common.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include "platform/pointer.h"
 #include "platform/text.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "widgets/widgets.h"
 
@@ -214,7 +216,7 @@ void calculationScreen() {
   fitsdetail::drawFitDetails();
   calc.detailsShown = true;
   showPointer();
-  const ReportScope report(fitsdetail::calculationReport);
+  const ReportScope report(fitReportOfSelection);
 
   int nextTab = 0;
   while (nextTab == 0) {

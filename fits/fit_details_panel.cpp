@@ -94,10 +94,4 @@ void drawFitDetails() {
   outTextXY(noteText.x, noteText.y, "F2 : enregistrer   Ctrl+C : copier les valeurs"_cp);
 }
 
-ReportTexts calculationReport() {
-  if (db.selectedBore.empty() || db.selectedShaft.empty()) return {};
-  const FitDetails d = currentFitDetails();
-  return {fitReportText(d), fitSummaryText(d)};
-}
-
 }  // namespace fw::fitsdetail

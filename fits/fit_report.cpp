@@ -185,4 +185,10 @@ std::string fitSummaryText(const FitDetails& d) {
   return out + ", " + kind;
 }
 
+ReportTexts fitReportOfSelection() {
+  if (db.selectedBore.empty() || db.selectedShaft.empty()) return {};
+  const FitDetails d = currentFitDetails();
+  return {fitReportText(d), fitSummaryText(d)};
+}
+
 }  // namespace fw

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "tolerances/deviations_at.h"
 
@@ -81,5 +82,8 @@ std::string fitReportText(const FitDetails& details);
 // The same in one line: "Ø45 H7/g6 : jeu maxi 50 µm, jeu mini 9 µm, jeu
 // moyen 29.5 µm, ajustement avec jeu".
 std::string fitSummaryText(const FitDetails& details);
+// Both texts of currentFitDetails (empty without a pair selected): the report
+// of a screen showing the selected fit.
+ReportTexts fitReportOfSelection();
 
 }  // namespace fw

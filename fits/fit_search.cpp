@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fits/fit_report.h"
 #include "fits/fits.h"
 #include "fits/fits_common.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include "platform/pointer.h"
 #include "platform/text.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "tolerances/deviations_at.h"
 #include "widgets/widgets.h"
@@ -367,6 +369,10 @@ void selectionLoop() {
   outTextXY(quitLabelX, launchLabelY, "Quitter la procédure"_cp);
   showPointer();
 
+  // Once an entry is shown, F2 and Ctrl+C take its fit away.
+  bool pairShown = false;
+  const ReportScope report(
+      [&pairShown] { return pairShown ? fitReportOfSelection() : ReportTexts{}; });
   bool done = false;
   while (!done) {
     const bool click = waitForClick(false);
@@ -394,6 +400,7 @@ void selectionLoop() {
       hidePointer();
       fill(resultColumn, lightGrey);
       showEntry(index);
+      pairShown = true;
       showPointer();
     }
   }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "widgets/widgets.h"
 
@@ -81,7 +80,5 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)());
 // CALCULER's details panel under the fit panel, for the values computeFitValues
 // left (an empty panel without a pair). The caller hides the pointer.
 void drawFitDetails();
-// CALCULER's report of the shown fit (empty without a pair).
-ReportTexts calculationReport();
 
 }  // namespace fw::fitsdetail

@@ -373,6 +373,7 @@ void adhesiveScreen() {
   hidePointer();
   drawScreen();
   showPointer();
+  const ReportScope report(adhesiveReport);
   kit::runCalculatorLoop({step, released});
 }
 

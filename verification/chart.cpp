@@ -304,6 +304,7 @@ void overviewChart() {
   if (boreRow.chosen != 0 && shaftRow.chosen != 0) plotFitValues();
   showPointer();
 
+  const ReportScope report(chartReport);
   do {
     if (!waitForClick(false)) {
       if (input.lastKey == escKey) {

@@ -279,6 +279,7 @@ void shrinkFitScreen() {
   hidePointer();
   drawScreen();
   showPointer();
+  const ReportScope report(shrinkFitReport);
   kit::runCalculatorLoop({step, released});
 }
 

@@ -1,6 +1,7 @@
 // The "VERIFIER" tab: menu, clearance chart and the two calculators.
 #pragma once
 
+#include "shell/take_away.h"
 #include "verification/calculations.h"
 
 namespace fw {
@@ -65,6 +66,13 @@ void adhesiveResults();
 void adhesiveFactors();
 // Works out adhesive.interferenceLimit and writes it with " maxi" under j.
 void interferenceLimitText();
+
+// The screens' report texts for F2 and Ctrl+C (shell/take_away.h): the
+// chart's clearances range by range for the pair shown (empty without one),
+// each calculator's inputs and the results it shows.
+ReportTexts chartReport();
+ReportTexts shrinkFitReport();
+ReportTexts adhesiveReport();
 
 // ---- Fixed drawings of the calculators ------------------------------------------
 
