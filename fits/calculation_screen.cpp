@@ -242,6 +242,8 @@ void calculationScreen() {
   fill(sizeValue, white);
   fill(boreValue, white);
   fill(shaftValue, white);
+  // The details panel goes with the screen: the other tabs find the white the banner left.
+  if (calc.detailsShown) fill(bannerArea, white);
   showPointer();
   shell.nextTab = static_cast<ScreenId>(nextTab);
   input.lastKey = noKey;

@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/text.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "tolerances/tables.h"
 #include "web/web_backend.h"
 
@@ -181,6 +182,14 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_fit_on_screen() {
   std::snprintf(size, sizeof size, "%.10g", fw::db.nominalSize);
   exportedText = std::string(size) + "\n" + fw::fromCp437(fw::db.selectedBore) + "\n" +
                  fw::fromCp437(fw::db.selectedShaft);
+  return exportedText.c_str();
+}
+
+// The values of the screen shown (shell/take_away.h): the one-line summary,
+// then the full text; empty while the screen shows no result.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_report() {
+  const fw::ReportTexts texts = fw::currentReport();
+  exportedText = texts.full.empty() ? std::string() : texts.summary + "\n" + texts.full;
   return exportedText.c_str();
 }
 

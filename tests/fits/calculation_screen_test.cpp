@@ -280,7 +280,9 @@ TEST(CalculationScreen, BannerOnlyOnFirstEntryAndStoppedByKey) {
   EXPECT_EQ(colourAt(stopped, 320, 190), lightCyan);
   // The second entry drew the screen again, without the banner.
   EXPECT_EQ(textsAt(run, "Cote nominale", 35, 65).size(), 2u);
-  for (int x = 44; x < 510; x += 7) EXPECT_EQ(colourAt(second, x, 441), white) << x;
+  // No banner surround along its row (the details panel stands there now).
+  for (int x = 44; x < 510; x += 7) EXPECT_NE(colourAt(second, x, 441), lightMagenta) << x;
+  EXPECT_EQ(colourAt(second, 45, 300), white);
 }
 
 TEST(CalculationScreen, TabClickRestartsFromTheDefaults) {

@@ -257,7 +257,12 @@ TEST(SearchScreen, EscAbandonsAFreeSearchAndEndsTheScreen) {
                              "move 170 343\nwait 20\ndown\nwait 5\nkey Esc\nwait 20\nup\n"
                              "wait 300\nshot abandoned.png\nclick 160 15\nwait 300\n";
   HeadlessRun run = runScript(script);
-  for (const TraceLine& line : run.trace) {
+  // From the entry of CHERCHER on (CALCULER's details panel names its fit's kind).
+  const auto entered = std::find_if(run.trace.begin(), run.trace.end(), [](const TraceLine& l) {
+    return l.text == "Lancer la recherche";
+  });
+  ASSERT_NE(entered, run.trace.end());
+  for (const TraceLine& line : std::vector<TraceLine>(entered, run.trace.end())) {
     EXPECT_EQ(line.text.find("justement"), std::string::npos) << line.text;
     EXPECT_NE(line.font, 0) << "no quit dialog: " << line.text;
   }

@@ -117,7 +117,9 @@ TEST(Program, LeavingTheSearchTabShortensTheWorkspace) {
   const RgbImage tall = decodePng(r.shots[0]);
   const RgbImage shortPanel = decodePng(r.shots[1]);
   EXPECT_FALSE(allOf(tall, 7, 225, 631, 379, whiteRgb)) << "the search panel reaches y 379";
-  EXPECT_TRUE(allOf(shortPanel, 7, 225, 631, 379, whiteRgb));
+  // CALCULER's details panel starts at (50, 232): white above it and to its left.
+  EXPECT_TRUE(allOf(shortPanel, 7, 225, 631, 231, whiteRgb));
+  EXPECT_TRUE(allOf(shortPanel, 7, 225, 49, 379, whiteRgb));
 }
 
 // ---- Quit dialog and exit -----------------------------------------------------

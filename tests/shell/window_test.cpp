@@ -215,7 +215,8 @@ TEST_F(WindowTest, SystemPointerFollowsTheProgramsJumps) {
   click(id, 618, 16);
   ASSERT_TRUE(becomes(id, 300, 240, {255, 85, 255})) << "no quit dialog";
   x("xdotool key --window " + id + " c");
-  ASSERT_TRUE(becomes(id, 300, 240, white)) << "the dialog did not close";
+  // Under the dialog's middle: the face of CALCULER's details panel.
+  ASSERT_TRUE(becomes(id, 300, 240, cream)) << "the dialog did not close";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // its closing pause
   // Where the system pointer is now, in window pixels.
   const Geometry g = geometry(id);

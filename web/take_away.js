@@ -1,0 +1,129 @@
+// The values of the screen to take away, in the page: the text line under the
+// canvas (a polite live region, the same words as the saved text's summary),
+// and the bar's buttons "Enregistrer l'image" (the canvas as a PNG download),
+// "Copier les valeurs" (the report text, through the clipboard API) and
+// "Imprimer" (the picture and the values on one page). The program gives the
+// texts through fw_web_report (web/main.cpp): the summary line, then the full
+// text; nothing while the screen shows no result.
+
+const refreshMs = 500;  // how often the line follows the screen
+const statusMs = 4000;  // how long a button's answer stays
+
+const $ = (id) => document.getElementById(id);
+
+// {summary, full} of the screen shown, or null.
+function report() {
+  const web = window.Module && window.Module.fwWeb;
+  if (!web || !web.callText) return null;
+  let text = '';
+  try {
+    text = web.callText('fw_web_report', []);
+  } catch (e) {
+    return null;  // the program has not started, or has ended
+  }
+  if (!text) return null;
+  const cut = text.indexOf('\n');
+  return {summary: text.slice(0, cut), full: text.slice(cut + 1)};
+}
+
+// "fitwright-2027-01-15-103000", as the program names its files.
+function fileStem() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `fitwright-${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-` +
+      `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+}
+
+function say(text) {
+  const status = $('takeaway-status');
+  status.textContent = text;
+  status.hidden = false;
+  clearTimeout(say.timer);
+  say.timer = setTimeout(() => { status.hidden = true; }, statusMs);
+}
+
+function saveImage(canvas) {
+  canvas.toBlob((blob) => {
+    if (!blob) {
+      say('Image indisponible');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = fileStem() + '.png';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    say('Image enregistrée : ' + link.download);
+  }, 'image/png');
+}
+
+function copyValues() {
+  const values = report();
+  if (!values) {
+    say('Aucun résultat à copier sur cet écran');
+    return;
+  }
+  const byHand = () => window.prompt('Valeurs de l\'écran :', values.full);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(values.full).then(
+        () => say('Valeurs copiées dans le presse-papiers'), byHand);
+  } else {
+    byHand();
+  }
+}
+
+// The print layout: only the sheet (picture, then the values) is printed.
+function printSheet(canvas) {
+  const sheet = $('takeaway-sheet');
+  const values = report();
+  sheet.replaceChildren();
+  const picture = document.createElement('img');
+  picture.src = canvas.toDataURL('image/png');
+  picture.alt = values ? values.summary : 'Écran de fitwright';
+  const text = document.createElement('pre');
+  text.textContent = values ? values.full : '';
+  sheet.append(picture, text);
+  picture.decode().catch(() => {}).then(() => window.print());
+}
+
+function addStyle() {
+  const style = document.createElement('style');
+  style.textContent = `
+    #values { flex: 1; min-width: 0; margin: 0; color: #ffffff; font-size: 13px;
+              white-space: nowrap; overflow: hidden; text-overflow: ellipsis;
+              user-select: text; -webkit-user-select: text; }
+    #takeaway-status { bottom: 44px; }
+    #takeaway-sheet { display: none; }
+    @media print {
+      body > *:not(#takeaway-sheet) { display: none !important; }
+      html, body { overflow: visible; height: auto; background: #ffffff; }
+      #takeaway-sheet { display: block; }
+      #takeaway-sheet img { width: 16cm; image-rendering: pixelated; }
+      #takeaway-sheet pre { font-size: 11pt; white-space: pre-wrap; }
+    }`;
+  document.head.appendChild(style);
+}
+
+export function installTakeAway() {
+  const canvas = $('canvas');
+  addStyle();
+  const sheet = document.createElement('div');
+  sheet.id = 'takeaway-sheet';
+  document.body.appendChild(sheet);
+  $('save-image').addEventListener('click', () => { saveImage(canvas); canvas.focus(); });
+  $('copy-values').addEventListener('click', () => { copyValues(); canvas.focus(); });
+  $('print').addEventListener('click', () => printSheet(canvas));
+  const line = $('values');
+  let shown = null;
+  setInterval(() => {
+    const values = report();
+    const text = values ? values.summary : '';
+    if (text === shown) return;
+    shown = text;
+    line.textContent = text;
+  }, refreshMs);
+}
+
+installTakeAway();
