@@ -1,4 +1,6 @@
-// The page's keys and pointer positions as the program takes them.
+// The page's keys and pointer positions as the program takes them: the
+// browser's key names to code page 437 characters and extended keys, page
+// points to surface pixels, and the keys the browser keeps for itself.
 #include "web/web_input.h"
 
 #include <algorithm>
@@ -14,6 +16,12 @@ namespace fw {
 
 namespace {
 
+// Ordinary keys that give a control character rather than a printable one.
+constexpr int escapeKey = 27;
+constexpr int enterKey = 13;
+constexpr int backspaceKey = 8;
+constexpr int tabKey = 9;
+
 struct NamedKey {
   std::string_view name;  // KeyboardEvent.key
   int code;
@@ -21,28 +29,17 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 23> namedKeys{{
-    {"Escape", 27, false},
-    {"Esc", 27, false},
-    {"Enter", 13, false},
-    {"Backspace", 8, false},
-    {"Tab", 9, false},
-    {"ArrowUp", scanUp, true},
-    {"ArrowDown", scanDown, true},
-    {"ArrowLeft", scanLeft, true},
-    {"ArrowRight", scanRight, true},
-    {"Up", scanUp, true},
-    {"Down", scanDown, true},
-    {"Left", scanLeft, true},
-    {"Right", scanRight, true},
-    {"Home", scanHome, true},
-    {"End", scanEnd, true},
-    {"PageUp", scanPgUp, true},
-    {"PageDown", scanPgDn, true},
-    {"Insert", scanIns, true},
-    {"Delete", scanDel, true},
-    {"Del", scanDel, true},
-    {"F11", scanF11, true},
-    {"F12", scanF12, true},
+    {"Escape", escapeKey, false},    {"Esc", escapeKey, false},
+    {"Enter", enterKey, false},      {"Backspace", backspaceKey, false},
+    {"Tab", tabKey, false},          {"ArrowUp", scanUp, true},
+    {"ArrowDown", scanDown, true},   {"ArrowLeft", scanLeft, true},
+    {"ArrowRight", scanRight, true}, {"Up", scanUp, true},
+    {"Down", scanDown, true},        {"Left", scanLeft, true},
+    {"Right", scanRight, true},      {"Home", scanHome, true},
+    {"End", scanEnd, true},          {"PageUp", scanPgUp, true},
+    {"PageDown", scanPgDn, true},    {"Insert", scanIns, true},
+    {"Delete", scanDel, true},       {"Del", scanDel, true},
+    {"F11", scanF11, true},          {"F12", scanF12, true},
     {"Spacebar", ' ', false},
 }};
 
