@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
 
@@ -16,32 +17,42 @@ namespace fw {
 
 namespace {
 
-// Ordinary keys that give a control character rather than a printable one.
-constexpr int escapeKey = 27;
-constexpr int enterKey = 13;
-constexpr int backspaceKey = 8;
-constexpr int tabKey = 9;
+constexpr int tabKey = 9;  // the other control character a key gives
 
 struct NamedKey {
   std::string_view name;  // KeyboardEvent.key
-  int code;
-  bool extended;
+  int code;               // code page 437 character, or scan code when extended
+  bool extended;          // an extended key (arrows, Home, F1...)
 };
 
+// The browser's names of the keys the program takes, one a line.
+// clang-format off
 constexpr std::array<NamedKey, 23> namedKeys{{
-    {"Escape", escapeKey, false},    {"Esc", escapeKey, false},
-    {"Enter", enterKey, false},      {"Backspace", backspaceKey, false},
-    {"Tab", tabKey, false},          {"ArrowUp", scanUp, true},
-    {"ArrowDown", scanDown, true},   {"ArrowLeft", scanLeft, true},
-    {"ArrowRight", scanRight, true}, {"Up", scanUp, true},
-    {"Down", scanDown, true},        {"Left", scanLeft, true},
-    {"Right", scanRight, true},      {"Home", scanHome, true},
-    {"End", scanEnd, true},          {"PageUp", scanPgUp, true},
-    {"PageDown", scanPgDn, true},    {"Insert", scanIns, true},
-    {"Delete", scanDel, true},       {"Del", scanDel, true},
-    {"F11", scanF11, true},          {"F12", scanF12, true},
+    {"Escape", escKey, false},
+    {"Esc", escKey, false},
+    {"Enter", enterKey, false},
+    {"Backspace", backspaceKey, false},
+    {"Tab", tabKey, false},
+    {"ArrowUp", scanUp, true},
+    {"ArrowDown", scanDown, true},
+    {"ArrowLeft", scanLeft, true},
+    {"ArrowRight", scanRight, true},
+    {"Up", scanUp, true},
+    {"Down", scanDown, true},
+    {"Left", scanLeft, true},
+    {"Right", scanRight, true},
+    {"Home", scanHome, true},
+    {"End", scanEnd, true},
+    {"PageUp", scanPgUp, true},
+    {"PageDown", scanPgDn, true},
+    {"Insert", scanIns, true},
+    {"Delete", scanDel, true},
+    {"Del", scanDel, true},
+    {"F11", scanF11, true},
+    {"F12", scanF12, true},
     {"Spacebar", ' ', false},
 }};
+// clang-format on
 
 // Number of code points in a UTF-8 text (malformed bytes count one each).
 int codePointCount(std::string_view utf8) {
