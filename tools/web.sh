@@ -51,6 +51,7 @@ done
 cp "$page/manifest.webmanifest" "$page/icon.svg" "$site.tmp/"
 files_json="{\"fitwright.js\": \"${named[fitwright.js]}\", \"fitwright.wasm\": \"${named[fitwright.wasm]}\", \"fitwright.data\": \"${named[fitwright.data]}\"}"
 sed -e "s|<script type=\"module\" src=\"page.js\"></script>|<script type=\"application/json\" id=\"fw-files\">$files_json</script>\n&|" \
+    -e "s|href=\"fitwright.js\"|href=\"${named[fitwright.js]}\"|" \
     "$page/index.html" >"$site.tmp/index.html"
 version="$(cat "$site.tmp"/* | sha256sum | cut -c1-16)"
 list=""

@@ -2,9 +2,7 @@
 // in a notice, and "Copier le lien" copying the address of the fit shown.
 import assert from 'node:assert/strict';
 
-import {
-  openPage, pageUrl, stateTimeoutMs, step, waitFor,
-} from './support.mjs';
+import { openPage, pageUrl, stateTimeoutMs, step, waitFor } from './support.mjs';
 
 export async function run({ browser }) {
   await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {

@@ -2,9 +2,7 @@
 // French with what to do, and the page opened from the disk.
 import assert from 'node:assert/strict';
 
-import {
-  pageUrl, stateTimeoutMs, step, watch,
-} from './support.mjs';
+import { pageUrl, stateTimeoutMs, step, watch } from './support.mjs';
 
 export async function run({ browser }) {
   const failures = [

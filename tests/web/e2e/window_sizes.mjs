@@ -2,9 +2,7 @@
 // of device pixels, no row or column of the surface lost in the scaling.
 import assert from 'node:assert/strict';
 
-import {
-  openPage, pageUrl, pixel, step,
-} from './support.mjs';
+import { openPage, pageUrl, pixel, step } from './support.mjs';
 
 export async function run({ browser }) {
   // Windows where no whole factor fills the window well: below 1 x and at
