@@ -6,20 +6,19 @@
 // texts through fw_web_report (web/main.cpp): the summary line, then the full
 // text; nothing while the screen shows no result.
 
-const refreshMs = 500;  // how often the line follows the screen
-const statusMs = 4000;  // how long a button's answer stays
+import { $, run, web } from './run_state.js';
+import { canvas, say } from './view.js';
 
-const $ = (id) => document.getElementById(id);
+const refreshMs = 500;  // how often the line follows the screen
 
 // {summary, full} of the screen shown, or null.
 function report() {
-  const web = window.Module && window.Module.fwWeb;
-  if (!web || !web.callText) return null;
+  if (!run.running || !window.Module || !window.Module.fwWeb) return null;
   let text = '';
   try {
-    text = web.callText('fw_web_report', []);
+    text = web().callText('fw_web_report', []);
   } catch (e) {
-    return null;  // the program has not started, or has ended
+    return null;  // the program has ended meanwhile
   }
   if (!text) return null;
   const cut = text.indexOf('\n');
@@ -34,15 +33,7 @@ function fileStem() {
       `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
-function say(text) {
-  const status = $('takeaway-status');
-  status.textContent = text;
-  status.hidden = false;
-  clearTimeout(say.timer);
-  say.timer = setTimeout(() => { status.hidden = true; }, statusMs);
-}
-
-function saveImage(canvas) {
+function saveImage() {
   canvas.toBlob((blob) => {
     if (!blob) {
       say('Image indisponible');
@@ -75,7 +66,7 @@ function copyValues() {
 }
 
 // The print layout: only the sheet (picture, then the values) is printed.
-function printSheet(canvas) {
+function printSheet() {
   const sheet = $('takeaway-sheet');
   const values = report();
   sheet.replaceChildren();
@@ -94,7 +85,6 @@ function addStyle() {
     #values { flex: 1; min-width: 0; margin: 0; color: #ffffff; font-size: 13px;
               white-space: nowrap; overflow: hidden; text-overflow: ellipsis;
               user-select: text; -webkit-user-select: text; }
-    #takeaway-status { bottom: 44px; }
     #takeaway-sheet { display: none; }
     @media print {
       body > *:not(#takeaway-sheet) { display: none !important; }
@@ -106,15 +96,14 @@ function addStyle() {
   document.head.appendChild(style);
 }
 
-export function installTakeAway() {
-  const canvas = $('canvas');
+function installTakeAway() {
   addStyle();
   const sheet = document.createElement('div');
   sheet.id = 'takeaway-sheet';
   document.body.appendChild(sheet);
-  $('save-image').addEventListener('click', () => { saveImage(canvas); canvas.focus(); });
+  $('save-image').addEventListener('click', () => { saveImage(); canvas.focus(); });
   $('copy-values').addEventListener('click', () => { copyValues(); canvas.focus(); });
-  $('print').addEventListener('click', () => printSheet(canvas));
+  $('print').addEventListener('click', printSheet);
   const line = $('values');
   let shown = null;
   setInterval(() => {
