@@ -163,10 +163,15 @@ Options parseOptions(int argc, char** argv) {
       if (options.dataDir && options.dataDir->empty()) usageError("--data-dir needs a folder");
       continue;
     }
-    if (const auto* report = std::find_if(std::begin(reportOptions), std::end(reportOptions),
-                                          [&](const ReportOption& r) { return r.name == arg; });
+    // A report's option, also as --fit=WORDS (its first word).
+    const std::string_view reportName = arg.substr(0, arg.find('='));
+    if (const auto* report =
+            std::find_if(std::begin(reportOptions), std::end(reportOptions),
+                         [&](const ReportOption& r) { return r.name == reportName; });
         report != std::end(reportOptions)) {
       options.report = report->run;
+      if (reportName.size() < arg.size())
+        options.reportWords.emplace_back(arg.substr(reportName.size() + 1));
       continue;
     }
     // --option=value is --option value.
