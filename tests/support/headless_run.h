@@ -44,8 +44,9 @@ struct HeadlessRunOptions {
   int timeoutSeconds = 120;  // safety net: the program is killed after this long
   // Environment changes for the program, applied after the defaults: the
   // configuration files are the run's own (XDG_CONFIG_HOME=<dir>/config,
-  // FITWRIGHT_ADMIN_CONFIG=<dir>/admin.conf, both absent until written) and
-  // so are the user's tables (XDG_DATA_HOME=<dir>/share). A pair with an
+  // FITWRIGHT_ADMIN_CONFIG=<dir>/admin.conf, both absent until written), and
+  // so are the user's tables (XDG_DATA_HOME=<dir>/share) and the pictures
+  // F2 saves (XDG_PICTURES_DIR=<dir>/pictures, so in <dir>/pictures/fitwright). A pair with an
   // empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> environment;
   // Files written into the working directory before the run: {name, contents}.
