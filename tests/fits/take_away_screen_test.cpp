@@ -15,6 +15,7 @@
 #include "tests/fits/fits_runs.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
+#include "tolerances/tables.h"
 
 namespace fw::test {
 namespace {
@@ -191,6 +192,25 @@ TEST(TakeAway, TheChartAndTheCalculatorsGiveTheirValues) {
   for (const char* line : {"Frettage\n", "Diamètre de l'arbre d : 30 mm\n",
                            "Pression de contact P : ", " MPa\n", "Couple transmissible C : "})
     EXPECT_NE(shrink[0].find(line), std::string::npos) << line << "\n" << shrink[0];
+}
+
+// The details panel of CALCULER on tables where a teacher changed H7 over 18
+// up to 30 mm: the stored pair is named as the base's, e8 keeps its ISO step.
+TEST(DetailsPanel, AnEditedRangeShowsTheBasesValues) {
+  Result<DatabaseImage> shipped = readImage(FITWRIGHT_SHIPPED_DATA_DIR);
+  ASSERT_TRUE(shipped) << shipped.error();
+  std::vector<PositionTable> tables = tablesOfImage(*shipped);
+  for (PositionTable& t : tables)
+    if (t.name == "H7") t.table.upper[5] = 22;
+  const SmallDatabase edited(tables);
+  HeadlessRun run = runScript(calculationShown, edited.dir());
+  EXPECT_EQ(run.traceWithText("Valeurs : alésage : valeurs de la base (plage de 18 à 30 mm), "
+                              "arbre : palier ISO de 24 à 30 mm")
+                .size(),
+            1u);
+  EXPECT_EQ(run.traceWithText("Ecart supérieur ES").size(), 1u);
+  EXPECT_EQ(run.traceWithText("+22 µm").size(), 1u);
+  EXPECT_EQ(run.traceWithText("30.022 / 30.000 mm").size(), 1u);
 }
 
 }  // namespace

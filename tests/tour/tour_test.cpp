@@ -495,6 +495,23 @@ TourScript calculationLeg() {
   return s;
 }
 
+// CALCULER on tables where a teacher typed a bore and a shaft of the widest
+// values a table takes: the details panel's longest texts. Both come last in
+// their lists (letter Z, grade 99).
+TourScript calculationTeacherLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.clicks(spinX, borePreviousY, 38);   // H7 back past A9 to ZZ99
+  s.clicks(spinX, shaftPreviousY, 22);  // e8 back past a9 to zz99
+  s.stop("teacherPairAt30");
+  s.clicks(spinX, sizePreviousY, 30);  // 500 mm
+  s.stop("teacherPairAt500");
+  s.clicks(spinX, shaftNextY, 1);  // a9 with ZZ99
+  s.stop("teacherBoreWithA9At500");
+  return s;
+}
+
 TourScript searchLeg() {
   TourScript s;
   s.wait(300);
@@ -682,6 +699,33 @@ const std::string& fullDatabaseDir() {
   return dir->path();
 }
 
+// The shipped tables with a bore ZZ99 (-9000.5 / -9999.5 µm) and a shaft zz99
+// (+9999.5 / +9000.5 µm) over every range, as a teacher may type them.
+const std::string& teacherTablesDir() {
+  static const std::unique_ptr<WorkDir> dir = [] {
+    auto made = std::make_unique<WorkDir>();
+    Result<DatabaseImage> shipped = readImage(FITWRIGHT_SHIPPED_DATA_DIR);
+    if (!shipped) ADD_FAILURE() << shipped.error();
+    std::vector<PositionTable> tables =
+        shipped ? tablesOfImage(*shipped) : std::vector<PositionTable>{};
+    PositionTable bore{"ZZ99", {}};
+    bore.table.upper.fill(-9000.5);
+    bore.table.lower.fill(-9999.5);
+    PositionTable shaft{"zz99", {}};
+    shaft.table.upper.fill(9999.5);
+    shaft.table.lower.fill(9000.5);
+    tables.push_back(bore);
+    tables.push_back(shaft);
+    std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
+      return nameLess(a.name, b.name);
+    });
+    if (const Result<> written = writeImage(made->path(), buildImage(tables)); !written)
+      ADD_FAILURE() << written.error();
+    return made;
+  }();
+  return dir->path();
+}
+
 TourScript verificationLeg() {
   TourScript s;
   s.wait(300);
@@ -735,12 +779,14 @@ struct Leg {
   TourScript (*script)();
   const char* accessCode = nullptr;  // FITWRIGHT_ACCESS_CODE for the run, or none
   bool fullDatabase = false;         // run on a full data file, not the shipped set
+  bool teacherTables = false;        // run on the shipped set with a teacher's two positions
 };
 
 void PrintTo(const Leg& c, std::ostream* out) {
   *out << c.name << " leg";
   if (c.accessCode != nullptr) *out << ", access code setting " << quoted(c.accessCode);
   if (c.fullDatabase) *out << ", on a full data file";
+  if (c.teacherTables) *out << ", on a teacher's tables";
 }
 
 class ScreenTour : public ::testing::TestWithParam<Leg> {};
@@ -749,7 +795,9 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
   const TourScript script = GetParam().script();
   HeadlessRunOptions options;
   options.executable = FITWRIGHT_EXE;
-  options.databaseDir = GetParam().fullDatabase ? fullDatabaseDir() : FITWRIGHT_SHIPPED_DATA_DIR;
+  options.databaseDir = GetParam().fullDatabase    ? fullDatabaseDir()
+                        : GetParam().teacherTables ? teacherTablesDir()
+                                                   : FITWRIGHT_SHIPPED_DATA_DIR;
   options.script = script.text;
   if (GetParam().accessCode != nullptr)
     options.environment.push_back({"FITWRIGHT_ACCESS_CODE", GetParam().accessCode});
@@ -769,8 +817,9 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Legs, ScreenTour,
-    ::testing::Values(Leg{"calculation", calculationLeg}, Leg{"search", searchLeg},
-                      Leg{"searchLongest", searchLongestLeg},
+    ::testing::Values(Leg{"calculation", calculationLeg},
+                      Leg{"calculationTeacher", calculationTeacherLeg, nullptr, false, true},
+                      Leg{"search", searchLeg}, Leg{"searchLongest", searchLongestLeg},
                       Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
                       Leg{"editorMessages", editorMessagesLeg},
                       Leg{"editorLocked", editorRefusalLeg, "12"},
