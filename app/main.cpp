@@ -47,6 +47,7 @@ constexpr std::string_view usageText =
     "[STARS]\n"
     "       fitwright --help | --version\n"
     "       fitwright --reset-tables --data-dir DIR\n"
+    "       fitwright --fit \"SIZE BORE/SHAFT\" [--format text|json] [--data-dir DIR]\n"
     "\n"
     "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
     "checks, in a 640 x 480 window with a French user interface.\n"
@@ -76,6 +77,12 @@ constexpr std::string_view usageText =
     "                     first use; the desktop entry starts the program so)\n"
     "  --reset-tables     put the shipped tables back in the data folder, after\n"
     "                     keeping a dated copy of the old ones beside them, and end\n"
+    "  --fit \"45 H7/g6\"   print the values of that fit as F2 saves them (also\n"
+    "                     --fit 45 H7 g6) and end; --format json prints them as\n"
+    "                     one JSON object (size_mm, bore, shaft, bore_upper_um, ...,\n"
+    "                     max_clearance_um, min_clearance_um, mean_clearance_um,\n"
+    "                     fit_kind, iso_step_mm); status 64 for an unknown position\n"
+    "                     or a bad size\n"
     "  --help             show this text and end\n"
     "  --version          show the version and end\n"
     "  STARS              stars of the screen saver, 30 to 255 (default 120);\n"
@@ -100,8 +107,12 @@ constexpr std::string_view usageText =
     "Configuration: " FITWRIGHT_SYSCONF_DIR
     "/fitwright/fitwright.conf, then\n"
     "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
-    "keys access-code, data-dir, screensaver-delay (see fitwright(1)); the\n"
-    "user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n";
+    "keys access-code, data-dir, save-dir, screensaver-delay (see fitwright(1));\n"
+    "the user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n"
+    "\n"
+    "F2 on a screen with a result saves it as a PNG and its values as text in\n"
+    "save-dir, else $XDG_PICTURES_DIR/fitwright (~/Pictures/fitwright); Ctrl+C\n"
+    "copies the values.\n";
 
 struct Options {
   std::optional<std::string> headlessScript;
