@@ -211,12 +211,13 @@ void calculationScreen() {
   commitSelection();
   drawScreen();
   showPointer();
+  // The fit panel shows the pair from here on, the banner's run included.
+  const ReportScope report(fitReportOfSelection);
   runBannerOnce();
   hidePointer();
   fitsdetail::drawFitDetails();
   calc.detailsShown = true;
   showPointer();
-  const ReportScope report(fitReportOfSelection);
 
   int nextTab = 0;
   while (nextTab == 0) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -73,7 +74,9 @@ std::string frenchReason(int error) {
 // comes back as it was. A text too wide loses its start ("...").
 void showMessage(const std::string& utf8) {
   const MessageBox& box = messageBox;
-  const GraphicsState kept = graphics;
+  const int keptFont = graphics.font, keptDirection = graphics.direction;
+  const int keptSize = graphics.charSize, keptColour = graphics.colour;
+  const int keptFill = graphics.fillColour;
   hidePointer();
   const Image under = getImage(box.x1, box.y1, box.x2, box.y2);
   setTextStyle(smallFont, horizontalDir, 4);
@@ -89,9 +92,9 @@ void showMessage(const std::string& utf8) {
   delayMs(messageMs);
   putImage(box.x1, box.y1, under);
   showPointer();
-  setTextStyle(kept.font, kept.direction, kept.charSize);
-  setColor(kept.colour);
-  setFillStyle(1, kept.fillColour);
+  setTextStyle(keptFont, keptDirection, keptSize);
+  setColor(keptColour);
+  setFillStyle(1, keptFill);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -254,20 +257,29 @@ Result<std::string> saveScreen(const std::string& folder, const std::string& tex
     }
   }
   if (stem.empty()) return failure("trop d'images dans la même seconde");
+  // A failure takes back the files of this save: no half-written picture stays.
+  std::vector<std::string> made = {stem + ".png"};
+  const auto fail = [&made](std::string reason) -> Result<std::string> {
+    std::error_code ignored;
+    for (const std::string& path : made) fs::remove(path, ignored);
+    return failure(std::move(reason));
+  };
   if (const Result<> written = writeRgbPng(stem + ".png", picture); !written)
-    return failure(written.error());
+    return fail(written.error());
   if (scale > 1) {
     const std::string large = stem + "-x" + std::to_string(scale) + ".png";
-    if (!createNew(large)) return failure(withHome(large) + " : " + frenchReason(errno));
+    if (!createNew(large)) return fail(withHome(large) + " : " + frenchReason(errno));
+    made.push_back(large);
     if (const Result<> written = writeRgbPng(large, scaled(picture, scale)); !written)
-      return failure(written.error());
+      return fail(written.error());
   }
   const std::string textPath = stem + ".txt";
-  if (!createNew(textPath)) return failure(withHome(textPath) + " : " + frenchReason(errno));
+  if (!createNew(textPath)) return fail(withHome(textPath) + " : " + frenchReason(errno));
+  made.push_back(textPath);
   std::ofstream out(textPath, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) return failure(withHome(textPath) + " : écriture impossible");
+  if (!out) return fail(withHome(textPath) + " : écriture impossible");
   return stem + ".png";
 }
 #endif

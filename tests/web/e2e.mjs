@@ -21,6 +21,7 @@ import * as firstVisit from './e2e/first_visit.mjs';
 import * as loading from './e2e/loading.mjs';
 import { executablePath } from './e2e/support.mjs';
 import * as tables from './e2e/tables.mjs';
+import * as takeAway from './e2e/take_away.mjs';
 import * as touch from './e2e/touch.mjs';
 import * as windowSizes from './e2e/window_sizes.mjs';
 
@@ -38,6 +39,7 @@ try {
   await windowSizes.run({ browser });
   await touch.run({ browser });
   await address.run({ browser });
+  await takeAway.run({ browser });
   await loading.run({ browser });
 } finally {
   await browser.close();
