@@ -31,6 +31,8 @@ namespace fw {
 
 TakeAway takeAway;
 
+#ifndef __EMSCRIPTEN__
+// The browser page saves, copies and prints with its own buttons.
 namespace {
 
 // The message box along the bottom of the screen, pixels (corners inclusive).
@@ -97,7 +99,6 @@ void showMessage(const std::string& utf8) {
   setFillStyle(1, keptFill);
 }
 
-#ifndef __EMSCRIPTEN__
 // Creates a new file (never one that exists, nor through a link); false with
 // errno set when it cannot.
 bool createNew(const std::string& path) {
@@ -153,7 +154,6 @@ void saveAndSay(const std::string& text) {
   takeAway.lastSaved = *saved;
   showMessage("Enregistré : " + withHome(*saved));
 }
-#endif
 
 void copyAndSay(const std::string& text) {
   const Result<> copied = backend().copyText(text);
@@ -165,6 +165,7 @@ void copyAndSay(const std::string& text) {
 }
 
 }  // namespace
+#endif
 
 void setReport(ReportBuilder builder) {
   takeAway.report = std::move(builder);
