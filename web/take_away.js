@@ -1,6 +1,6 @@
 // The values of the screen to take away, in the page: the text line under the
 // canvas (a polite live region, the same words as the saved text's summary),
-// and the bar's buttons "Enregistrer l'image" (the canvas as a PNG download),
+// and the bar's buttons "Enregistrer l'image" (the program's 640 x 480 picture as a PNG download),
 // "Copier les valeurs" (the report text, through the clipboard API) and
 // "Imprimer" (the picture and the values on one page). The program gives the
 // texts through fw_web_report (web/main.cpp): the summary line, then the full
@@ -33,8 +33,13 @@ function fileStem() {
       `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
+// The program's own 640 x 480 picture (the canvas on the page may be larger).
+function picture() {
+  return (window.Module && window.Module.fwWeb && window.Module.fwWeb.surface) || canvas;
+}
+
 function saveImage() {
-  canvas.toBlob((blob) => {
+  picture().toBlob((blob) => {
     if (!blob) {
       say('Image indisponible');
       return;
@@ -70,13 +75,13 @@ function printSheet() {
   const sheet = $('takeaway-sheet');
   const values = report();
   sheet.replaceChildren();
-  const picture = document.createElement('img');
-  picture.src = canvas.toDataURL('image/png');
-  picture.alt = values ? values.summary : 'Écran de fitwright';
+  const image = document.createElement('img');
+  image.src = picture().toDataURL('image/png');
+  image.alt = values ? values.summary : 'Écran de fitwright';
   const text = document.createElement('pre');
   text.textContent = values ? values.full : '';
-  sheet.append(picture, text);
-  picture.decode().catch(() => {}).then(() => window.print());
+  sheet.append(image, text);
+  image.decode().catch(() => {}).then(() => window.print());
 }
 
 function addStyle() {
