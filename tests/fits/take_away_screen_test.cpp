@@ -213,5 +213,23 @@ TEST(DetailsPanel, AnEditedRangeShowsTheBasesValues) {
   EXPECT_EQ(run.traceWithText("30.022 / 30.000 mm").size(), 1u);
 }
 
+// The same typed by a teacher in EDITER: H7's upper deviation over 18 up to
+// 30 mm becomes 22 µm ("Modifier ou Ajouter", the access code, the name, the
+// cell, "Valider"), then CALCULER shows it as the base's value.
+TEST(DetailsPanel, ARangeEditedInEditerShowsTheBasesValues) {
+  HeadlessRun run = runScript(
+      "wait 100\nclick 620 470\nwait 300\nclick 260 15\nwait 400\n"
+      "click 475 355\nwait 300\ntype kiwa\nkey Enter\nwait 600\n"
+      "type H7\nkey Enter\nwait 950\nclick 250 123\nwait 200\ntype 22\nkey Enter\nwait 650\n"
+      "key Esc\nwait 300\nclick 278 206\nwait 1500\nclick 50 15\nwait 600\n");
+  const std::vector<TraceLine> sources = run.traceWithText("Valeurs : ", false);
+  ASSERT_EQ(sources.size(), 2u) << "CALCULER before and after the edit";
+  EXPECT_EQ(sources[0].text, "Valeurs : palier ISO de 24 à 30 mm");
+  EXPECT_EQ(sources[1].text,
+            "Valeurs : alésage : valeurs de la base (plage de 18 à 30 mm), arbre : palier ISO de "
+            "24 à 30 mm");
+  EXPECT_EQ(run.traceWithText("+22 µm").size(), 1u);
+}
+
 }  // namespace
 }  // namespace fw::test
