@@ -369,10 +369,9 @@ void selectionLoop() {
   outTextXY(quitLabelX, launchLabelY, "Quitter la procédure"_cp);
   showPointer();
 
-  // Once an entry is shown, F2 and Ctrl+C take its fit away.
-  bool pairShown = false;
-  const ReportScope report(
-      [&pairShown] { return pairShown ? fitReportOfSelection() : ReportTexts{}; });
+  // The pair shown (the first entry, then each one clicked) is taken away by F2
+  // and Ctrl+C while the list is a choice.
+  const ReportScope report(fitReportOfSelection);
   bool done = false;
   while (!done) {
     const bool click = waitForClick(false);
@@ -400,7 +399,6 @@ void selectionLoop() {
       hidePointer();
       fill(resultColumn, lightGrey);
       showEntry(index);
-      pairShown = true;
       showPointer();
     }
   }

@@ -154,14 +154,17 @@ TEST(TakeAway, ScreensWithoutAResultLetTheKeysPass) {
   EXPECT_TRUE(clipboardTexts(run).empty());
 }
 
-TEST(TakeAway, ASearchEntryShownIsTakenAway) {
+TEST(TakeAway, TheSearchsPairShownIsTakenAway) {
   HeadlessRun run = runScript(std::string(searchReady) +
-                              "click 170 343\nwait 1500\nkey Ctrl+C\nwait 300\n"
+                              "click 170 343\nwait 1500\nkey Ctrl+C\nwait 2500\n"
                               "click 300 257\nwait 600\nkey Ctrl+C\nwait 2500\n");
   const std::vector<std::string> copied = clipboardTexts(run);
-  ASSERT_EQ(copied.size(), 1u) << "nothing before an entry is shown";
-  EXPECT_TRUE(copied[0].starts_with("Ajustement Ø30 ")) << copied[0];
-  EXPECT_NE(copied[0].find("Jeu moyen : "), std::string::npos) << copied[0];
+  ASSERT_EQ(copied.size(), 2u) << "the first entry, shown with the list, then the second";
+  for (const std::string& text : copied) {
+    EXPECT_TRUE(text.starts_with("Ajustement Ø30 ")) << text;
+    EXPECT_NE(text.find("Jeu moyen : "), std::string::npos) << text;
+  }
+  EXPECT_NE(copied[0].substr(0, copied[0].find('\n')), copied[1].substr(0, copied[1].find('\n')));
 }
 
 // The VERIFIER menu, then one of its screens.
