@@ -27,9 +27,10 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
 # xvfb, xdotool and imagemagick (import) drive and read the real-window test;
 # x11-utils (xwininfo) finds the message window by its UTF-8 name; openbox is
-# the window manager of the desktop full-screen case.
+# the window manager of the desktop full-screen case; xclip reads the clipboard
+# Ctrl+C fills.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
-  openbox "${package_packages[@]}")
+  openbox xclip "${package_packages[@]}")
 # clang 14, the second compiler the tests are built with (tools/test.sh --compiler clang).
 clang_packages=(clang-14)
 # clang and its libFuzzer/sanitizer runtimes build the fuzz target (tools/fuzz.sh).

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,8 +67,8 @@ Usage usageOf(pid_t pid) {
 // The window system's libraries (X11, loaded by SDL) keep allocations past
 // exit; in a sanitizer build the leak check would turn a clean quit into a
 // failure. Our own code's leaks are checked by every headless test. The
-// configuration files are the run's own: the user's must neither change the
-// run nor be changed by it.
+// configuration files and the pictures folder are the run's own: the user's
+// must neither change the run nor be changed by it.
 std::vector<std::string> windowEnvironment(const std::string& display, const fs::path& scratch) {
   return {"DISPLAY=" + display,
           "SDL_VIDEODRIVER=x11",
@@ -74,7 +76,8 @@ std::vector<std::string> windowEnvironment(const std::string& display, const fs:
           "LSAN_OPTIONS=detect_leaks=0",
           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
           "XDG_CONFIG_HOME=" + (scratch / "config").string(),
-          "FITWRIGHT_ADMIN_CONFIG=" + (scratch / "admin.conf").string()};
+          "FITWRIGHT_ADMIN_CONFIG=" + (scratch / "admin.conf").string(),
+          "XDG_PICTURES_DIR=" + (scratch / "pictures").string()};
 }
 
 class WindowTest : public ::testing::Test {
@@ -202,6 +205,51 @@ TEST_F(WindowTest, ClickWithNoHoldOpensTheSearchTabAndTheQuitDialogEnds) {
   EXPECT_EQ(waitFor(program, std::chrono::seconds(20)), 0);
   program = -1;
   EXPECT_TRUE(fs::exists(dataDir / "data" / "norme.ind")) << "the data folder was seeded";
+}
+
+// F2 and Ctrl+C as a student presses them in the window at scale 2: the
+// picture at 640 x 480 and at the window's 1280 x 960, the values beside them,
+// and the same values on the system clipboard (read back with xclip).
+TEST_F(WindowTest, F2SavesTheScreenAndCtrlCCopiesItsValues) {
+  if (!installed("xclip")) GTEST_SKIP() << "xclip is not installed";
+  startServer("1400x1100");
+  const std::string id = startProgram({"--scale", "2"});
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_TRUE(becomes(id, 180, 42, cream)) << "the first tab did not open";
+  x("xdotool key --window " + id + " x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x("xdotool key --window " + id + " F2");
+  const fs::path folder = dataDir / "pictures" / "fitwright";
+  std::vector<fs::path> files;
+  for (int i = 0; i < 100 && files.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    files.clear();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) files.push_back(entry.path());
+  }
+  ASSERT_EQ(files.size(), 3u) << "two pictures and the values";
+  std::sort(files.begin(), files.end());  // ...-x2.png, ....png, ....txt
+  const fw::RgbImage large = fw::readRgbPng(files[0].string()).valueOr({});
+  const fw::RgbImage plain = fw::readRgbPng(files[1].string()).valueOr({});
+  EXPECT_EQ(large.width, 1280);
+  EXPECT_EQ(large.height, 960);
+  EXPECT_EQ(plain.width, 640);
+  EXPECT_EQ(plain.height, 480);
+  std::ifstream textFile(files[2]);
+  const std::string text((std::istreambuf_iterator<char>(textFile)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_TRUE(text.starts_with("Ajustement Ø30 H7/e8\n")) << text;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the message's time
+  x("xdotool key --window " + id + " ctrl+c");
+  // The shell's output loses the last line end.
+  const std::string expected = text.substr(0, text.find_last_not_of('\n') + 1);
+  std::string copied;
+  for (int i = 0; i < 50 && copied != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    copied = x("xclip -o -selection clipboard");
+  }
+  EXPECT_EQ(copied, expected);
 }
 
 TEST_F(WindowTest, SystemPointerFollowsTheProgramsJumps) {
