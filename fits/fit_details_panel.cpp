@@ -1,9 +1,9 @@
 // The details panel of CALCULER, in the area the banner leaves white: the fit
 // in ISO notation and its kind, for the bore and the shaft their deviations,
 // limits of size, tolerance grade and width and fundamental deviation, the
-// fit tolerance and where the values come from; and the screen's report text
-// for F2 and Ctrl+C. Everything comes from currentFitDetails, so from the
-// values the fit panel and the diagram show.
+// fit tolerance and where the values come from, and how to take them away.
+// Everything comes from currentFitDetails, so from the values the fit panel
+// and the diagram show.
 #include <string>
 
 #include "fits/fit_report.h"
@@ -36,6 +36,11 @@ constexpr Box fitFrame{62, 388, 547, 66};
 constexpr Point fitToleranceText{74, 398};
 constexpr Point sourceText{74, 416};
 constexpr Point noteText{74, 434};
+#ifdef __EMSCRIPTEN__
+constexpr const char* noteWords = "Boutons sous l'image : enregistrer, copier, imprimer";
+#else
+constexpr const char* noteWords = "F2 : enregistrer   Ctrl+C : copier les valeurs";
+#endif
 
 std::string micronsText(const std::string& number) {
   return number + " " + "µ"_cp + "m";
@@ -91,7 +96,7 @@ void drawFitDetails() {
   outTextXY(fitToleranceText.x, fitToleranceText.y,
             "Tolérance de l'ajustement : "_cp + micronsText(numberText(d.fitToleranceUm)));
   outTextXY(sourceText.x, sourceText.y, toCp437("Valeurs : " + valuesSourceText(d)));
-  outTextXY(noteText.x, noteText.y, "F2 : enregistrer   Ctrl+C : copier les valeurs"_cp);
+  outTextXY(noteText.x, noteText.y, toCp437(noteWords));
 }
 
 }  // namespace fw::fitsdetail
