@@ -36,11 +36,6 @@ constexpr Box fitFrame{62, 388, 547, 66};
 constexpr Point fitToleranceText{74, 398};
 constexpr Point sourceText{74, 416};
 constexpr Point noteText{74, 434};
-#ifdef __EMSCRIPTEN__
-constexpr const char* noteWords = "Boutons sous l'image : enregistrer, copier, imprimer";
-#else
-constexpr const char* noteWords = "F2 : enregistrer   Ctrl+C : copier les valeurs";
-#endif
 
 std::string micronsText(const std::string& number) {
   return number + " " + "µ"_cp + "m";
@@ -96,7 +91,7 @@ void drawFitDetails() {
   outTextXY(fitToleranceText.x, fitToleranceText.y,
             "Tolérance de l'ajustement : "_cp + micronsText(numberText(d.fitToleranceUm)));
   outTextXY(sourceText.x, sourceText.y, toCp437("Valeurs : " + valuesSourceText(d)));
-  outTextXY(noteText.x, noteText.y, toCp437(noteWords));
+  outTextXY(noteText.x, noteText.y, "F2 : enregistrer   Ctrl+C : copier les valeurs"_cp);
 }
 
 }  // namespace fw::fitsdetail

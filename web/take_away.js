@@ -1,10 +1,11 @@
 // The values of the screen to take away, in the page: the text line under the
 // canvas (a polite live region, the same words as the saved text's summary),
-// and the bar's buttons "Enregistrer l'image" (the program's 640 x 480 picture as a PNG download),
-// "Copier les valeurs" (the report text, through the clipboard API) and
-// "Imprimer" (the picture and the values on one page). The program gives the
-// texts through fw_web_report (web/main.cpp): the summary line, then the full
-// text; nothing while the screen shows no result.
+// the bar's buttons "Enregistrer l'image" (the program's 640 x 480 picture as
+// a PNG download), "Copier les valeurs" (the report text, through the
+// clipboard API) and "Imprimer" (the picture and the values on one page), and
+// F2 and Ctrl+C on the picture for the first two, as in the window. The
+// program gives the texts through fw_web_report (web/main.cpp): the summary
+// line, then the full text; nothing while the screen shows no result.
 
 import { $, run, web } from './run_state.js';
 import { canvas, say } from './view.js';
@@ -109,6 +110,16 @@ function installTakeAway() {
   $('save-image').addEventListener('click', () => { saveImage(); canvas.focus(); });
   $('copy-values').addEventListener('click', () => { copyValues(); canvas.focus(); });
   $('print').addEventListener('click', printSheet);
+  // F2 and Ctrl+C on the picture, as in the window: the picture, the values.
+  window.addEventListener('keydown', (event) => {
+    if (document.activeElement !== canvas || event.altKey || event.metaKey || !report()) return;
+    if (event.key === 'F2' && !event.ctrlKey) {
+      saveImage();
+    } else if (event.ctrlKey && (event.key === 'c' || event.key === 'C')) {
+      event.preventDefault();
+      copyValues();
+    }
+  });
   const line = $('values');
   let shown = null;
   setInterval(() => {

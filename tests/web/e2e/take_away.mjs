@@ -40,6 +40,15 @@ export async function run({ browser }) {
     assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 480], 'the picture is 640 x 480');
 
+    // F2 and Ctrl+C on the picture do the same.
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.focus('#canvas');
+    const [byKey] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F2')]);
+    assert.match(byKey.suggestedFilename(), /^fitwright-.*\.png$/);
+    await page.keyboard.press('Control+c');
+    await page.waitForFunction((text) => navigator.clipboard.readText().then((got) => got === text), copied,
+                               { timeout: stateTimeoutMs });
+
     await page.evaluate(() => { window.print = () => { window.fwPrinted = true; }; });
     await page.click('#print');
     await page.waitForFunction(() => window.fwPrinted === true, null, { timeout: stateTimeoutMs });
