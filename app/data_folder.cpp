@@ -1,4 +1,7 @@
-// The data folder: seeding, the shipped-set stamp, updates, reset and lock.
+// The data folder: seeding it with the shipped tables, the stamp of the
+// shipped set, updating unchanged tables to a newer set, --reset-tables with
+// its dated backup, and the folder lock (shared while running, exclusive while
+// the files are replaced).
 #include "app/data_folder.h"
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "platform/result.h"
 #include "shell/config.h"
 #include "tolerances/tables.h"
 
@@ -119,14 +123,11 @@ bool writeStamp(const fs::path& dir, const SetIdentity& id) {
 // Puts the shipped files into dir the way every database replacement does
 // (writeImage): both written whole and flushed under new names, the old
 // files' mode kept, then renamed in under the write lock of the old
-// "norme.dat". Returns an empty text or what failed.
-std::string copyShipped(const fs::path& source, const fs::path& dir) {
-  DatabaseImage image;
-  std::string error;
-  if (!readImage(source.string(), image, error) ||
-      !writeImage(dir.string(), image, error, Existing::replace))
-    return error;
-  return {};
+// "norme.dat". Fails with what went wrong.
+Result<> copyShipped(const fs::path& source, const fs::path& dir) {
+  const Result<DatabaseImage> image = readImage(source.string());
+  if (!image) return failure(image.error());
+  return writeImage(dir.string(), *image, Existing::replace);
 }
 
 // The lock of a folder: a file every running program holds a shared lock on
@@ -193,9 +194,9 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
       std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
       return;
     }
-    const std::string error = copyShipped(*source, dir);
-    if (!error.empty()) {
-      failStart(cantCreateStatus, error,
+    const Result<> copied = copyShipped(*source, dir);
+    if (!copied) {
+      failStart(cantCreateStatus, copied.error(),
                 "Les tables livrées ne peuvent pas être copiées dans le dossier des tables :\n" +
                     dir.string() +
                     "\n\nVérifiez les droits de ce dossier et la place sur le disque.");
@@ -218,14 +219,14 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
   if (shipped->sameFiles(*stamp) || shipped->builtSeconds <= stamp->builtSeconds) return;
   const std::optional<SetIdentity> current = identityOf(dir);
   if (current && current->sameFiles(*stamp)) {
-    const std::string error = copyShipped(*source, dir);
-    if (error.empty() && writeStamp(dir, *shipped)) {
+    const Result<> copied = copyShipped(*source, dir);
+    if (copied && writeStamp(dir, *shipped)) {
       std::fprintf(stderr, "fitwright: the tables in %s were updated to the newer shipped set\n",
                    dir.c_str());
       return;
     }
     std::fprintf(stderr, "fitwright: the newer shipped tables could not be put in %s: %s\n",
-                 dir.c_str(), error.empty() ? "the stamp cannot be written" : error.c_str());
+                 dir.c_str(), copied ? "the stamp cannot be written" : copied.error().c_str());
     return;
   }
   tablesNotice.newerShipped = true;
@@ -350,11 +351,12 @@ int resetTables(const std::string& name) {
       return cantCreateStatus;
     }
   }
-  const std::string error = copyShipped(*source, dir);
+  const Result<> copied = copyShipped(*source, dir);
   const std::optional<SetIdentity> shipped = identityOf(*source);
-  if (!error.empty() || !shipped || !writeStamp(dir, *shipped)) {
-    std::fprintf(stderr, "fitwright: %s\n",
-                 error.empty() ? "the stamp of the shipped set cannot be written" : error.c_str());
+  if (!copied || !shipped || !writeStamp(dir, *shipped)) {
+    std::fprintf(
+        stderr, "fitwright: %s\n",
+        copied ? "the stamp of the shipped set cannot be written" : copied.error().c_str());
     ::close(lock);
     return cantCreateStatus;
   }

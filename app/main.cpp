@@ -2,6 +2,7 @@
 // window or the headless backend and runs the shell with the screens.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,19 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/data_folder.h"
+#include "app/reports.h"
 #include "app/screens.h"
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/fatal.h"
 #include "platform/headless.h"
+#include "platform/result.h"
 #include "shell/shell.h"
+#include "tolerances/database.h"
 #if FITWRIGHT_HAVE_SDL
 #include "app/window_module.h"
 #endif
@@ -30,6 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using fw::app::usageStatus;
+
+// Held for the whole run: the exit that ends every run (endProgram,
+// failProgram) destroys it, unless the end hook closed the window first.
+std::unique_ptr<fw::Backend> activeBackend;
 
 constexpr std::string_view usageText =
     "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
@@ -106,12 +116,29 @@ struct Options {
   bool help = false;
   bool version = false;
   const char* starArgument = nullptr;
+  // A command-line report (--fit, --search, --shrink-fit) and its own words.
+  int (*report)(const std::vector<std::string>& words) = nullptr;
+  std::vector<std::string> reportWords;
 };
 
+// The reports take every word after their option; the data folder's options
+// among them stay the program's.
+struct ReportOption {
+  std::string_view name;
+  int (*run)(const std::vector<std::string>& words);
+};
+constexpr ReportOption reportOptions[] = {
+    {"--fit", fw::app::runFitReport},
+    {"--search", fw::app::runSearchReport},
+    {"--shrink-fit", fw::app::runShrinkFitReport},
+};
+
+// A wrong command line: the reason, then the usage, on the standard error.
 [[noreturn]] void usageError(const std::string& message) {
-  std::fprintf(stderr, "fitwright: %s\n%.*s", message.c_str(), static_cast<int>(usageText.size()),
-               usageText.data());
-  std::exit(usageStatus);
+  // failProgram ends the detail with a newline; the usage text has its own.
+  std::string detail = message + "\n" + std::string(usageText);
+  detail.pop_back();
+  fw::failProgram({usageStatus, "", detail, ""});
 }
 
 bool isOption(const char* argument) {
@@ -123,6 +150,25 @@ Options parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (options.report != nullptr) {
+      if (arg == "--user-tables") {
+        options.userTables = true;
+      } else if (arg == "--data-dir" && i + 1 < argc) {
+        options.dataDir = argv[++i];
+      } else if (arg.starts_with("--data-dir=")) {
+        options.dataDir = std::string(arg.substr(arg.find('=') + 1));
+      } else {
+        options.reportWords.emplace_back(arg);
+      }
+      if (options.dataDir && options.dataDir->empty()) usageError("--data-dir needs a folder");
+      continue;
+    }
+    if (const auto* report = std::find_if(std::begin(reportOptions), std::end(reportOptions),
+                                          [&](const ReportOption& r) { return r.name == arg; });
+        report != std::end(reportOptions)) {
+      options.report = report->run;
+      continue;
+    }
     // --option=value is --option value.
     std::optional<std::string> inlineValue;
     if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
@@ -184,43 +230,38 @@ Options parseOptions(int argc, char** argv) {
 
 // A script that cannot be run: the reason, without the usage.
 [[noreturn]] void scriptError(const std::string& message) {
-  std::fprintf(stderr, "fitwright: %s\n", message.c_str());
-  std::exit(usageStatus);
-}
-
-std::string readScript(const std::string& path) {
-  std::string text, error;
-  if (!fw::readScriptFile(path, text, error)) scriptError(error);
-  return text;
+  fw::failProgram({usageStatus, "", message, ""});
 }
 
 // The headless backend. Shots named by a relative path are taken relative to
 // the folder the program was started in, also when --data-dir moves it.
 std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
-  fw::ParsedScript script = fw::parseScript(readScript(*options.headlessScript));
-  if (!script.error.empty()) scriptError(*options.headlessScript + ": " + script.error);
-  std::error_code ec;
-  const fs::path startFolder = fs::current_path(ec);
-  for (fw::ScriptEvent& event : script.events)
-    if (event.kind == fw::ScriptEvent::Kind::shot && fs::path(event.path).is_relative() && !ec)
-      event.path = (startFolder / event.path).string();
-
-  std::int64_t startMs = fw::HeadlessOptions{}.startMs;
+  fw::HeadlessOptions headless;
+  headless.scriptPath = *options.headlessScript;
   if (options.startTime) {
     const std::optional<std::int64_t> start = fw::parseStartTime(*options.startTime);
     if (!start) usageError("--start takes a time HH:MM:SS");
-    startMs = *start;
+    headless.startMs = *start;
   }
-  std::FILE* trace = nullptr;
-  if (options.tracePath) {
-    trace = std::fopen(options.tracePath->c_str(), "ab");
-    if (trace == nullptr) scriptError(*options.tracePath + ": " + std::strerror(errno));
-  }
-  return std::make_unique<fw::HeadlessBackend>(std::move(script), startMs, trace);
+  if (options.tracePath) headless.tracePath = *options.tracePath;
+  std::error_code ec;
+  const fs::path startFolder = fs::current_path(ec);
+  if (!ec) headless.shotFolder = startFolder.string();
+  fw::Result<std::unique_ptr<fw::HeadlessBackend>> made = fw::makeHeadlessBackend(headless);
+  if (!made) scriptError(made.error());
+  // An empty --trace names no file: refused as opening it would be.
+  if (options.tracePath && options.tracePath->empty())
+    scriptError(std::string(": ") + std::strerror(ENOENT));
+  return std::move(*made);
 }
 
-// Held for the whole run: std::exit, the program's only way out, destroys it.
-std::unique_ptr<fw::Backend> activeBackend;
+// The window goes down before the process exits (a headless trace is written
+// line by line and needs nothing).
+void closeWindowAtEnd(int status) {
+  (void)status;
+  fw::setBackend(nullptr);
+  activeBackend.reset();
+}
 
 }  // namespace
 
@@ -249,6 +290,14 @@ int main(int argc, char** argv) {
     return fw::app::resetTables(*dataDir);
   }
 
+  if (options.report != nullptr) {
+    // A report reads the tables and prints; it opens no window and writes nothing.
+    if (dataDir) fw::app::enterDataDir(*dataDir);
+    fw::app::reportRuntimeErrors(dataDir.value_or(""), nullptr);
+    fw::loadDatabase();
+    fw::endProgram(options.report(options.reportWords));
+  }
+
   if (options.headlessScript) activeBackend = makeScriptedBackend(options);
   fw::app::allowStartFailureWindow(!options.headlessScript);
   if (dataDir) fw::app::enterDataDir(*dataDir);
@@ -259,9 +308,10 @@ int main(int argc, char** argv) {
     window.scale = options.scale;
     window.fit = options.fitScale;
     window.fullscreen = options.fullscreen;
-    std::string error;
-    activeBackend = fw::app::openWindow(window, error);
-    if (!activeBackend) fw::failGraphicsStart("EGA/VGA/CGA", error.c_str());
+    fw::Result<std::unique_ptr<fw::Backend>> opened = fw::app::openWindow(window);
+    if (!opened) fw::failGraphicsStart("EGA/VGA/CGA", opened.error().c_str());
+    activeBackend = std::move(*opened);
+    fw::addEndHook(closeWindowAtEnd);
 #else
     fw::failGraphicsStart("EGA/VGA/CGA", "no window in this build (use --headless)");
 #endif

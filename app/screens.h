@@ -1,5 +1,6 @@
 // The program's screens, wired into the shell's table of screen routines.
-// Shared by the native program and the web page.
+// Shared by the native program and the web page, so that both run the same
+// screens.
 #pragma once
 
 #include "editor/editor.h"

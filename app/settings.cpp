@@ -1,4 +1,7 @@
-// Configuration at start-up, and runtime errors shown to the user.
+// Configuration at start-up (the administrator's and the user's files, the
+// environment), and the errors shown to a user: the hints printed after a data
+// file error, and the French message window for a user without a terminal,
+// both for runtime errors and for start-up failures.
 #include "app/settings.h"
 
 #include <unistd.h>
@@ -9,6 +12,8 @@
 #include <system_error>
 
 #include "editor/editor.h"
+#include "platform/fatal.h"
+#include "platform/result.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "tolerances/storage.h"
@@ -41,6 +46,7 @@ struct RuntimeErrorReport {
   int errorNumber = 0;              // the data file error, 0 until one happens
   std::string folder;               // the data folder in use; empty: the working directory
   void (*closeWindow)() = nullptr;  // takes the program's window down; null: no window
+  bool active = false;              // reportRuntimeErrors was called
 };
 RuntimeErrorReport report;
 
@@ -82,16 +88,23 @@ std::string frenchAdvice(int errorNumber, const std::string& folder) {
 // error gets what it would have said.
 void showMessageWindow(const std::string& text) {
 #if FITWRIGHT_HAVE_SDL
-  const std::string failure = showErrorWindow("fitwright : erreur des tables", text);
-  if (!failure.empty())
-    std::fprintf(stderr, "fitwright: no message window (%s); it would say:\n%s\n", failure.c_str(),
-                 text.c_str());
+  const Result<> shown = showErrorWindow("fitwright : erreur des tables", text);
+  if (!shown)
+    std::fprintf(stderr, "fitwright: no message window (%s); it would say:\n%s\n",
+                 shown.error().c_str(), text.c_str());
 #else
   (void)text;
 #endif
 }
 
-bool startFailureWindow = false;
+bool startFailureWindow = false;  // allowStartFailureWindow's setting
+
+// The reporter of the start-up failures: the French text in the message
+// window, when there is no terminal and the run may show one.
+void showStartFailure(const FatalError& error) {
+  if (startFailureWindow && !error.french.empty() && !::isatty(STDERR_FILENO))
+    showMessageWindow(error.french);
+}
 
 void atRuntimeErrorExit() {
   std::error_code ec;
@@ -116,11 +129,19 @@ void atRuntimeErrorExit() {
   showMessageWindow(frenchAdvice(report.errorNumber, folder));
 }
 
-void onRuntimeError(int errorNumber) {
-  if (report.errorNumber != 0) return;
-  report.errorNumber = errorNumber;
+// A data file error ("Runtime error N") is shown in French as the program ends.
+void onRuntimeError(const FatalError& error) {
+  if (error.stdoutLine.rfind("Runtime error ", 0) != 0 || report.errorNumber != 0) return;
+  report.errorNumber = error.status;
   // Runs after the error's own lines, as the program ends.
   std::atexit(atRuntimeErrorExit);
+}
+
+// The program's fatal reporter: a start-up failure's French text, and once
+// reportRuntimeErrors has run, the French advice for a data file error.
+void reportFatal(const FatalError& error) {
+  showStartFailure(error);
+  if (report.active) onRuntimeError(error);
 }
 
 }  // namespace
@@ -157,18 +178,18 @@ std::optional<std::string> loadSettings() {
 
 void allowStartFailureWindow(bool allowed) {
   startFailureWindow = allowed;
+  if (allowed) setFatalReporter(reportFatal);
 }
 
 void failStart(int status, const std::string& line, const std::string& french) {
-  std::fprintf(stderr, "fitwright: %s\n", line.c_str());
-  if (startFailureWindow && !::isatty(STDERR_FILENO)) showMessageWindow(french);
-  std::exit(status);
+  failProgram({status, "", line, french});
 }
 
 void reportRuntimeErrors(const std::string& folder, void (*closeWindow)()) {
   report.folder = folder;
   report.closeWindow = closeWindow;
-  storage::storageControl.onFatal = onRuntimeError;
+  report.active = true;
+  setFatalReporter(reportFatal);
 }
 
 }  // namespace fw::app

@@ -1,4 +1,5 @@
-// Loading the window module.
+// Loading the window module (fitwright-window.so) on first use and calling its
+// entry points, declared once in platform/window_entries.h.
 #include "app/window_module.h"
 
 #include <dlfcn.h>
@@ -6,14 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/window_entries.h"
+
 namespace fw::app {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using OpenWindow = Backend* (*)(const WindowOptions*, std::string*);
-using ShowErrorWindow = void (*)(const std::string*, const std::string*, std::string*);
 
 // The module's handle, loaded once and kept for the whole run (the window's
 // code lives in it). It is looked for only in the program's own library
@@ -31,8 +31,8 @@ void* loadModule(std::string& error) {
   if (ec) {
     loadError = "cannot find the program's folder: " + ec.message();
   } else {
-    const fs::path file =
-        program.parent_path().parent_path() / FITWRIGHT_RELATIVE_MODULE_DIR / "fitwright-window.so";
+    const fs::path file = program.parent_path().parent_path() / FITWRIGHT_RELATIVE_MODULE_DIR /
+                          windowModule::fileName;
     module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       const char* reason = ::dlerror();
@@ -54,19 +54,24 @@ Function entry(const char* name, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindow(const WindowOptions& options, std::string& error) {
-  const auto open = entry<OpenWindow>("fitwrightOpenWindow", error);
-  if (open == nullptr) return nullptr;
-  return std::unique_ptr<Backend>(open(&options, &error));
+Result<std::unique_ptr<Backend>> openWindow(const WindowOptions& options) {
+  std::string error;
+  const auto open = entry<windowModule::OpenWindowEntry>(windowModule::openWindowName, error);
+  if (open == nullptr) return failure(error);
+  std::unique_ptr<Backend> window(open(&options, &error));
+  if (!window) return failure(error);
+  return window;
 }
 
-std::string showErrorWindow(const std::string& title, const std::string& text) {
+Result<> showErrorWindow(const std::string& title, const std::string& text) {
   std::string error;
-  const auto show = entry<ShowErrorWindow>("fitwrightShowErrorWindow", error);
-  if (show == nullptr) return error;
-  std::string failure;
-  show(&title, &text, &failure);
-  return failure;
+  const auto show =
+      entry<windowModule::ShowErrorWindowEntry>(windowModule::showErrorWindowName, error);
+  if (show == nullptr) return failure(error);
+  std::string failed;
+  show(&title, &text, &failed);
+  if (!failed.empty()) return failure(failed);
+  return {};
 }
 
 }  // namespace fw::app

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/result.h"
 #include "platform/sdl_backend.h"
 
 namespace fw::app {
 
-// Opens the window; null with the reason in error (also when the module
-// cannot be loaded).
-std::unique_ptr<Backend> openWindow(const WindowOptions& options, std::string& error);
+// Opens the window; fails with the reason (also when the module cannot be
+// loaded).
+Result<std::unique_ptr<Backend>> openWindow(const WindowOptions& options);
 
-// Shows an error message window and waits until it is closed; empty, or why
+// Shows an error message window and waits until it is closed; fails with why
 // no window could be shown.
-std::string showErrorWindow(const std::string& title, const std::string& text);
+Result<> showErrorWindow(const std::string& title, const std::string& text);
 
 }  // namespace fw::app

@@ -1,6 +1,5 @@
-// The access-code setting and the prompt that unlocks keyboard entry.
-//
-// The code is a setting (default "KIWA"; the configuration files and the
+// The access-code setting and the prompt that unlocks keyboard entry. The
+// code is a setting (default "KIWA"; the configuration files and the
 // environment variable FITWRIGHT_ACCESS_CODE). It is never drawn, printed or
 // stored, and typed texts are compared with it in time that does not depend on
 // their contents. An invalid setting locks writing instead of opening it.
@@ -27,14 +26,27 @@ std::string accessCode(defaultAccessCode);
 // An invalid setting was found: no code opens writing in this run.
 bool writingLocked = false;
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The prompt stands in the editor's button row, over "Modifier ou Ajouter"
+// (whose green inside it covers), with its help under the panel.
+constexpr int entryInsideX1 = 417, entryInsideY1 = 348, entryInsideX2 = 534, entryInsideY2 = 365;
+constexpr int promptX = 325, promptY = 350;
+constexpr int refusedX = 430;  // "Code non valide", on the prompt's row
+constexpr int helpX = 400, helpY = 380, noWritingY = 395;
+// The locked message: two rows below the panel's bevel (y 379), clear of it
+// with their accents.
+constexpr int lockedX = 325, lockedY = 382;
+constexpr int lockedMs = 2500;
+constexpr int refusedMs = 1500;
+
 // Instead of the prompt while writing is locked: two light-red lines for
 // 2.5 s under the panel, then erased. The setting's value is not shown.
 void showLockedMessage() {
   static const std::string line1 = "Code d'accès mal réglé : écriture impossible."_cp;
   static const std::string line2 = "L'administrateur doit corriger ce réglage."_cp;
   hidePointer();
-  // Two rows below the panel's bevel (y 379), clear of it with their accents.
-  flashMessage(325, 382, {line1, line2}, 2500, white);
+  flashMessage(lockedX, lockedY, {line1, line2}, lockedMs, white);
   setColor(darkGrey);
   showPointer();
 }
@@ -88,11 +100,11 @@ void askAccessCode() {
 
   // Cover the "Modifier ou Ajouter" label with the button's colour.
   setFillStyle(1, lightGreen);
-  bar(417, 348, 534, 365);
+  bar(entryInsideX1, entryInsideY1, entryInsideX2, entryInsideY2);
   setColor(darkGrey);
-  outTextXY(325, 350, prompt);
-  outTextXY(400, 380, help);
-  outTextXY(400, 395, noWriting);
+  outTextXY(promptX, promptY, prompt);
+  outTextXY(helpX, helpY, help);
+  outTextXY(helpX, noWritingY, noWriting);
 
   // One attempt: every key but Enter is part of the code (Backspace and an
   // extended key's two codes included); Esc ends the attempt silently.
@@ -105,10 +117,10 @@ void askAccessCode() {
     }
     if (key == enterKey && !accessCodeMatches(typed)) {
       setColor(lightRed);
-      outTextXY(430, 350, refused);
-      delayMs(1500);
+      outTextXY(refusedX, promptY, refused);
+      delayMs(refusedMs);
       setColor(lightGreen);
-      outTextXY(430, 350, refused);
+      outTextXY(refusedX, promptY, refused);
       setColor(darkGrey);
     }
     if (key == escKey) key = enterKey;
@@ -120,10 +132,10 @@ void askAccessCode() {
   }
 
   setColor(lightGrey);
-  outTextXY(325, 350, prompt);
+  outTextXY(promptX, promptY, prompt);
   setColor(white);
-  outTextXY(400, 380, help);
-  outTextXY(400, 395, noWriting);
+  outTextXY(helpX, helpY, help);
+  outTextXY(helpX, noWritingY, noWriting);
   setColor(darkGrey);
   showPointer();
 }

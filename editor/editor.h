@@ -75,8 +75,8 @@ void drawRangeHeadings(int dy);
 // x of a value text in data column k (1..13), right-aligned on 44 k + 51 in the
 // small font at size 4 (the text's last column, its gap, is 44 k + 50).
 int deviationTextX(int column, std::string_view text);
-// A green button: drawField (x, y, width, 20, 1), its inside (barX1, y + 3)-
-// (barX2, y + 20) in colour 10 and the label at (labelX, y + 5) in labelColour.
+// A green button: drawField (x, y, width, 20), its inside (barX1, y + 3)-
+// (barX2, y + 20) in light green and the label at (labelX, y + 5) in labelColour.
 void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,
                 int labelColour);
 

@@ -14,6 +14,28 @@
 
 namespace fw {
 
+namespace {
+
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The grid: 14 columns (the names, then the 13 size ranges) of cells 44 wide
+// and 22 high from x 10 to 626.
+constexpr int gridLeft = 10;
+constexpr int gridRight = 626;
+constexpr int gridColumns = 14;
+constexpr int cellWidth = 44;
+constexpr int cellHeight = 22;
+constexpr int cellMargin = 2;        // a text keeps this far from the cell's lines
+constexpr int valueRight = 95;       // where column 1's values end (its texts' right edge + 1)
+constexpr int messageLineStep = 15;  // between the lines of a message
+// A button: its field's height, its green inside from 3 rows below its top,
+// its label 5 rows below its top.
+constexpr int buttonHeight = 20;
+constexpr int buttonInsideTop = 3;
+constexpr int buttonLabelTop = 5;
+
+}  // namespace
+
 void drawRangeHeadings(int dy) {
   struct Heading {
     int x, y;
@@ -29,23 +51,28 @@ void drawRangeHeadings(int dy) {
 }
 
 void drawGridLines(int top, int rows) {
-  const int bottom = top + 22 * rows;
+  const int bottom = top + cellHeight * rows;
   setColor(blue);
-  for (int i = 0; i <= 14; ++i) line(10 + 44 * i, top, 10 + 44 * i, bottom);
-  for (int j = 0; j <= rows; ++j) line(10, top + 22 * j, 626, top + 22 * j);
+  for (int i = 0; i <= gridColumns; ++i)
+    line(gridLeft + cellWidth * i, top, gridLeft + cellWidth * i, bottom);
+  for (int j = 0; j <= rows; ++j)
+    line(gridLeft, top + cellHeight * j, gridRight, top + cellHeight * j);
   // Each cell is a frame: the texts written in it keep one pixel of the
   // cell's colour between their glyphs and its lines.
   for (int j = 0; j < rows; ++j) {
-    for (int i = 0; i < 14; ++i) {
-      const int x1 = 10 + 44 * i;
-      const int y1 = top + 22 * j;
-      backend().boundaryDrawn({x1, y1, x1 + 44, y1 + 22}, {x1 + 2, y1 + 2, x1 + 42, y1 + 20});
+    for (int i = 0; i < gridColumns; ++i) {
+      const int x1 = gridLeft + cellWidth * i;
+      const int y1 = top + cellHeight * j;
+      const int x2 = x1 + cellWidth;
+      const int y2 = y1 + cellHeight;
+      backend().boundaryDrawn({x1, y1, x2, y2},
+                              {x1 + cellMargin, y1 + cellMargin, x2 - cellMargin, y2 - cellMargin});
     }
   }
 }
 
 int deviationTextX(int column, std::string_view text) {
-  return 44 * (column - 1) + 95 - fonts::textWidth(text, smallFont, 4);
+  return cellWidth * (column - 1) + valueRight - fonts::textWidth(text, smallFont, 4);
 }
 
 void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, int ms,
@@ -55,7 +82,7 @@ void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, i
     int lineY = y;
     for (const std::string_view line : lines) {
       outTextXY(x, lineY, line);
-      lineY += 15;
+      lineY += messageLineStep;
     }
     if (colour == lightRed) delayMs(ms);
   }
@@ -63,11 +90,11 @@ void flashMessage(int x, int y, std::initializer_list<std::string_view> lines, i
 
 void drawButton(int x, int y, int width, int barX1, int barX2, int labelX, std::string_view label,
                 int labelColour) {
-  drawField(x, y, width, 20, 1);
+  drawField(x, y, width, buttonHeight);
   setColor(labelColour);
   setFillStyle(1, lightGreen);
-  bar(barX1, y + 3, barX2, y + 20);
-  outTextXY(labelX, y + 5, std::string(label));
+  bar(barX1, y + buttonInsideTop, barX2, y + buttonHeight);
+  outTextXY(labelX, y + buttonLabelTop, std::string(label));
 }
 
 bool isAcceptedPositionName(std::string_view name) {

@@ -23,6 +23,42 @@ constexpr int pageRows = 13;
 constexpr int boreListing = 1;
 constexpr int shaftListing = 2;
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr int gridTop = 30;  // 14 rows: the headings, then a page of 13 positions
+constexpr int gridRows = 14;
+constexpr int rowHeight = 22;
+constexpr int nameX = 22;        // a listed row's name, in the first column
+constexpr int nameY = 55;        // in the first listed row
+constexpr int upperValueY = 53;  // the first listed row's upper deviations
+constexpr int lowerValueY = 62;  // and its lower ones
+// What a new drawing clears: the cells of the values (panel colour), the
+// first column and the headings' row (light cyan).
+constexpr int valuesX1 = 55, valuesY1 = 53, valuesX2 = 625, valuesY2 = 337;
+constexpr int namesX1 = 11, namesY1 = 31, namesX2 = 54, namesY2 = 337;
+constexpr int headingsX1 = 11, headingsY1 = 31, headingsX2 = 625, headingsY2 = 52;
+
+// The buttons under the grid: fields 20 high at y 345, their green insides
+// from y 348 to 365, their labels at y 350; clicks count strictly inside
+// y 345..365.
+constexpr int buttonY = 345;
+constexpr int buttonLabelY = 350;
+constexpr int buttonRowY1 = 345;  // exclusive bounds of the buttons' row
+constexpr int buttonRowY2 = 365;
+constexpr int insideY1 = 348;
+constexpr int insideY2 = 365;
+constexpr int choiceLabelX = 30;  // "Votre choix :"
+struct ListButton {
+  int x, width;        // the field
+  int x1, x2;          // the green inside
+  int labelX;          // the label
+  int zoneX1, zoneX2;  // click zone, exclusive bounds
+};
+constexpr ListButton boreButton{115, 65, 118, 179, 123, 115, 180};
+constexpr ListButton shaftButton{195, 65, 198, 259, 205, 195, 260};
+constexpr ListButton entryButton{415, 120, 417, 534, 423, 417, 534};  // "Modifier ou Ajouter"
+constexpr int tabMaxY = 25;  // the row tabAt is asked about
+
 // The texts of one listed row, kept so that the row can be drawn again in the
 // background colours to erase it.
 struct ListedRow {
@@ -41,20 +77,23 @@ struct ListingState {
 // for shafts.
 struct PageButton {
   int x1, y1, x2, y2;  // white area, pixels
-  int labelX;          // label at (labelX, 350)
+  int labelX;          // label at (labelX, buttonLabelY)
   const char* label;
-  int zoneX1, zoneX2;  // click zone, exclusive bounds; y 345 < y < 365
+  int zoneX1, zoneX2;  // click zone, exclusive bounds, in the buttons' row
 };
-constexpr PageButton borePageButton{198, 348, 259, 365, 215, "Suite", 195, 260};
-constexpr PageButton shaftPageButton{118, 348, 179, 365, 123, "  Suite", 118, 179};
+constexpr PageButton borePageButton{
+    shaftButton.x1, insideY1,           shaftButton.x2,    insideY2, 215,
+    "Suite",        shaftButton.zoneX1, shaftButton.zoneX2};
+constexpr PageButton shaftPageButton{boreButton.x1,     insideY1,  boreButton.x2, insideY2,
+                                     boreButton.labelX, "  Suite", 118,           179};
 
 void restoreButtons() {
   setColor(darkGrey);
   setFillStyle(1, lightGreen);
-  bar(118, 348, 179, 365);
-  outTextXY(123, 350, "Alésage ?"_cp);
-  bar(198, 348, 259, 365);
-  outTextXY(205, 350, "Arbre ?");
+  bar(boreButton.x1, insideY1, boreButton.x2, insideY2);
+  outTextXY(boreButton.labelX, buttonLabelY, "Alésage ?"_cp);
+  bar(shaftButton.x1, insideY1, shaftButton.x2, insideY2);
+  outTextXY(shaftButton.labelX, buttonLabelY, "Arbre ?");
 }
 
 void drawEditor() {
@@ -63,30 +102,33 @@ void drawEditor() {
   // values of a listing left in the cells go first, or the next listing would
   // print over them. On a cleared workspace this changes nothing.
   setFillStyle(1, lightGrey);
-  bar(55, 53, 625, 337);
+  bar(valuesX1, valuesY1, valuesX2, valuesY2);
   setFillStyle(1, lightCyan);
-  bar(11, 31, 54, 337);
-  bar(11, 31, 625, 52);
-  drawGridLines(30, 14);
+  bar(namesX1, namesY1, namesX2, namesY2);
+  bar(headingsX1, headingsY1, headingsX2, headingsY2);
+  drawGridLines(gridTop, gridRows);
   drawRangeHeadings(0);
 
-  drawButton(115, 345, 65, 118, 179, 123, "Alésage ?"_cp, darkGrey);
-  drawButton(195, 345, 65, 198, 259, 205, "Arbre ?", darkGrey);
-  outTextXY(30, 350, "Votre choix :");
-  drawButton(415, 345, 120, 417, 534, 423, "Modifier ou Ajouter", darkGrey);
+  drawButton(boreButton.x, buttonY, boreButton.width, boreButton.x1, boreButton.x2,
+             boreButton.labelX, "Alésage ?"_cp, darkGrey);
+  drawButton(shaftButton.x, buttonY, shaftButton.width, shaftButton.x1, shaftButton.x2,
+             shaftButton.labelX, "Arbre ?", darkGrey);
+  outTextXY(choiceLabelX, buttonLabelY, "Votre choix :");
+  drawButton(entryButton.x, buttonY, entryButton.width, entryButton.x1, entryButton.x2,
+             entryButton.labelX, "Modifier ou Ajouter", darkGrey);
   drawReadOnlyNote();
   showPointer();
 }
 
 void drawRow(const ListedRow& row, int r, int nameColour, int valueColour) {
-  const int y0 = 22 * (r - 1);
+  const int y0 = rowHeight * (r - 1);
   setColor(nameColour);
-  outTextXY(22, y0 + 55, row.name);
+  outTextXY(nameX, y0 + nameY, row.name);
   setColor(valueColour);
   for (int k = 1; k <= sizeRangeCount; ++k) {
     // One pixel row of the cell's colour between the upper value and the line.
-    outTextXY(deviationTextX(k, row.upper[k]), y0 + 53, row.upper[k]);
-    outTextXY(deviationTextX(k, row.lower[k]), y0 + 62, row.lower[k]);
+    outTextXY(deviationTextX(k, row.upper[k]), y0 + upperValueY, row.upper[k]);
+    outTextXY(deviationTextX(k, row.lower[k]), y0 + lowerValueY, row.lower[k]);
   }
 }
 
@@ -115,10 +157,10 @@ const DeviationTable& loadListed(int kind, const std::string& name) {
 bool pageWait(const PageButton& button, ListingState& state) {
   for (int i = 0; i < 4; ++i) {
     setColor(white);
-    outTextXY(button.labelX, 350, button.label);
+    outTextXY(button.labelX, buttonLabelY, button.label);
     delayMs(50);
     setColor(lightRed);
-    outTextXY(button.labelX, 350, button.label);
+    outTextXY(button.labelX, buttonLabelY, button.label);
     delayMs(50);
   }
   showPointer();
@@ -134,18 +176,15 @@ bool pageWait(const PageButton& button, ListingState& state) {
     if (!click) continue;
     const int x = input.clickX;
     const int y = input.clickY;
-    if (y > 345 && y < 365 && x > button.zoneX1 && x < button.zoneX2) {
+    if (y > buttonRowY1 && y < buttonRowY2 && x > button.zoneX1 && x < button.zoneX2) {
       goOn = true;
     } else if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       setPointerPosition(x, y);
       showPointer();
       stop = true;
-    } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-      shell.currentScreen = static_cast<std::int16_t>(tab);
+    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+      shell.currentScreen = static_cast<ScreenId>(tab);
       stop = true;
     }
   }
@@ -156,7 +195,7 @@ bool pageWait(const PageButton& button, ListingState& state) {
   }
   hidePointer();
   setColor(blue);
-  outTextXY(button.labelX, 350, button.label);
+  outTextXY(button.labelX, buttonLabelY, button.label);
   eraseShownPage(state);
   return true;
 }
@@ -183,7 +222,7 @@ void runListing(int kind, ListingState& state) {
   setFillStyle(1, white);
   bar(button.x1, button.y1, button.x2, button.y2);
   setColor(blue);
-  outTextXY(button.labelX, 350, button.label);
+  outTextXY(button.labelX, buttonLabelY, button.label);
 
   const PositionList& list = kind == boreListing ? db.boreList : db.shaftList;
   const int count = list.count;
@@ -220,20 +259,21 @@ void editorScreen() {
     if (waitForClick(true)) {
       const int x = input.clickX;
       const int y = input.clickY;
-      const bool buttonRow = y > 345 && y < 365;
-      if (buttonRow && x > 115 && x < 180) {
+      const bool buttonRow = y > buttonRowY1 && y < buttonRowY2;
+      const auto on = [&](const ListButton& b) { return x > b.zoneX1 && x < b.zoneX2; };
+      if (buttonRow && on(boreButton)) {
         kind = boreListing;
-      } else if (buttonRow && x > 195 && x < 260) {
+      } else if (buttonRow && on(shaftButton)) {
         kind = shaftListing;
-      } else if (buttonRow && x > 417 && x < 534) {
+      } else if (buttonRow && on(entryButton)) {
         if (!writingRefused()) {
           shell.currentScreen = keyboardEntryScreen;
           input.lastKey = escKey;
         }
-      } else if (y >= 365) {
+      } else if (y >= buttonRowY2) {
         kind = 0;
-      } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-        shell.currentScreen = static_cast<std::int16_t>(tab);
+      } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+        shell.currentScreen = static_cast<ScreenId>(tab);
         input.lastKey = escKey;
       } else if (onCloseButton(x, y)) {
         hidePointer();

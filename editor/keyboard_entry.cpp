@@ -24,24 +24,79 @@ namespace {
 
 enum class EntryKind { none, bore, shaft };
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The entry grid: 3 rows from y 90 (headings, upper deviations, lower ones),
+// its headings 60 rows below the listing's; cells 44 wide from x 10.
+constexpr int gridTop = 90;
+constexpr int gridRows = 3;
+constexpr int headingsDy = 60;
+constexpr int gridRight = 626;
+constexpr int cellWidth = 44;
+constexpr int firstValueX = 54;                      // left line of data column 1
+constexpr int upperFieldY = 112;                     // the text field over an upper cell
+constexpr int lowerFieldY = 134;                     // over a lower cell
+constexpr int upperRowY1 = 112, upperRowY2 = 135;    // click rows: y1 < y <= y2 and
+constexpr int lowerRowY1 = 135, lowerRowY2 = 156;    // y1 < y < y2
+constexpr int upperValueY = 117, lowerValueY = 139;  // and the values' texts
+constexpr int deviationLabelX = 27;                  // "ES"/"EI" or "es"/"ei"
+// The name: its field in the first cell, the cell's outline.
+constexpr int nameFieldX = 20, nameFieldY = 90;
+constexpr int nameTextY = 95;
+constexpr int nameCellX1 = 10, nameCellY1 = 90, nameCellX2 = 54, nameCellY2 = 112;
+// The first column and the headings' row in light cyan.
+constexpr int namesX1 = 11, namesY1 = 91, namesX2 = 54, namesY2 = 156;
+constexpr int headingsX1 = 11, headingsY1 = 91, headingsX2 = 625, headingsY2 = 112;
+// The instruction over the grid, its frame (a pixel row clear above the
+// accents of the text) and the arrow from it down to the name's cell.
+constexpr int instructionX = 42, instructionY = 50;
+constexpr int instructionX1 = 32, instructionY1 = 48, instructionX2 = 452, instructionY2 = 62;
+constexpr int arrowX = 32, arrowTipY = 90, arrowBarb = 5;
+// The buttons: "Supprimer" above "Valider", with their labels on the left;
+// clicks count strictly inside their zones.
+constexpr int buttonX = 245, buttonWidth = 65, insideX1 = 248, insideX2 = 309;
+constexpr int deleteY = 165, storeY = 195;
+constexpr int deleteLabelX = 253, storeLabelX = 255;
+constexpr int instructionsX = 20;  // the buttons' labels
+constexpr int deleteTextY = 170, storeTextY = 200;
+constexpr int zoneX1 = 248, zoneX2 = 309;
+constexpr int deleteZoneY1 = 168, deleteZoneY2 = 185;
+constexpr int storeZoneY1 = 198, storeZoneY2 = 215;
+constexpr int deleteLabelX1 = 14, deleteLabelY1 = 167, deleteLabelX2 = 243, deleteLabelY2 = 183;
+constexpr int helpX = 320;  // the three lines of help
+constexpr int helpY = 160;
+constexpr int lineStep = 10;
+constexpr int messageX = 400, messageY = 200;  // refusals and "n'est pas mémorisée"
+constexpr int nameErrorX = 20, nameErrorY = 170;
+// The writing icon's place during a store or a delete.
+constexpr int iconX = 560, iconY = 35, iconX2 = 592, iconY2 = 68;
+constexpr int tabMaxY = 25;  // the row tabAt is asked about
+
 // The screen's part of a store or a delete, called by the database code.
 void showWritingIcon() {
-  putImage(560, 35, writingIcon());
+  putImage(iconX, iconY, writingIcon());
 }
 void coverWritingIcon() {
   setFillStyle(1, lightGrey);
-  bar(560, 35, 592, 68);
+  bar(iconX, iconY, iconX2, iconY2);
   showPointer();
 }
 void showNotStored() {
   static const std::string notStored = "Cette position n'est pas mémorisée."_cp;
   hidePointer();
   setColor(lightRed);
-  outTextXY(400, 200, notStored);
+  outTextXY(messageX, messageY, notStored);
   delayMs(1000);
   setColor(lightGrey);
-  outTextXY(400, 200, notStored);
+  outTextXY(messageX, messageY, notStored);
   showPointer();
+}
+
+bool onDeleteButton(int x, int y) {
+  return y > deleteZoneY1 && y < deleteZoneY2 && x > zoneX1 && x < zoneX2;
+}
+bool onStoreButton(int x, int y) {
+  return y > storeZoneY1 && y < storeZoneY2 && x > zoneX1 && x < zoneX2;
 }
 
 DeviationTable& tableOf(EntryKind kind) {
@@ -50,19 +105,21 @@ DeviationTable& tableOf(EntryKind kind) {
 
 void drawEntryGrid() {
   setFillStyle(1, lightCyan);
-  bar(11, 91, 54, 156);
-  bar(11, 91, 625, 112);
-  drawGridLines(90, 3);
-  drawRangeHeadings(60);
-  outTextXY(42, 50, "Entrer au clavier la position de la tolérance et la qualité ( Ex: H7 )"_cp);
+  bar(namesX1, namesY1, namesX2, namesY2);
+  bar(headingsX1, headingsY1, headingsX2, headingsY2);
+  drawGridLines(gridTop, gridRows);
+  drawRangeHeadings(headingsDy);
+  outTextXY(instructionX, instructionY,
+            "Entrer au clavier la position de la tolérance et la qualité ( Ex: H7 )"_cp);
   setColor(lightRed);
-  rectangle(10, 90, 54, 112);
-  // The frame keeps a pixel row clear above the accents of the text at y 50.
-  rectangle(32, 48, 452, 62);
-  backend().boundaryDrawn({32, 48, 452, 62}, {34, 50, 450, 60});
-  line(32, 62, 32, 90);
-  line(32, 90, 37, 85);
-  line(32, 90, 27, 85);
+  rectangle(nameCellX1, nameCellY1, nameCellX2, nameCellY2);
+  rectangle(instructionX1, instructionY1, instructionX2, instructionY2);
+  backend().boundaryDrawn(
+      {instructionX1, instructionY1, instructionX2, instructionY2},
+      {instructionX1 + 2, instructionY1 + 2, instructionX2 - 2, instructionY2 - 2});
+  line(arrowX, instructionY2, arrowX, arrowTipY);
+  line(arrowX, arrowTipY, arrowX + arrowBarb, arrowTipY - arrowBarb);
+  line(arrowX, arrowTipY, arrowX - arrowBarb, arrowTipY - arrowBarb);
   setColor(blue);
 }
 
@@ -74,7 +131,7 @@ void showMessage(int x, int y, const std::string& text, int ms) {
 // the same pixels as the whole name drawn at once.
 void eraseTypedName(const std::string& name) {
   setColor(lightCyan);
-  outTextXY(20, 95, name);
+  outTextXY(nameFieldX, nameTextY, name);
   setColor(blue);
 }
 
@@ -82,30 +139,30 @@ void eraseTypedName(const std::string& name) {
 EntryKind enterName() {
   static const std::string inputError = "erreur d'entrée"_cp;
   for (;;) {
-    editTextField(20, 90, lightCyan, 4);
+    editTextField(nameFieldX, nameFieldY, lightCyan, 4);
     if (textEntry.entryCancelled) return EntryKind::none;
     const std::string name = textEntry.enteredText;
     if (isAcceptedPositionName(name)) {
       setColor(blue);
       if (name.front() >= 'A' && name.front() <= 'Z') {
         db.selectedBore = name;
-        outTextXY(27, 117, "ES");
-        outTextXY(27, 139, "EI");
+        outTextXY(deviationLabelX, upperValueY, "ES");
+        outTextXY(deviationLabelX, lowerValueY, "EI");
         return EntryKind::bore;
       }
       db.selectedShaft = name;
-      outTextXY(27, 117, "es");
-      outTextXY(27, 139, "ei");
+      outTextXY(deviationLabelX, upperValueY, "es");
+      outTextXY(deviationLabelX, lowerValueY, "ei");
       return EntryKind::shaft;
     }
     hidePointer();
-    showMessage(20, 170, inputError, 750);
+    showMessage(nameErrorX, nameErrorY, inputError, 750);
     eraseTypedName(name);
   }
 }
 
 // Colour of the value shown in each cell, so that a cell can be drawn again as
-// it was: 13 for a value read from the files, 1 for a typed one.
+// it was: light magenta for a value read from the files, blue for a typed one.
 struct CellColours {
   std::array<int, sizeRangeCount + 1> upper{};  // index 1..13
   std::array<int, sizeRangeCount + 1> lower{};
@@ -128,32 +185,34 @@ void loadEditedTable(EntryKind kind, CellColours& colours) {
   setColor(lightMagenta);
   for (int k = 1; k <= sizeRangeCount; ++k) {
     const std::string upper = formatReal(table.upper[k]);
-    outTextXY(deviationTextX(k, upper), 117, upper);
+    outTextXY(deviationTextX(k, upper), upperValueY, upper);
     const std::string lower = formatReal(table.lower[k]);
-    outTextXY(deviationTextX(k, lower), 139, lower);
+    outTextXY(deviationTextX(k, lower), lowerValueY, lower);
   }
   setColor(blue);
 }
 
 void drawControls() {
   setColor(blue);
-  rectangle(10, 90, 54, 112);
-  outTextXY(20, 200, "Cliquer pour enregistrer ces valeurs :");
-  drawButton(245, 195, 65, 248, 309, 255, " Valider", lightRed);
+  rectangle(nameCellX1, nameCellY1, nameCellX2, nameCellY2);
+  outTextXY(instructionsX, storeTextY, "Cliquer pour enregistrer ces valeurs :");
+  drawButton(buttonX, storeY, buttonWidth, insideX1, insideX2, storeLabelX, " Valider", lightRed);
   setColor(blue);
-  outTextXY(20, 170, "Cliquer pour supprimer cette position :");
-  drawButton(245, 165, 65, 248, 309, 253, "Supprimer", lightRed);
+  outTextXY(instructionsX, deleteTextY, "Cliquer pour supprimer cette position :");
+  drawButton(buttonX, deleteY, buttonWidth, insideX1, insideX2, deleteLabelX, "Supprimer",
+             lightRed);
   setColor(blue);
-  outTextXY(320, 160, "Cliquer pour sélectionner une case,"_cp);
-  outTextXY(320, 170, "Entrer la valeur au clavier et valider.");
-  outTextXY(320, 180, "Echap pour quitter la routine de saisie.");
+  outTextXY(helpX, helpY, "Cliquer pour sélectionner une case,"_cp);
+  outTextXY(helpX, helpY + lineStep, "Entrer la valeur au clavier et valider.");
+  outTextXY(helpX, helpY + 2 * lineStep, "Echap pour quitter la routine de saisie.");
 }
 
 // Draws the value a cell holds over whatever the field left there; an empty
 // cell (undefinedDeviation) stays blank.
 void redrawCell(int column, int fieldY, double value, int colour) {
   setFillStyle(1, lightGrey);
-  bar(44 * column + 55, fieldY + 1, 44 * column + 97, fieldY + 21);
+  bar(cellWidth * column + firstValueX + 1, fieldY + 1, cellWidth * column + firstValueX + 43,
+      fieldY + 21);
   if (!isUndefinedDeviation(value)) {
     const std::string text = formatReal(value);
     setColor(colour);
@@ -164,11 +223,11 @@ void redrawCell(int column, int fieldY, double value, int colour) {
 
 // Edits one cell of a row through the text field; false when it was left with Esc.
 bool editCell(DeviationTable& table, CellColours& colours, bool upperRow) {
-  const int column = (input.clickX - 54) / 44;
-  const int fieldY = upperRow ? 112 : 134;
+  const int column = (input.clickX - firstValueX) / cellWidth;
+  const int fieldY = upperRow ? upperFieldY : lowerFieldY;
   textEntry.cellColumn = column;
   hidePointer();
-  editTextField(44 * column + 56, fieldY, lightGrey, 5);
+  editTextField(cellWidth * column + firstValueX + 2, fieldY, lightGrey, 5);
   double& value = (upperRow ? table.upper : table.lower)[column + 1];
   int& colour = (upperRow ? colours.upper : colours.lower)[column + 1];
   if (textEntry.entryCancelled) {
@@ -188,9 +247,11 @@ bool editCell(DeviationTable& table, CellColours& colours, bool upperRow) {
 void cellRun(DeviationTable& table, CellColours& colours) {
   bool goOn = true;
   while (goOn) {
-    if (input.clickY > 112 && input.clickY <= 135) goOn = editCell(table, colours, true);
-    if (goOn && input.clickY > 135 && input.clickY < 156) goOn = editCell(table, colours, false);
-    if (input.clickX >= 626) goOn = false;
+    if (input.clickY > upperRowY1 && input.clickY <= upperRowY2)
+      goOn = editCell(table, colours, true);
+    if (goOn && input.clickY > lowerRowY1 && input.clickY < lowerRowY2)
+      goOn = editCell(table, colours, false);
+    if (input.clickX >= gridRight) goOn = false;
   }
   showPointer();
 }
@@ -216,7 +277,7 @@ std::string tableRefusal(EntryKind kind) {
 // Clears the line of the "Cliquer pour supprimer cette position :" label.
 void clearDeleteLabel() {
   setFillStyle(1, lightGrey);
-  bar(14, 167, 243, 183);
+  bar(deleteLabelX1, deleteLabelY1, deleteLabelX2, deleteLabelY2);
 }
 
 // Polls until no button is down.
@@ -233,7 +294,7 @@ bool deleteConfirmed() {
   hidePointer();
   clearDeleteLabel();
   setColor(lightRed);
-  outTextXY(20, 170, prompt);
+  outTextXY(instructionsX, deleteTextY, prompt);
   setColor(blue);
   showPointer();
   // The button of the first click is let go first: held, it would confirm.
@@ -243,8 +304,7 @@ bool deleteConfirmed() {
     const bool click = waitForClick(false);
     if (input.lastKey == escKey) break;
     if (input.lastKey != noKey) continue;  // other keys do nothing
-    confirmed = click && input.clickY > 168 && input.clickY < 185 && input.clickX > 248 &&
-                input.clickX < 309;
+    confirmed = click && onDeleteButton(input.clickX, input.clickY);
     break;
   }
   // Nor does the answering click act again once the entry's wait goes on.
@@ -254,7 +314,7 @@ bool deleteConfirmed() {
     hidePointer();
     clearDeleteLabel();
     setColor(blue);
-    outTextXY(20, 170, "Cliquer pour supprimer cette position :");
+    outTextXY(instructionsX, deleteTextY, "Cliquer pour supprimer cette position :");
     showPointer();
   }
   return confirmed;
@@ -276,24 +336,21 @@ void entryLoop(EntryKind kind, CellColours& colours) {
     const int x = input.clickX;
     const int y = input.clickY;
     if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       input.lastKey = escKey;
       setPointerPosition(x, y);
       showPointer();
-    } else if (const int tab = tabAt(x, y, 25); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
-    } else if (y > 198 && y < 215 && x > 248 && x < 309) {
+    } else if (onStoreButton(x, y)) {
       if (tableIncomplete(kind)) {
         hidePointer();
-        showMessage(400, 200, incomplete, 1000);
+        showMessage(messageX, messageY, incomplete, 1000);
         showPointer();
       } else if (const std::string refusal = tableRefusal(kind); !refusal.empty()) {
         hidePointer();
-        showMessage(400, 200, refusal, 1500);
+        showMessage(messageX, messageY, refusal, 1500);
         showPointer();
       } else {
         input.lastKey = escKey;
@@ -301,11 +358,11 @@ void entryLoop(EntryKind kind, CellColours& colours) {
         // before the entry: nothing was written then, and this says why.
         if (storePosition() == WriteOutcome::full) {
           hidePointer();
-          showMessage(400, 200, "La base est pleine."_cp, 2000);
+          showMessage(messageX, messageY, "La base est pleine."_cp, 2000);
           showPointer();
         }
       }
-    } else if (y > 168 && y < 185 && x > 248 && x < 309) {
+    } else if (onDeleteButton(x, y)) {
       if (!deleteConfirmed()) continue;
       input.lastKey = escKey;
       if (!db.selectedBore.empty()) {
@@ -313,7 +370,7 @@ void entryLoop(EntryKind kind, CellColours& colours) {
       } else if (!db.selectedShaft.empty()) {
         deletePosition(db.selectedShaft);
       }
-    } else if (y > 112 && y < 156 && x > 54 && x < 626) {
+    } else if (y > upperRowY1 && y < lowerRowY2 && x > firstValueX && x < gridRight) {
       cellRun(tableOf(kind), colours);
     }
   } while (input.lastKey != escKey);
@@ -330,7 +387,7 @@ void installDatabaseHooks() {
 
 void keyboardEntry() {
   installDatabaseHooks();
-  shell.nextTab = 0;
+  shell.nextTab = noScreen;
   db.selectedBore.clear();
   db.selectedShaft.clear();
   hidePointer();

@@ -19,6 +19,8 @@ namespace {
 constexpr int messageX = 30;
 constexpr int messageY = 382;
 constexpr int messageMs = 2000;
+constexpr int readOnlyNoteX = 276;  // between "Arbre ?" and "Modifier ou Ajouter"
+constexpr int readOnlyNoteY = 350;  // on the buttons' label row
 
 void showRefusal(const std::string& text) {
   hidePointer();
@@ -44,7 +46,7 @@ bool writingRefused() {
 void drawReadOnlyNote() {
   if (databaseFiles.writable) return;
   setColor(lightRed);
-  outTextXY(276, 350, "lecture seule");
+  outTextXY(readOnlyNoteX, readOnlyNoteY, "lecture seule");
 }
 
 }  // namespace fw

@@ -19,16 +19,55 @@ CalculationRequest calculationRequest;
 
 namespace {
 
+using fitsdetail::Area;
+using fitsdetail::Box;
 using fitsdetail::defaultIndex;
+using fitsdetail::field;
+using fitsdetail::fill;
 using fitsdetail::fillArea;
+using fitsdetail::frame;
 using fitsdetail::listEntry;
+using fitsdetail::Point;
 using fitsdetail::stepIndex;
 using fitsdetail::stepSize;
+
+// ---- Layout (pixels) ----------------------------------------------------
 
 constexpr int spinX = 195;  // left of the three spin buttons
 constexpr int sizeSpinY = 63;
 constexpr int boreSpinY = 114;
 constexpr int shaftSpinY = 174;
+
+constexpr Box panelFrame{240, 50, 145, 155};  // the fit values
+constexpr Box sizeFrame{17, 54, 195, 35};
+constexpr Box boreFrame{17, 105, 195, 35};
+constexpr Box shaftFrame{17, 165, 195, 35};
+constexpr Box sizeField{130, 62, 60, 20};
+constexpr Box boreField{150, 113, 40, 20};
+constexpr Box shaftField{150, 173, 40, 20};
+constexpr Point sizeLabel{35, 65};
+constexpr int boreLabelY = 115;
+constexpr int shaftLabelY = 175;
+constexpr Point sizeText{150, 68};
+constexpr Point boreText{160, 118};
+constexpr Point shaftText{160, 178};
+// The value texts' white, cleared before a new value is written.
+constexpr Area sizeValue{135, 65, 185, 78};
+constexpr Area boreValue{153, 116, 187, 130};
+constexpr Area shaftValue{153, 176, 187, 190};
+
+// The banner under the panels: its row, its ends and its passes, and the
+// area it leaves white when it stops.
+constexpr int bannerX1 = 50;
+constexpr int bannerX2 = 500;
+constexpr int bannerY = 450;
+constexpr int bannerPasses = 2;
+constexpr Area bannerArea{50, 225, 635, 477};
+
+// The default bore and shaft: the 38th and 22nd of their lists.
+constexpr int defaultBore = 38;
+constexpr int defaultShaft = 22;
+constexpr int tabBarBottom = 24;  // the row tabAt is asked about
 
 // The screen's own state; every entry starts from the defaults.
 struct CalculationInputs {
@@ -67,15 +106,15 @@ void takeRequest() {
 
 void writeSize() {
   setColor(darkGrey);
-  outTextXY(150, 68, std::to_string(calc.sizeMm));
+  outTextXY(sizeText.x, sizeText.y, std::to_string(calc.sizeMm));
 }
 void writeBore() {
   setColor(darkGrey);
-  outTextXY(160, 118, listEntry(db.boreList, calc.boreIndex));
+  outTextXY(boreText.x, boreText.y, listEntry(db.boreList, calc.boreIndex));
 }
 void writeShaft() {
   setColor(darkGrey);
-  outTextXY(160, 178, listEntry(db.shaftList, calc.shaftIndex));
+  outTextXY(shaftText.x, shaftText.y, listEntry(db.shaftList, calc.shaftIndex));
 }
 
 void commitSelection() {
@@ -105,17 +144,17 @@ void spinStep(Chooser chooser, bool up) {
   animateSpinStep(calc.stepper, spinX, y0, up);
   switch (chooser) {
     case Chooser::size:
-      fillArea(135, 65, 185, 78, white);
+      fill(sizeValue, white);
       calc.sizeMm = stepSize(calc.sizeMm, up);
       writeSize();
       break;
     case Chooser::bore:
-      fillArea(153, 116, 187, 130, white);
+      fill(boreValue, white);
       calc.boreIndex = stepIndex(db.boreList, calc.boreIndex, up);
       writeBore();
       break;
     case Chooser::shaft:
-      fillArea(153, 176, 187, 190, white);
+      fill(shaftValue, white);
       calc.shaftIndex = stepIndex(db.shaftList, calc.shaftIndex, up);
       writeShaft();
       break;
@@ -127,17 +166,17 @@ void spinStep(Chooser chooser, bool up) {
 
 void drawScreen() {
   drawFitPanel();
-  drawFrame(240, 50, 145, 155);
-  drawFrame(17, 54, 195, 35);
-  drawFrame(17, 105, 195, 35);
-  drawFrame(17, 165, 195, 35);
+  frame(panelFrame);
+  frame(sizeFrame);
+  frame(boreFrame);
+  frame(shaftFrame);
   setColor(darkGrey);
-  outTextXY(35, 65, "Cote nominale"_cp);
-  drawField(130, 62, 60, 20, 1);
-  fitsdetail::writeChooserLabel(true, 115);
-  drawField(150, 113, 40, 20, 1);
-  fitsdetail::writeChooserLabel(false, 175);
-  drawField(150, 173, 40, 20, 1);
+  outTextXY(sizeLabel.x, sizeLabel.y, "Cote nominale"_cp);
+  field(sizeField);
+  fitsdetail::writeChooserLabel(true, boreLabelY);
+  field(boreField);
+  fitsdetail::writeChooserLabel(false, shaftLabelY);
+  field(shaftField);
   putImage(spinX, sizeSpinY, spinButtonImage());
   putImage(spinX, boreSpinY, spinButtonImage());
   putImage(spinX, shaftSpinY, spinButtonImage());
@@ -150,10 +189,10 @@ void runBannerOnce() {
   if (fitsState.bannerShown) return;
   fitsState.bannerShown = true;
   hidePointer();
-  runBanner(50, 500, 450, 2, lightMagenta,
+  runBanner(bannerX1, bannerX2, bannerY, bannerPasses, lightMagenta,
             toCp437("Cet utilitaire permet de choisir un ajustement , de calculer un frettage "
                     "et dispose d'un module simplifié de vérification d'un collage . . ."));
-  fillArea(50, 225, 635, 477, white);
+  fill(bannerArea, white);
   showPointer();
 }
 
@@ -162,8 +201,8 @@ void runBannerOnce() {
 void calculationScreen() {
   hidePointer();
   calc = CalculationInputs{};
-  calc.boreIndex = defaultIndex(db.boreList, 38);
-  calc.shaftIndex = defaultIndex(db.shaftList, 22);
+  calc.boreIndex = defaultIndex(db.boreList, defaultBore);
+  calc.shaftIndex = defaultIndex(db.shaftList, defaultShaft);
   takeRequest();
   commitSelection();
   drawScreen();
@@ -182,7 +221,7 @@ void calculationScreen() {
       spinStep(Chooser::bore, boreCell > 0);
     } else if (const int shaftCell = spinCellAt(spinX, shaftSpinY, x, y); shaftCell != 0) {
       spinStep(Chooser::shaft, shaftCell > 0);
-    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+    } else if (const int tab = tabAt(x, y, tabBarBottom); tab != 0) {
       nextTab = tab;
     } else if (onCloseButton(x, y)) {
       closeButtonAction();
@@ -191,11 +230,11 @@ void calculationScreen() {
   }
 
   hidePointer();
-  fillArea(135, 65, 185, 78, white);
-  fillArea(153, 116, 187, 130, white);
-  fillArea(153, 176, 187, 190, white);
+  fill(sizeValue, white);
+  fill(boreValue, white);
+  fill(shaftValue, white);
   showPointer();
-  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  shell.nextTab = static_cast<ScreenId>(nextTab);
   input.lastKey = noKey;
 }
 

@@ -14,9 +14,33 @@ namespace fw {
 
 namespace {
 
+using fitsdetail::Box;
+using fitsdetail::field;
 using fitsdetail::fillArea;
 
-constexpr int labelX = 250;
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr int labelX = 250;  // the rows' labels
+constexpr int valueX = 325;  // CALCULER's values
+// CALCULER: the rows' labels, fields and white insides (the mean's light cyan).
+constexpr int labelY[3] = {65, 115, 175};
+constexpr Box valueField[3] = {{315, 62, 60, 20}, {315, 113, 60, 20}, {315, 173, 60, 20}};
+constexpr int meanValueY = 179;
+constexpr int drawnValueY = 67;  // the first value's row when the panel is drawn
+constexpr int shownValueY = 68;  // and when new values replace the old ones
+constexpr int insideX1[3] = {318, 318, 317};
+constexpr int insideX2[3] = {373, 373, 374};
+constexpr int insideY1[3] = {65, 116, 176};
+constexpr int insideY2[3] = {82, 132, 193};
+// CHERCHER's result rows: the inside of the fields, the labels and values.
+constexpr int resultX1 = 317;
+constexpr int resultX2 = 374;
+constexpr int resultY1[3] = {45, 96, 156};
+constexpr int resultY2[3] = {62, 113, 173};
+constexpr int resultLabelY[3] = {45, 95, 155};
+constexpr int resultValueY[3] = {48, 98, 159};
+constexpr int resultValueX = 330;    // where a value starts
+constexpr int resultFieldEnd = 375;  // where a long value ends at the latest
 
 // The label wording of one row: the clearance text, or "Serrage" over the
 // second word for a value below zero.
@@ -66,10 +90,10 @@ double rowValue(int row) {
 // 50 pixels lower), the mean in light red.
 void writeCalculationValues(int firstY) {
   setColor(darkGrey);
-  outTextXY(325, firstY, valueText(db.fit.maxClearance));
-  outTextXY(325, firstY + 50, valueText(db.fit.minClearance));
+  outTextXY(valueX, firstY, valueText(db.fit.maxClearance));
+  outTextXY(valueX, firstY + 50, valueText(db.fit.minClearance));
   setColor(lightRed);
-  outTextXY(325, 179, valueText(db.fit.meanClearance));
+  outTextXY(valueX, meanValueY, valueText(db.fit.meanClearance));
 }
 
 // Both names are needed to compute a fit; an empty one (an empty position
@@ -87,30 +111,27 @@ void drawFitPanel() {
     computeFitValues();
   }
   setColor(darkGrey);
-  outTextXY(labelX, 65, "Jeu maxi"_cp);
-  outTextXY(labelX, 115, "Jeu mini"_cp);
-  outTextXY(labelX, 175, "Jeu moyen"_cp);
-  drawField(315, 62, 60, 20, 1);
-  drawField(315, 113, 60, 20, 1);
-  drawField(315, 173, 60, 20, 1);
-  fillArea(317, 176, 374, 193, lightCyan);
-  if (computed) writeCalculationValues(67);
+  outTextXY(labelX, labelY[0], "Jeu maxi"_cp);
+  outTextXY(labelX, labelY[1], "Jeu mini"_cp);
+  outTextXY(labelX, labelY[2], "Jeu moyen"_cp);
+  for (const Box& b : valueField) field(b);
+  fillArea(insideX1[2], insideY1[2], insideX2[2], insideY2[2], lightCyan);
+  if (computed) writeCalculationValues(drawnValueY);
   setColor(darkGrey);
   drawToleranceZones();
 }
 
 void showFitValues() {
-  fillArea(318, 65, 373, 82, white);
-  fillArea(318, 116, 373, 132, white);
-  fillArea(317, 176, 374, 193, lightCyan);
+  for (int row = 0; row < 3; ++row)
+    fillArea(insideX1[row], insideY1[row], insideX2[row], insideY2[row],
+             row == 2 ? lightCyan : white);
   const bool computed = pairSelected();
   if (computed) {
     loadSelectedDeviations();
     computeFitValues();
   }
-  constexpr int labelY[3] = {65, 115, 175};
   for (int row = 0; row < 3; ++row) writeRowLabel(row, labelY[row], computed ? rowValue(row) : 0);
-  if (computed) writeCalculationValues(68);
+  if (computed) writeCalculationValues(shownValueY);
   setColor(darkGrey);
   drawToleranceZones();
 }
@@ -123,19 +144,16 @@ void showResultFitValues() {
   if (search.searchMode == SearchMode::maxi) highlighted = interference ? 1 : 0;
   if (search.searchMode == SearchMode::mini) highlighted = interference ? 0 : 1;
 
-  constexpr int areaY1[3] = {45, 96, 156};
-  constexpr int areaY2[3] = {62, 113, 173};
-  constexpr int labelY[3] = {45, 95, 155};
-  constexpr int valueY[3] = {48, 98, 159};
   for (int row = 0; row < 3; ++row)
-    fillArea(317, areaY1[row], 374, areaY2[row], row == highlighted ? lightCyan : white);
-  for (int row = 0; row < 3; ++row) writeRowLabel(row, labelY[row], rowValue(row));
+    fillArea(resultX1, resultY1[row], resultX2, resultY2[row],
+             row == highlighted ? lightCyan : white);
+  for (int row = 0; row < 3; ++row) writeRowLabel(row, resultLabelY[row], rowValue(row));
   setColor(darkGrey);
   // Values start at x 330; a long one ("-1072.5 µ") starts further left so that
   // it ends inside its field (white from 318 to 374).
   for (int row = 0; row < 3; ++row) {
     const std::string text = valueText(rowValue(row));
-    outTextXY(std::min(330, 375 - textWidth(text)), valueY[row], text);
+    outTextXY(std::min(resultValueX, resultFieldEnd - textWidth(text)), resultValueY[row], text);
   }
   setColor(darkGrey);
   drawToleranceZones();

@@ -65,11 +65,49 @@ bool fitAccepted(const SearchState& target, const FitValues& fit, int boreGrade,
 
 namespace {
 
+using fitsdetail::Area;
+using fitsdetail::fill;
 using fitsdetail::fillArea;
+
+// ---- Layout (pixels) ----------------------------------------------------
 
 constexpr int counterX = 260;
 constexpr int counterY = 357;
 constexpr int possibleX = counterX + 36;  // the label after the counter: room for six digits
+
+// The result list: a field from (listX, listY) with columns of 10 rows, 100
+// pixels apart; the entries' texts and the click zone inside it.
+constexpr int listX = 280;
+constexpr int listY = 243;
+constexpr int listColumnWidth = 110;  // one more column widens the field by this
+constexpr int listHeight = 105;
+constexpr int singleHeight = 20;  // the field of a single result
+constexpr int entryX = 290;
+constexpr int entryY = 246;  // first row; a single result's text at singleEntryY
+constexpr int singleEntryY = 248;
+constexpr int entryColumnStep = 100;
+constexpr int entryRowStep = 10;
+constexpr int listRows = 10;
+constexpr Area listZone{286, 247, 584, 345};  // a click on an entry
+constexpr int listZoneRowTop = 246;
+constexpr int columnRight[2] = {385, 485};     // the first two columns end here
+constexpr int headingX = 250, headingY = 215;  // " Ajustements possibles" and the like
+// Under the launch button: the busy picture and what a search clears.
+constexpr int busyX = 195, busyY = 343;
+constexpr Area busyArea{195, 343, 231, 376};
+constexpr Area abortedArea{195, 343, 600, 376};
+constexpr Area counterLine{250, 355, 625, 370};
+constexpr Area resultColumn{388, 31, 625, 230};  // the fit values and the diagram
+constexpr Area listArea{230, 211, 625, 370};
+constexpr Area listAreaAtStart{230, 211, 625, 371};
+constexpr Area valueInside[3] = {{317, 45, 374, 62}, {317, 96, 374, 113}, {317, 156, 374, 173}};
+// The launch button, which becomes "Quitter la procédure" during a selection.
+constexpr int launchFrameX = 17, launchFrameY = 325, launchFrameW = 195, launchFrameH = 35;
+constexpr Area launchInside{152, 336, 189, 353};
+constexpr Area launchButton{153, 337, 188, 352};
+constexpr int launchLabelX = 35, quitLabelX = 25, launchLabelY = 335;
+constexpr int belowLaunchY = 353;  // the pointer after a click on the button
+constexpr int tabMaxY = 25;        // the row tabAt is asked about
 
 const std::string& possibleText() {
   static const std::string text = toCp437("ajustements possibles");
@@ -304,10 +342,10 @@ void waitForRelease() {
 
 // The list entry under a click, 1..30, or 0 outside the list.
 int listIndexAt(int x, int y) {
-  if (x < 286 || x > 584 || y < 247 || y > 345) return 0;
-  const int row = (y - 246) / 10;
-  const int column = x <= 385 ? 0 : x <= 485 ? 1 : 2;
-  return 10 * column + row + 1;
+  if (x < listZone.x1 || x > listZone.x2 || y < listZone.y1 || y > listZone.y2) return 0;
+  const int row = (y - listZoneRowTop) / entryRowStep;
+  const int column = x <= columnRight[0] ? 0 : x <= columnRight[1] ? 1 : 2;
+  return listRows * column + row + 1;
 }
 
 const char* const instructionTexts[3] = {"Sélectionner l'un des ajustements", "         ou",
@@ -317,53 +355,44 @@ constexpr int instructionY[3] = {310, 325, 345};
 
 void selectionLoop() {
   hidePointer();
-  fillArea(152, 336, 189, 353, lightGreen);
-  fillArea(195, 343, 231, 376, lightGrey);
-  drawFrame(17, 325, 195, 35);
+  fill(launchInside, lightGreen);
+  fill(busyArea, lightGrey);
+  drawFrame(launchFrameX, launchFrameY, launchFrameW, launchFrameH);
   setColor(lightGrey);
-  outTextXY(35, 335, "Lancer la recherche"_cp);
+  outTextXY(launchLabelX, launchLabelY, "Lancer la recherche"_cp);
   setColor(lightRed);
   for (int i = 0; i < 3; ++i)
     outTextXY(instructionX[i], instructionY[i], toCp437(instructionTexts[i]));
   setColor(darkGrey);
-  outTextXY(25, 335, "Quitter la procédure"_cp);
+  outTextXY(quitLabelX, launchLabelY, "Quitter la procédure"_cp);
   showPointer();
 
   bool done = false;
   while (!done) {
-    fitsdetail::clearPollState();
-    do {
-      pollInput();
-    } while (input.buttons == 0);
-    const int x = input.x;
-    const int y = input.y;
-    int buttons = input.buttons;
+    const bool click = waitForClick(false);
+    const int x = input.clickX;
+    const int y = input.clickY;
+    // Esc acts as a click where the pointer stands, then ends the selection.
     const bool escape = input.lastKey == escKey;
-    if (input.lastKey != noKey) {
-      // Esc acts as a click where the pointer stands, then ends the selection.
-      buttons = escape ? 1 : 0;
-      if (escape) done = true;
-    }
-    if (buttons != 1) continue;
+    if (escape) done = true;
+    if (!click && !escape) continue;
     if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       done = true;
       setPointerPosition(x, y);
       showPointer();
-    } else if (x >= 153 && x <= 188 && y >= 337 && y <= 352) {
+    } else if (x >= launchButton.x1 && x <= launchButton.x2 && y >= launchButton.y1 &&
+               y <= launchButton.y2) {
       // Esc over the button pressed no button: there is no release to wait for.
       if (!escape) waitForRelease();
       done = true;
-      setPointerPosition(x, 353);
-    } else if (tabAt(x, y, 25) == searchTab) {
+      setPointerPosition(x, belowLaunchY);
+    } else if (tabAt(x, y, tabMaxY) == searchTab) {
       search.restartRequested = true;
       done = true;
     } else if (const int index = listIndexAt(x, y); index != 0 && index <= resultList.counter) {
       hidePointer();
-      fillArea(388, 31, 625, 230, lightGrey);
+      fill(resultColumn, lightGrey);
       showEntry(index);
       showPointer();
     }
@@ -374,51 +403,53 @@ void selectionLoop() {
   setColor(lightGrey);
   for (int i = 0; i < 3; ++i)
     outTextXY(instructionX[i], instructionY[i], toCp437(instructionTexts[i]));
-  outTextXY(25, 335, "Quitter la procédure"_cp);
+  outTextXY(quitLabelX, launchLabelY, "Quitter la procédure"_cp);
   setColor(darkGrey);
-  outTextXY(35, 335, "Lancer la recherche"_cp);
-  fillArea(152, 336, 189, 353, lightGreen);
+  outTextXY(launchLabelX, launchLabelY, "Lancer la recherche"_cp);
+  fill(launchInside, lightGreen);
 }
 
 void showResults() {
   setColor(lightGrey);
   outTextXY(possibleX, counterY, possibleText());
-  fillArea(230, 211, 625, 370, lightGrey);
-  fillArea(388, 31, 625, 230, lightGrey);
-  putImage(195, 343, searchBusyPicture());
+  fill(listArea, lightGrey);
+  fill(resultColumn, lightGrey);
+  putImage(busyX, busyY, searchBusyPicture());
   setColor(darkGrey);
 
   const int counter = resultList.counter;
   if (counter == 0) {
     setColor(lightRed);
-    outTextXY(250, 215, " Aucun ajustement trouvé."_cp);
-    fillArea(195, 343, 231, 376, lightGrey);
+    outTextXY(headingX, headingY, " Aucun ajustement trouvé."_cp);
+    fill(busyArea, lightGrey);
     setColor(darkGrey);
     return;
   }
   if (counter == 1) {
-    fillArea(195, 343, 231, 376, lightGrey);
-    outTextXY(250, 215, " Ajustement possible"_cp);
-    drawField(280, 243, 110, 20, 1);
+    fill(busyArea, lightGrey);
+    outTextXY(headingX, headingY, " Ajustement possible"_cp);
+    drawField(listX, listY, listColumnWidth, singleHeight);
     setColor(darkGrey);
-    outTextXY(290, 248, resultList.entries[1].text);
+    outTextXY(entryX, singleEntryY, resultList.entries[1].text);
   } else {
     if (counter > maxListedFits) {
       setColor(lightRed);
       outTextXY(counterX, counterY,
                 std::to_string(counter) + " ajustements possibles ! Réduisez la tolérance."_cp);
       setColor(darkGrey);
-      outTextXY(250, 215, "30 ajustements affichés"_cp);
+      outTextXY(headingX, headingY, "30 ajustements affichés"_cp);
       resultList.counter = maxListedFits;
     } else {
-      outTextXY(250, 215, " Ajustements possibles"_cp);
+      outTextXY(headingX, headingY, " Ajustements possibles"_cp);
     }
     const int listed = resultList.counter;
-    drawField(280, 243, listed <= 10 ? 110 : listed <= 20 ? 220 : 330, 105, 1);
+    const int columns = (listed + listRows - 1) / listRows;
+    drawField(listX, listY, listColumnWidth * columns, listHeight);
     setColor(darkGrey);
     // The first row keeps a pixel row of white below the field's dark edge.
     for (int j = 1; j <= listed; ++j)
-      outTextXY(290 + 100 * ((j - 1) / 10), 246 + 10 * ((j - 1) % 10),
+      outTextXY(entryX + entryColumnStep * ((j - 1) / listRows),
+                entryY + entryRowStep * ((j - 1) % listRows),
                 resultList.entries[static_cast<std::size_t>(j)].text);
   }
   showEntry(1);
@@ -429,14 +460,14 @@ void showResults() {
 void searchFits() {
   hidePointer();
   search.restartRequested = false;
-  fillArea(250, 355, 625, 370, lightGrey);
-  fillArea(388, 31, 625, 230, lightGrey);
-  fillArea(230, 211, 625, 371, lightGrey);
-  fillArea(317, 45, 374, 62, white);
-  fillArea(317, 96, 374, 113, white);
-  fillArea(317, 156, 374, 173, lightCyan);
+  fill(counterLine, lightGrey);
+  fill(resultColumn, lightGrey);
+  fill(listAreaAtStart, lightGrey);
+  fill(valueInside[0], white);
+  fill(valueInside[1], white);
+  fill(valueInside[2], lightCyan);
   setColor(darkGrey);
-  putImage(195, 343, searchBusyPicture());
+  putImage(busyX, busyY, searchBusyPicture());
 
   scanFits(true);
 
@@ -445,7 +476,7 @@ void searchFits() {
     if (resultList.counter >= 2) selectionLoop();
   }
   setFillStyle(1, lightGrey);
-  if (resultList.aborted) bar(195, 343, 600, 376);
+  if (resultList.aborted) bar(abortedArea.x1, abortedArea.y1, abortedArea.x2, abortedArea.y2);
 }
 
 }  // namespace fw

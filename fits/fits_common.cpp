@@ -1,3 +1,6 @@
+// What both fits screens share beyond fits_common.h's inline helpers: the
+// choosers' two-line label and the wait of a screen with spin buttons, which
+// commits a held step once its release is seen.
 #include "fits/fits_common.h"
 
 #include "platform/graphics.h"
@@ -9,17 +12,16 @@
 
 namespace fw::fitsdetail {
 
-void writeChooserLabel(bool bore, int y) {
-  outTextXY(35, y, "Position et qualité"_cp);
-  outTextXY(35, y + 10, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
-}
+namespace {
 
-void clearPollState() {
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  input.lastKey = noKey;
+constexpr int chooserLabelX = 35;    // the left column's texts
+constexpr int chooserLineStep = 10;  // between the label's two lines
+
+}  // namespace
+
+void writeChooserLabel(bool bore, int y) {
+  outTextXY(chooserLabelX, y, "Position et qualité"_cp);
+  outTextXY(chooserLabelX, y + chooserLineStep, bore ? "  Pour l'Alésage"_cp : "  Pour l'arbre"_cp);
 }
 
 bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
@@ -35,7 +37,9 @@ bool waitForClickCommitting(bool& stepPending, void (*commit)()) {
   // A pass restarts the release count of the left button. While a poll still
   // reports the button, the step it leads to checks the release itself.
   readButtonReleases(leftButton);
-  return waitForClick(true, commitIfReleased);
+  return waitForClick(true, [&] {
+    if (input.buttons == 0) commitIfReleased();
+  });
 }
 
 }  // namespace fw::fitsdetail

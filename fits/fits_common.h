@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "tolerances/database.h"
+#include "widgets/widgets.h"
 
 namespace fw::fitsdetail {
 
@@ -12,6 +13,27 @@ namespace fw::fitsdetail {
 inline void fillArea(int x1, int y1, int x2, int y2, int colour) {
   setFillStyle(1, colour);
   bar(x1, y1, x2, y2);
+}
+
+// The entries of the screens' layout tables, in pixels.
+struct Box {  // a field or frame: drawField's and drawFrame's x, y, width, height
+  int x, y, w, h;
+};
+struct Area {  // a rectangle by its inclusive corners
+  int x1, y1, x2, y2;
+};
+struct Point {  // a text position
+  int x, y;
+};
+
+inline void field(const Box& b) {
+  drawField(b.x, b.y, b.w, b.h);
+}
+inline void frame(const Box& b) {
+  drawFrame(b.x, b.y, b.w, b.h);
+}
+inline void fill(const Area& a, int colour) {
+  fillArea(a.x1, a.y1, a.x2, a.y2, colour);
 }
 
 // Entry `index` of a position list, or empty outside 1..count.
@@ -46,10 +68,6 @@ namespace fw::fitsdetail {
 // The two-line label of the bore or the shaft chooser at (35, y) and
 // (35, y + 10), in the current colour.
 void writeChooserLabel(bool bore, int y);
-
-// Prepares a poll for a click: the mouse function for position and buttons,
-// buttons, pointer and key cleared.
-void clearPollState();
 
 // The wait of one pass of a screen with spin buttons, as waitForClick (Esc
 // opens the quit dialog). A step of a held spin button is committed when its

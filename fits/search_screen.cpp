@@ -20,11 +20,19 @@ namespace fw {
 
 namespace {
 
+using fitsdetail::Area;
+using fitsdetail::Box;
 using fitsdetail::defaultIndex;
+using fitsdetail::field;
+using fitsdetail::fill;
 using fitsdetail::fillArea;
+using fitsdetail::frame;
 using fitsdetail::listEntry;
+using fitsdetail::Point;
 using fitsdetail::stepIndex;
 using fitsdetail::stepSize;
+
+// ---- Layout (pixels) ----------------------------------------------------
 
 constexpr int spinX = 195;
 constexpr int sizeSpinY = 43;
@@ -34,6 +42,78 @@ constexpr int wantedSpinY = 214;
 constexpr int toleranceSpinY = 274;
 constexpr int gapSpinX = 570;
 constexpr int gapSpinY = 43;
+
+constexpr Box sizeFrame{17, 34, 195, 35};
+constexpr Box boreFrame{17, 85, 195, 35};
+constexpr Box shaftFrame{17, 145, 195, 35};
+constexpr Box wantedFrame{17, 188, 195, 112};  // heading, radio boxes, wanted value, tolerance
+constexpr Box launchFrame{17, 325, 195, 35};
+constexpr Box panelFrame{240, 33, 145, 147};  // the fit values
+constexpr Box gapFrame{420, 35, 170, 45};
+constexpr Box sizeField{130, 42, 60, 20};
+constexpr Box boreField{150, 93, 40, 20};
+constexpr Box shaftField{150, 153, 40, 20};
+constexpr Box wantedField{150, 213, 40, 20};
+constexpr Box toleranceField{150, 273, 40, 20};
+constexpr Box launchField{150, 333, 40, 20};
+constexpr Box gapField{545, 42, 20, 20};
+constexpr Box valueField[3] = {{315, 42, 60, 20}, {315, 93, 60, 20}, {315, 153, 60, 20}};
+constexpr int valueLabelX = 250;
+constexpr int valueLabelY[3] = {45, 95, 155};
+constexpr int boreLabelY = 95;  // the choosers' two-line labels
+constexpr int shaftLabelY = 155;
+constexpr int labelX = 35;  // the left column's texts
+constexpr int gapLabelX = 430;
+constexpr int gapLabelY = 45;
+constexpr int sizeLabelY = 45;
+constexpr int toleranceLabelY = 275;
+constexpr int launchLabelY = 335;
+constexpr int lineStep = 10;   // between the lines of a two-line label
+constexpr int headingY = 190;  // " Jeu ou serrage"
+constexpr Point sizeText{150, 48};
+constexpr Point boreText{160, 98};
+constexpr Point shaftText{160, 158};
+constexpr Point wantedText{165, 218};
+constexpr Point gapText{553, 48};
+// The value texts' white, cleared before a new value is written.
+constexpr Area sizeValue{135, 45, 185, 58};
+constexpr Area boreValue{153, 96, 189, 110};
+constexpr Area shaftValue{153, 156, 189, 170};
+constexpr Area wantedValue{153, 216, 189, 229};
+constexpr Area gapValue{548, 45, 565, 62};
+constexpr Area toleranceInside{152, 276, 189, 293};
+constexpr Area toleranceCleared{153, 276, 187, 289};  // before a new wanted value's band
+constexpr Area shaftValueReset{153, 156, 187, 170};   // the narrower clears of a restart
+constexpr Area wantedValueReset{153, 216, 185, 229};
+// The tolerance band: a sign and a value on the upper and lower row, or "±"
+// and the value on the middle one.
+constexpr int bandSignX = 160;
+constexpr int bandValueX = 170;
+constexpr int bandUpperY = 275;
+constexpr int bandLowerY = 283;
+constexpr int bandMeanY = 278;
+constexpr Area launchInside{152, 336, 189, 353};  // light cyan, light red while searching
+constexpr Area launchButton{153, 337, 188, 352};  // where a click launches the search
+// The inside of the fit-value fields, the mean's in light cyan.
+constexpr Area valueInside[3] = {{317, 45, 374, 62}, {317, 96, 374, 113}, {317, 156, 374, 173}};
+// A chooser greyed out: its spin button and its field's inside.
+constexpr Area boreSpinGrey{195, 94, 208, 115};
+constexpr Area boreInsideGrey{153, 96, 189, 113};
+constexpr Area shaftSpinGrey{195, 154, 208, 175};
+constexpr Area shaftInsideGrey{153, 156, 189, 173};
+constexpr Point arrowStart{130, 265};  // the arrow from the radio boxes to the wanted value
+// What a restart clears: the diagram and result column, and the list's rows.
+constexpr Area resultColumn{388, 31, 625, 230};
+constexpr Area listArea{230, 210, 625, 370};
+constexpr Area searchLine{195, 353, 600, 376};  // under the launch button, the search's progress
+constexpr Area workspace{10, 30, 628, 376};
+
+// The default bore and shaft: the 38th and 22nd of their lists; a restart takes
+// the 5th and 10th.
+constexpr int defaultBore = 38;
+constexpr int defaultShaft = 22;
+constexpr int restartBore = 5;
+constexpr int restartShaft = 10;
 
 // The screen's own inputs; every entry starts from the defaults.
 struct SearchInputs {
@@ -68,13 +148,13 @@ void storeTarget() {
 
 // The grade-gap panel with its frame, its texts and its spin button.
 void drawGradeGapPanel() {
-  drawFrame(420, 35, 170, 45);
+  frame(gapFrame);
   setColor(darkGrey);
-  outTextXY(430, 45, "Ecart Maxi qualité"_cp);
-  outTextXY(430, 55, " Alésage - arbre"_cp);
-  outTextXY(440, 65, std::string("( 0 < ") + '\x7f' + " < 4 )");
-  drawField(545, 42, 20, 20, 1);
-  write(553, 48, std::to_string(search.maxGradeGap));
+  outTextXY(gapLabelX, gapLabelY, "Ecart Maxi qualité"_cp);
+  outTextXY(gapLabelX, gapLabelY + lineStep, " Alésage - arbre"_cp);
+  outTextXY(gapLabelX + 10, gapLabelY + 2 * lineStep, std::string("( 0 < ") + '\x7f' + " < 4 )");
+  field(gapField);
+  write(gapText.x, gapText.y, std::to_string(search.maxGradeGap));
   putImage(gapSpinX, gapSpinY, spinButtonImage());
 }
 
@@ -85,14 +165,26 @@ void writeHeading() {
   const std::string first = interference ? " Jeu ou" : " Jeu";
   const std::string second = interference ? "serrage " : "ou serrage ";
   setColor(interference ? cyan : blue);
-  outTextXY(35, 190, first);
+  outTextXY(labelX, headingY, first);
   setColor(interference ? blue : cyan);
-  outTextXY(35 + textWidth(first + " "), 190, second);
+  outTextXY(labelX + textWidth(first + " "), headingY, second);
   setColor(darkGrey);
 }
 
-constexpr int radioY[3] = {212, 232, 252};  // top of the boxes: mini, moyen, Maxi
+constexpr int radioY[3] = {212, 232, 252};  // top of the boxes' insides: mini, moyen, Maxi
+constexpr int radioX1 = 42;                 // the boxes' insides, 9 rows high
+constexpr int radioX2 = 59;
+constexpr int radioLabelX = 85;
 const char* const radioLabels[3] = {"mini", "moyen", "Maxi"};
+
+bool inside(const Area& a, int x, int y) {
+  return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
+}
+
+// On the inside of radio box i (0 mini, 1 moyen, 2 Maxi).
+bool onRadio(int i, int x, int y) {
+  return inside({radioX1, radioY[i], radioX2, radioY[i] + 8}, x, y);
+}
 
 int radioOf(SearchMode mode) {
   return mode == SearchMode::mini ? 0 : mode == SearchMode::mean ? 1 : 2;
@@ -102,62 +194,59 @@ void drawRadioLabels() {
   const int chosen = radioOf(search.searchMode);
   for (int i = 0; i < 3; ++i) {
     setColor(i == chosen ? blue : cyan);
-    outTextXY(85, radioY[i] - 2, toCp437(radioLabels[i]));
+    outTextXY(radioLabelX, radioY[i] - 2, toCp437(radioLabels[i]));
   }
   setColor(darkGrey);
 }
 
 void drawScreen() {
-  drawFrame(17, 34, 195, 35);
-  drawFrame(17, 85, 195, 35);
-  drawFrame(17, 145, 195, 35);
-  drawFrame(17, 188, 195, 112);
-  drawFrame(17, 325, 195, 35);
+  frame(sizeFrame);
+  frame(boreFrame);
+  frame(shaftFrame);
+  frame(wantedFrame);
+  frame(launchFrame);
   setColor(darkGrey);
-  outTextXY(35, 45, "Cote nominale"_cp);
-  outTextXY(35, 55, "    en mm"_cp);
-  drawField(130, 42, 60, 20, 1);
-  fitsdetail::writeChooserLabel(true, 95);
-  drawField(150, 93, 40, 20, 1);
-  fitsdetail::writeChooserLabel(false, 155);
-  drawField(150, 153, 40, 20, 1);
+  outTextXY(labelX, sizeLabelY, "Cote nominale"_cp);
+  outTextXY(labelX, sizeLabelY + lineStep, "    en mm"_cp);
+  field(sizeField);
+  fitsdetail::writeChooserLabel(true, boreLabelY);
+  field(boreField);
+  fitsdetail::writeChooserLabel(false, shaftLabelY);
+  field(shaftField);
   writeHeading();
-  for (int i = 0; i < 3; ++i) drawField(40, radioY[i] - 2, 20, 10, 1);
+  for (int i = 0; i < 3; ++i) field({radioX1 - 2, radioY[i] - 2, 20, 10});
   drawRadioLabels();
-  fillArea(42, 232, 59, 240, lightCyan);
-  fillArea(42, 212, 59, 220, white);
-  fillArea(42, 252, 59, 260, white);
+  fillArea(radioX1, radioY[1], radioX2, radioY[1] + 8, lightCyan);
+  fillArea(radioX1, radioY[0], radioX2, radioY[0] + 8, white);
+  fillArea(radioX1, radioY[2], radioX2, radioY[2] + 8, white);
   setColor(darkGrey);
-  moveTo(130, 265);
+  moveTo(arrowStart.x, arrowStart.y);
   drawStrokePath("003,045,033,090,003,045,003,135,033,090,003,135");
-  drawField(150, 213, 40, 20, 1);
+  field(wantedField);
   setColor(darkGrey);
-  outTextXY(35, 275, "Tolérance admise"_cp);
-  outTextXY(35, 285, "      en µ"_cp);
-  drawField(150, 273, 40, 20, 1);
+  outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
+  outTextXY(labelX, toleranceLabelY + lineStep, "      en µ"_cp);
+  field(toleranceField);
   setColor(darkGrey);
-  outTextXY(35, 335, "Lancer la recherche"_cp);
-  drawField(150, 333, 40, 20, 1);
-  fillArea(152, 336, 189, 353, lightCyan);
+  outTextXY(labelX, launchLabelY, "Lancer la recherche"_cp);
+  field(launchField);
+  fill(launchInside, lightCyan);
   for (int y : {sizeSpinY, boreSpinY, shaftSpinY, wantedSpinY, toleranceSpinY})
     putImage(spinX, y, spinButtonImage());
-  setColor(darkGrey);
-  outTextXY(250, 45, "Jeu maxi"_cp);
-  drawField(315, 42, 60, 20, 1);
-  setColor(darkGrey);
-  outTextXY(250, 95, "Jeu mini"_cp);
-  drawField(315, 93, 60, 20, 1);
-  setColor(darkGrey);
-  outTextXY(250, 155, "Jeu moyen"_cp);
-  drawField(315, 153, 60, 20, 1);
-  fillArea(317, 156, 374, 173, lightCyan);
+  constexpr const char* valueLabels[3] = {"Jeu maxi", "Jeu mini", "Jeu moyen"};
+  for (int row = 0; row < 3; ++row) {
+    setColor(darkGrey);
+    outTextXY(valueLabelX, valueLabelY[row], toCp437(valueLabels[row]));
+    field(valueField[row]);
+  }
+  fill(valueInside[2], lightCyan);
   drawGradeGapPanel();
-  write(160, 98, db.selectedBore);
-  write(160, 158, db.selectedShaft);
-  write(150, 48, formatReal(db.nominalSize));
+  write(boreText.x, boreText.y, db.selectedBore);
+  write(shaftText.x, shaftText.y, db.selectedShaft);
+  write(sizeText.x, sizeText.y, formatReal(db.nominalSize));
   showAdmittedTolerance();
-  write(165, 218, formatReal(inputs.wantedValue));
-  drawFrame(240, 33, 145, 147);
+  write(wantedText.x, wantedText.y, formatReal(inputs.wantedValue));
+  frame(panelFrame);
 }
 
 // Greys out the chooser that can no longer be used.
@@ -165,13 +254,13 @@ void greyChooser(bool shaftChooser) {
   hidePointer();
   setColor(cyan);
   if (shaftChooser) {
-    fitsdetail::writeChooserLabel(false, 155);
-    fillArea(195, 154, 208, 175, lightGrey);
-    fillArea(153, 156, 189, 173, lightGrey);
+    fitsdetail::writeChooserLabel(false, shaftLabelY);
+    fill(shaftSpinGrey, lightGrey);
+    fill(shaftInsideGrey, lightGrey);
   } else {
-    fitsdetail::writeChooserLabel(true, 95);
-    fillArea(195, 94, 208, 115, lightGrey);
-    fillArea(153, 96, 189, 113, lightGrey);
+    fitsdetail::writeChooserLabel(true, boreLabelY);
+    fill(boreSpinGrey, lightGrey);
+    fill(boreInsideGrey, lightGrey);
   }
   setColor(darkGrey);
   showPointer();
@@ -198,7 +287,7 @@ void commitStep(Button button) {
       break;
     case Button::wanted:
       writeHeading();
-      fillArea(153, 276, 187, 289, white);
+      fill(toleranceCleared, white);
       inputs.admittedTolerance = roundedHalf(inputs.wantedValue);
       showAdmittedTolerance();
       break;
@@ -221,19 +310,19 @@ void spinStep(Button button, bool up) {
   }
   switch (button) {
     case Button::size:
-      fillArea(135, 45, 185, 58, white);
+      fill(sizeValue, white);
       inputs.sizeMm = stepSize(inputs.sizeMm, up);
-      write(150, 48, std::to_string(inputs.sizeMm));
+      write(sizeText.x, sizeText.y, std::to_string(inputs.sizeMm));
       break;
     case Button::bore:
-      fillArea(153, 96, 189, 110, white);
+      fill(boreValue, white);
       inputs.boreIndex = stepIndex(db.boreList, inputs.boreIndex, up);
-      write(160, 98, listEntry(db.boreList, inputs.boreIndex));
+      write(boreText.x, boreText.y, listEntry(db.boreList, inputs.boreIndex));
       break;
     case Button::shaft:
-      fillArea(153, 156, 189, 170, white);
+      fill(shaftValue, white);
       inputs.shaftIndex = stepIndex(db.shaftList, inputs.shaftIndex, up);
-      write(160, 158, listEntry(db.shaftList, inputs.shaftIndex));
+      write(shaftText.x, shaftText.y, listEntry(db.shaftList, inputs.shaftIndex));
       break;
     case Button::wanted: {
       int& w = inputs.wantedValue;
@@ -241,8 +330,8 @@ void spinStep(Button button, bool up) {
         w = w + 1 > 999 ? 1 : w + 1;
       else
         w = w - 1 < -998 ? 999 : w - 1;
-      fillArea(153, 216, 189, 229, white);
-      write(165, 218, formatReal(w));
+      fill(wantedValue, white);
+      write(wantedText.x, wantedText.y, formatReal(w));
       break;
     }
     case Button::tolerance: {
@@ -260,8 +349,8 @@ void spinStep(Button button, bool up) {
         g = g + 1 > 4 ? 0 : g + 1;
       else
         g = g - 1 < 0 ? 4 : g - 1;
-      fillArea(548, 45, 565, 62, white);
-      write(553, 48, std::to_string(g));
+      fill(gapValue, white);
+      write(gapText.x, gapText.y, std::to_string(g));
       break;
     }
   }
@@ -282,7 +371,7 @@ void chooseMode(SearchMode mode, int clickX) {
   showAdmittedTolerance();
   const int chosen = radioOf(mode);
   for (int i = 0; i < 3; ++i)
-    fillArea(42, radioY[i], 59, radioY[i] + 8, i == chosen ? lightCyan : white);
+    fillArea(radioX1, radioY[i], radioX2, radioY[i] + 8, i == chosen ? lightCyan : white);
   setPointerPosition(clickX,
                      radioY[chosen] + 9);  // below the box: a held button does not click again
   drawRadioLabels();
@@ -292,16 +381,16 @@ void chooseMode(SearchMode mode, int clickX) {
 void resetScreen() {
   hidePointer();
   setColor(darkGrey);
-  fillArea(135, 45, 185, 58, white);
-  fillArea(153, 96, 189, 110, white);
-  fillArea(153, 156, 187, 170, white);
-  fillArea(153, 156, 189, 173, white);
-  fillArea(153, 96, 189, 113, white);
-  fillArea(153, 216, 185, 229, white);
-  fillArea(152, 276, 189, 293, white);
+  fill(sizeValue, white);
+  fill(boreValue, white);
+  fill(shaftValueReset, white);
+  fill(shaftInsideGrey, white);
+  fill(boreInsideGrey, white);
+  fill(wantedValueReset, white);
+  fill(toleranceInside, white);
   db.nominalSize = 30.0;
-  inputs.boreIndex = defaultIndex(db.boreList, 5);
-  inputs.shaftIndex = defaultIndex(db.shaftList, 10);
+  inputs.boreIndex = defaultIndex(db.boreList, restartBore);
+  inputs.shaftIndex = defaultIndex(db.shaftList, restartShaft);
   inputs.sizeMm = 30;
   inputs.wantedValue = 50;
   inputs.admittedTolerance = 25;
@@ -310,20 +399,20 @@ void resetScreen() {
   db.selectedBore.clear();
   db.selectedShaft.clear();
   inputs.boreChosen = inputs.shaftChosen = inputs.choosersGreyed = false;
-  write(150, 48, formatReal(db.nominalSize));
+  write(sizeText.x, sizeText.y, formatReal(db.nominalSize));
   showAdmittedTolerance();
-  write(165, 218, formatReal(inputs.wantedValue));
+  write(wantedText.x, wantedText.y, formatReal(inputs.wantedValue));
   setColor(darkGrey);
-  fitsdetail::writeChooserLabel(false, 155);
-  fitsdetail::writeChooserLabel(true, 95);
+  fitsdetail::writeChooserLabel(false, shaftLabelY);
+  fitsdetail::writeChooserLabel(true, boreLabelY);
   putImage(spinX, boreSpinY, spinButtonImage());
   putImage(spinX, shaftSpinY, spinButtonImage());
-  fillArea(388, 31, 625, 230, lightGrey);
-  fillArea(230, 210, 625, 370, lightGrey);
+  fill(resultColumn, lightGrey);
+  fill(listArea, lightGrey);
   drawGradeGapPanel();
-  fillArea(317, 45, 374, 62, white);
-  fillArea(317, 96, 374, 113, white);
-  fillArea(317, 156, 374, 173, lightCyan);
+  fill(valueInside[0], white);
+  fill(valueInside[1], white);
+  fill(valueInside[2], lightCyan);
   setColor(darkGrey);
   showPointer();
 }
@@ -340,7 +429,7 @@ int launchSearch() {
   hidePointer();
   setColor(darkGrey);
   storeTarget();
-  fillArea(152, 336, 189, 353, lightRed);
+  fill(launchInside, lightRed);
   search.restartRequested = false;
   std::string fixedBore;
   std::string fixedShaft;
@@ -357,9 +446,9 @@ int launchSearch() {
   db.selectedBore = fixedBore;
   db.selectedShaft = fixedShaft;
   const bool abandoned = input.lastKey == escKey;
-  fillArea(152, 336, 189, 353, lightCyan);
-  fillArea(195, 353, 600, 376, lightGrey);
-  drawFrame(17, 325, 195, 35);
+  fill(launchInside, lightCyan);
+  fill(searchLine, lightGrey);
+  frame(launchFrame);
   showPointer();
   if (search.restartRequested) return searchTab;
   if (abandoned) return 0;
@@ -369,25 +458,25 @@ int launchSearch() {
 }  // namespace
 
 void showAdmittedTolerance() {
-  fillArea(152, 276, 189, 293, white);
+  fill(toleranceInside, white);
   setColor(darkGrey);
   const std::string t = std::to_string(std::abs(inputs.admittedTolerance));
   const bool interference = inputs.wantedValue < 0;
   // The upper and lower limit of the accepted band around the wanted value.
   const auto plusBand = [&] {
-    outTextXY(160, 275, "+");
-    outTextXY(170, 275, t);
-    outTextXY(170, 283, "0");
+    outTextXY(bandSignX, bandUpperY, "+");
+    outTextXY(bandValueX, bandUpperY, t);
+    outTextXY(bandValueX, bandLowerY, "0");
   };
   const auto minusBand = [&] {
-    outTextXY(170, 275, "0");
-    outTextXY(160, 283, "-");
-    outTextXY(170, 283, t);
+    outTextXY(bandValueX, bandUpperY, "0");
+    outTextXY(bandSignX, bandLowerY, "-");
+    outTextXY(bandValueX, bandLowerY, t);
   };
   switch (search.searchMode) {
     case SearchMode::mean:
-      outTextXY(160, 278, "±"_cp);
-      outTextXY(170, 278, t);
+      outTextXY(bandSignX, bandMeanY, "±"_cp);
+      outTextXY(bandValueX, bandMeanY, t);
       break;
     case SearchMode::mini:
       interference ? minusBand() : plusBand();
@@ -401,8 +490,8 @@ void showAdmittedTolerance() {
 void searchScreen() {
   hidePointer();
   inputs = SearchInputs{};
-  inputs.boreIndex = defaultIndex(db.boreList, 38);
-  inputs.shaftIndex = defaultIndex(db.shaftList, 22);
+  inputs.boreIndex = defaultIndex(db.boreList, defaultBore);
+  inputs.shaftIndex = defaultIndex(db.shaftList, defaultShaft);
   search.searchMode = SearchMode::mean;
   search.maxGradeGap = 1;
   search.restartRequested = false;
@@ -453,13 +542,13 @@ void searchScreen() {
 
     if (cell != 0) {
       spinStep(button, cell > 0);
-    } else if (x >= 42 && x <= 59 && y >= 212 && y <= 220) {
+    } else if (onRadio(0, x, y)) {
       chooseMode(SearchMode::mini, x);
-    } else if (x >= 42 && x <= 59 && y >= 232 && y <= 240) {
+    } else if (onRadio(1, x, y)) {
       chooseMode(SearchMode::mean, x);
-    } else if (x >= 42 && x <= 59 && y >= 252 && y <= 260) {
+    } else if (onRadio(2, x, y)) {
       chooseMode(SearchMode::maxi, x);
-    } else if (x >= 153 && x <= 188 && y >= 337 && y <= 352) {
+    } else if (inside(launchButton, x, y)) {
       nextTab = launchSearch();
     } else if (const int tab = tabAt(x, y, 24); tab == searchTab) {
       resetScreen();
@@ -472,11 +561,11 @@ void searchScreen() {
   }
 
   hidePointer();
-  fillArea(10, 30, 628, 376, lightGrey);
+  fill(workspace, lightGrey);
   showPointer();
   setColor(darkGrey);
   input.lastKey = noKey;
-  shell.nextTab = static_cast<std::int16_t>(nextTab);
+  shell.nextTab = static_cast<ScreenId>(nextTab);
 }
 
 }  // namespace fw

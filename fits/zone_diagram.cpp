@@ -48,52 +48,88 @@ ZoneGeometry zoneGeometry(double upperBore, double lowerBore, double upperShaft,
 
 namespace {
 
+using fitsdetail::Area;
+using fitsdetail::fill;
 using fitsdetail::fillArea;
+
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr int zeroY = 125;  // the zero line; deviations are drawn up from it
+constexpr int zeroX1 = 410;
+constexpr int zeroX2 = 520;
+constexpr int axisX = 430;  // the vertical axis
+constexpr int axisY1 = 50;
+constexpr int axisY2 = 200;
+// The diagram's panel-colour backing, cleared before each drawing.
+constexpr Area diagramAreas[] = {{431, 40, 560, 124}, {431, 126, 560, 220}, {390, 124, 410, 126},
+                                 {390, 40, 429, 124}, {390, 126, 429, 220}, {520, 124, 560, 126}};
+constexpr Area sketchArea{560, 50, 625, 220};  // the assembly sketch
+constexpr int boreX1 = 430;                    // the bore zone
+constexpr int boreX2 = 470;
+constexpr int shaftX1 = 475;  // the shaft zone
+constexpr int shaftX2 = 515;
+constexpr int boreNameX = 440;
+constexpr int boreDeviationX = 395;
+constexpr int shaftNameX = 490;
+constexpr int shaftDeviationX = 525;
+constexpr int sketchCentreY = 150;  // the assembly sketch's row
+// The clearance sketch: x of its parts, radii and half-heights from its rows.
+constexpr int shaftEndX = 560;                  // the shaft's end face
+constexpr int hubFrontX = 580;                  // the hub's front face
+constexpr int hubBackX = 600;                   // its far end
+constexpr int farEndX = 613;                    // the shaft's end beyond the hub
+constexpr int shaftTopEndX = 589;               // the shaft's top edge, seen through the gap
+constexpr int farTopX = 614, farBottomX = 610;  // the shaft's edges beyond the hub
+constexpr int shaftRadiusX = 12, shaftHalfHeight = 25;
+constexpr int boreRadiusX = 13, boreHalfHeight = 28;
+constexpr int hubRadiusX = 18, hubHalfHeight = 35;
+constexpr int hubDy = -3;
+constexpr int gapX = 580;  // inside the gap of the clearance sketch
+constexpr int gapY = 123;
 
 void clearDiagramArea() {
   setColor(darkGrey);
-  fillArea(431, 40, 560, 124, lightGrey);
-  fillArea(431, 126, 560, 220, lightGrey);
-  fillArea(390, 124, 410, 126, lightGrey);
-  fillArea(390, 40, 429, 124, lightGrey);
-  fillArea(390, 126, 429, 220, lightGrey);
-  fillArea(520, 124, 560, 126, lightGrey);
+  for (const Area& a : diagramAreas) fill(a, lightGrey);
 }
 
 void drawAxes() {
   setColor(darkGrey);
-  line(410, 125, 520, 125);
-  line(430, 50, 430, 200);
+  line(zeroX1, zeroY, zeroX2, zeroY);
+  line(axisX, axisY1, axisX, axisY2);
 }
 
+// The shaft in its bore with a gap: the press-fit picture's parts, the hub
+// hubDy rows higher than the shaft so that the gap shows over it.
 void drawClearanceSketch() {
-  ellipse(560, 150, 0, 360, 12, 25);
-  line(560, 125, 589, 125);
-  line(560, 175, 580, 175);
-  ellipse(580, 147, 270, 125, 13, 28);
-  ellipse(580, 147, 233, 140, 18, 35);
-  line(580, 112, 600, 112);
-  line(580, 182, 600, 182);
-  ellipse(600, 147, 270, 90, 18, 35);
-  line(614, 125, 613, 125);
-  line(610, 175, 613, 175);
+  const int c = sketchCentreY;  // the shaft's row
+  const int h = c + hubDy;      // the hub's
+  ellipse(shaftEndX, c, 0, 360, shaftRadiusX, shaftHalfHeight);
+  line(shaftEndX, c - shaftHalfHeight, shaftTopEndX, c - shaftHalfHeight);
+  line(shaftEndX, c + shaftHalfHeight, hubFrontX, c + shaftHalfHeight);
+  ellipse(hubFrontX, h, 270, 125, boreRadiusX, boreHalfHeight);
+  ellipse(hubFrontX, h, 233, 140, hubRadiusX, hubHalfHeight);
+  line(hubFrontX, h - hubHalfHeight, hubBackX, h - hubHalfHeight);
+  line(hubFrontX, h + hubHalfHeight, hubBackX, h + hubHalfHeight);
+  ellipse(hubBackX, h, 270, 90, hubRadiusX, hubHalfHeight);
+  line(farTopX, c - shaftHalfHeight, farEndX, c - shaftHalfHeight);
+  line(farBottomX, c + shaftHalfHeight, farEndX, c + shaftHalfHeight);
 }
 
-// A deviation of the shaft zone at (525, y), in the current colour, on a
+// A deviation of the shaft zone at (shaftDeviationX, y), in the current colour, on a
 // backing of the panel colour where it reaches into the assembly sketch. The
 // backing takes in the text's last column, its gap, so that a column of the
 // panel's colour parts the last glyph from the sketch.
 void shaftDeviationLabel(int y, const std::string& text) {
   const int colour = getColor();
-  fillArea(525, y + 1, 525 + textWidth(text) - 1, y + 9, lightGrey);
+  fillArea(shaftDeviationX, y + 1, shaftDeviationX + textWidth(text) - 1, y + 9, lightGrey);
   setColor(colour);
-  outTextXY(525, y, text);
+  outTextXY(shaftDeviationX, y, text);
 }
 
 void drawSketchTail(bool clearance) {
-  drawHubEnd(150);
+  drawHubEnd(sketchCentreY);
   // The visible gap between shaft and bore.
-  if (clearance) paintRegion(580, 123, cyan, darkGrey, 1);
+  if (clearance) paintRegion(gapX, gapY, cyan, darkGrey, 1);
 }
 
 }  // namespace
@@ -106,7 +142,7 @@ void drawToleranceZones() {
   if ((mean > 0 && kind == AssemblyPicture::interference) ||
       (mean <= 0 && kind == AssemblyPicture::clearance))
     kind = AssemblyPicture::none;
-  if (kind == AssemblyPicture::none) fillArea(560, 50, 625, 220, lightGrey);
+  if (kind == AssemblyPicture::none) fill(sketchArea, lightGrey);
 
   drawAxes();
 
@@ -114,7 +150,7 @@ void drawToleranceZones() {
   // the axes.
   if (db.selectedBore.empty() || db.selectedShaft.empty()) {
     kind = AssemblyPicture::none;
-    fillArea(560, 50, 625, 220, lightGrey);
+    fill(sketchArea, lightGrey);
     setColor(darkGrey);
     return;
   }
@@ -128,18 +164,23 @@ void drawToleranceZones() {
 
   // Bore zone.
   setColor(blue);
-  fillArea(430, 125 - g.pEI, 470, 125 - g.pES, lightMagenta);
-  rectangle(430, 125 - g.pEI, 470, 125 - g.pES);
+  fillArea(boreX1, zeroY - g.pEI, boreX2, zeroY - g.pES, lightMagenta);
+  rectangle(boreX1, zeroY - g.pEI, boreX2, zeroY - g.pES);
 
-  fillArea(439, 111 - g.pES, 439 + textWidth(db.selectedBore), 121 - g.pES, lightGrey);
-  outTextXY(440, 110 - g.pES, db.selectedBore);
-  outTextXY(395, 120 - g.pEI, formatReal(lowerBore));
-  outTextXY(395, g.boreHeight > 10 ? 120 - g.pES : 110 - g.pES, formatReal(upperBore));
+  // The name stands on a backing of the panel colour over the zone's top.
+  fillArea(boreNameX - 1, zeroY - 14 - g.pES, boreNameX - 1 + textWidth(db.selectedBore),
+           zeroY - 4 - g.pES, lightGrey);
+  outTextXY(boreNameX, zeroY - 15 - g.pES, db.selectedBore);
+  outTextXY(boreDeviationX, zeroY - 5 - g.pEI, formatReal(lowerBore));
+  outTextXY(boreDeviationX, g.boreHeight > 10 ? zeroY - 5 - g.pES : zeroY - 15 - g.pES,
+            formatReal(upperBore));
 
   // Shaft zone.
-  fillArea(475, 125 - g.pei, 515, 125 - g.pes, lightGreen);
-  rectangle(475, 125 - g.pei, 515, 125 - g.pes);
-  outTextXY(490, std::abs(g.pei) >= std::abs(g.pes) ? 140 - g.pei : 140 - g.pes, db.selectedShaft);
+  fillArea(shaftX1, zeroY - g.pei, shaftX2, zeroY - g.pes, lightGreen);
+  rectangle(shaftX1, zeroY - g.pei, shaftX2, zeroY - g.pes);
+  outTextXY(shaftNameX,
+            std::abs(g.pei) >= std::abs(g.pes) ? zeroY + 15 - g.pei : zeroY + 15 - g.pes,
+            db.selectedShaft);
 
   // Assembly sketch.
   setColor(darkGrey);
@@ -148,14 +189,15 @@ void drawToleranceZones() {
   if (clearance)
     drawClearanceSketch();
   else
-    drawPressFitOutline(150);
+    drawPressFitOutline(sketchCentreY);
   drawSketchTail(clearance);
 
   // The shaft's deviations come last: a long one ("-1805") reaches into the
   // sketch, which must not cover it.
   setColor(blue);
-  shaftDeviationLabel(120 - g.pei, formatReal(lowerShaft));
-  shaftDeviationLabel(g.shaftHeight > 10 ? 120 - g.pes : 110 - g.pes, formatReal(upperShaft));
+  shaftDeviationLabel(zeroY - 5 - g.pei, formatReal(lowerShaft));
+  shaftDeviationLabel(g.shaftHeight > 10 ? zeroY - 5 - g.pes : zeroY - 15 - g.pes,
+                      formatReal(upperShaft));
   setColor(darkGrey);
 }
 

@@ -1,4 +1,6 @@
-// The active backend, and the null backend used until one is set.
+// The active backend and the null backend that stands in until the program or
+// a test sets one: no window, no input, a clock at 09:00:00 that moves only by
+// delays and polls.
 #include "platform/backend.h"
 
 namespace fw {

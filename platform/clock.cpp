@@ -1,4 +1,6 @@
-// Time of day, delays and the random number generator.
+// Time of day from the backend's clock, delays through the backend (counted,
+// so that a poll can tell a paced loop), and the random number generator, a
+// linear congruential one seeded from the clock.
 #include "platform/clock.h"
 
 #include "platform/backend.h"

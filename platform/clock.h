@@ -1,4 +1,5 @@
-// Time of day, delays and chance, all through the active backend.
+// Time of day, delays and chance, all through the active backend: a headless
+// run's virtual clock makes them as deterministic as the script.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// The program's single exit path: failProgram and endProgram (see fatal.h).
+// The program's single exit path (see fatal.h): the reporter and the end hooks
+// installed at start-up, and failProgram and endProgram, which print, report,
+// run the hooks and exit.
 #include "platform/fatal.h"
 
 #include <array>
@@ -25,7 +27,9 @@ EndRoutes routes;
 
 }  // namespace
 
-void setFatalReporter(FatalReporter reporter) { routes.reporter = reporter; }
+void setFatalReporter(FatalReporter reporter) {
+  routes.reporter = reporter;
+}
 
 void addEndHook(EndHook hook) {
   if (hook == nullptr || routes.hookCount == static_cast<int>(routes.hooks.size())) return;
@@ -41,6 +45,8 @@ void failProgram(const FatalError& error) {
   exitNow(error.status);
 }
 
-void endProgram(int status) { exitNow(status); }
+void endProgram(int status) {
+  exitNow(status);
+}
 
 }  // namespace fw

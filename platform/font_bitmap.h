@@ -1,4 +1,5 @@
-// Glyph data of the 8 x 8 bitmap font (font 0).
+// Glyph data of the 8 x 8 bitmap font (font 0): the rows of each glyph, for
+// fonts.cpp to draw.
 #pragma once
 
 #include <cstdint>

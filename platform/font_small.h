@@ -1,4 +1,5 @@
-// Glyph data of the small stroked font (font 2).
+// Glyph data of the small stroked font (font 2): the strokes and advance of
+// each glyph on its cell grid, for fonts.cpp to draw and measure.
 #pragma once
 
 namespace fw::fonts {

@@ -1,4 +1,6 @@
-// Rendering of the two built-in fonts: glyph lookup, scaling, direction.
+// Rendering of the two built-in fonts: glyph lookup in the glyph data files,
+// scaling by the text size, the vertical direction, and the widths and heights
+// that texts are measured by.
 #include "platform/fonts.h"
 
 #include <algorithm>
@@ -163,11 +165,6 @@ int textWidth(std::string_view cp437Text, int font, int size) {
 int textHeight(int font, int size) {
   if (font == smallFontId) return scaledLength(smallCellHeight, smallScale(size));
   return bitmapCell * bitmapScale(size);
-}
-
-bool hasGlyph(int font, unsigned char code) {
-  if (font == smallFontId) return smallGlyphStrokes(code) != nullptr;
-  return bitmapGlyphRows(code) != nullptr;
 }
 
 }  // namespace fw::fonts

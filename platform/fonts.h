@@ -35,7 +35,5 @@ int drawText(int x, int y, std::string_view cp437Text, int font, int direction, 
 // Width (advance) and height of a text in pixels, for direction 0.
 int textWidth(std::string_view cp437Text, int font, int size);
 int textHeight(int font, int size);
-// True when the font has its own glyph for the code (others draw as a blank).
-bool hasGlyph(int font, unsigned char code);
 
 }  // namespace fw::fonts

@@ -1,4 +1,7 @@
-// The in-memory graphics surface and its drawing operations.
+// The in-memory graphics surface and its drawing operations: the palette,
+// pixels, bars, lines, ellipses, flood fill, text through the fonts, saved
+// images and the border colour. Every change bumps the surface's generation,
+// by which the backends know what to present.
 #include "platform/graphics.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-// The shared polled input state.
+// The shared polled input state, InputState's one instance.
 #include "platform/input.h"
 
 namespace fw {
 
-InputState input{3, 0, 0, 0, noKey, 0, 0};
+InputState input{0, 0, 0, noKey, 0, 0};
 
 }  // namespace fw

@@ -1,4 +1,5 @@
-// The keyboard queue.
+// The keyboard queue: keys pushed by the backends, read by keyPressed (which
+// pumps the backend's input first) and readKey (which lets the backend wait).
 #include "platform/keyboard.h"
 
 #include <stdexcept>

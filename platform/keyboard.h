@@ -8,6 +8,11 @@
 
 namespace fw {
 
+// Ordinary keys without a printable glyph of their own (Esc, Enter and
+// Backspace are named in input.h).
+inline constexpr int tabKey = 9;
+inline constexpr int spaceKey = ' ';
+
 // Scan codes of extended keys, delivered after a 0.
 inline constexpr int scanF1 = 59;  // F1..F10 are 59..68
 inline constexpr int scanF11 = 133;
@@ -32,6 +37,10 @@ extern KeyboardState keyboard;
 // True when a key is waiting. Pumps the backend's input first.
 bool keyPressed();
 // The next key code; waits (letting time run on) while none is queued.
+// Precondition: a backend that can deliver keys is set. The null backend
+// cannot, so readKey then throws std::logic_error: a programming error (a
+// test or tool waiting for a key it never scripted), never a way the program
+// ends, which goes through platform/fatal.h.
 int readKey();
 
 // Called by the backends: one ordinary key, or an extended key as 0 + scan code.

@@ -1,9 +1,12 @@
-// PNG images of the surface (libpng).
+// PNG images of the surface (libpng): the surface as an RGB picture, and
+// writing a picture as a PNG file for shots and golden images.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace fw {
 
@@ -16,12 +19,9 @@ struct RgbImage {
 
 // The surface as it stands (the pointer included, as drawn) in the current palette.
 RgbImage surfaceToRgb();
-// Writes an 8-bit RGB PNG; false with a reason in error on failure.
-bool writeRgbPng(const std::string& path, const RgbImage& image, std::string* error = nullptr);
-// Writes the surface as a 640 x 480 8-bit RGB PNG.
-bool writeSurfacePng(const std::string& path, std::string* error = nullptr);
-// Reads any PNG as 8-bit RGB (palette, grey and alpha are converted; alpha is
-// dropped); false with a reason in error on failure.
-bool readRgbPng(const std::string& path, RgbImage& image, std::string* error = nullptr);
+// Writes an 8-bit RGB PNG; fails with the reason.
+Result<> writeRgbPng(const std::string& path, const RgbImage& image);
+// Writes the surface as a 640 x 480 8-bit RGB PNG; fails with the reason.
+Result<> writeSurfacePng(const std::string& path);
 
 }  // namespace fw

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 
 namespace fw {
 
@@ -323,17 +324,23 @@ void mouseCall(MouseRegisters& regs) {
 }
 
 int resetMouse() {
-  input.function = 0;
   input.buttons = 0;
   input.x = 0;
   input.y = 0;
-  MouseRegisters regs{input.function, input.buttons, input.x, input.y};
+  MouseRegisters regs{0, 0, 0, 0};
   mouseCall(regs);
-  input.function = regs.ax;
   input.buttons = regs.bx;
   input.x = regs.cx;
   input.y = regs.dx;
-  return input.function;
+  return regs.ax;
+}
+
+void pollPointer() {
+  MouseRegisters regs{3, input.buttons, input.x, input.y};
+  mouseCall(regs);
+  input.buttons = regs.bx;
+  input.x = regs.cx;
+  input.y = regs.dx;
 }
 
 void showPointer() {
@@ -372,12 +379,16 @@ void setPointerShape(const PointerShape& shape) {
   mouseCall(regs);
 }
 
-int readButtonPresses(int button) {
-  if (!pointerLayer.mousePresent || !validButton(button)) return 0;
+ButtonPresses readButtonPressesAt(int button) {
+  if (!pointerLayer.mousePresent || !validButton(button)) return {0, 0, 0};
   MouseRegisters regs{5, static_cast<std::int16_t>(button), 0, 0};
   mouseCall(regs);
   pointerLayer.pressCount[button] = regs.bx;
-  return regs.bx;
+  return {regs.bx, regs.cx, regs.dx};
+}
+
+int readButtonPresses(int button) {
+  return readButtonPressesAt(button).count;
 }
 
 int readButtonReleases(int button) {

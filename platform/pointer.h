@@ -4,20 +4,15 @@
 // pointer into the graphics surface itself, with a save-under: while shown, the
 // pointer's pixels are in the surface (getPixel sees them), and drawing under it
 // leaves the traces that a real driver leaves when the pointer moves away.
+// The program calls the named functions at the end (hide, show, position,
+// range, shape, presses, releases, one poll); the driver's registers are in
+// platform/mouse_driver.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace fw {
-
-// The four 16-bit words passed to and returned by one driver call.
-struct MouseRegisters {
-  std::int16_t ax;  // function number in; status or buttons out
-  std::int16_t bx;  // first parameter
-  std::int16_t cx;  // second parameter
-  std::int16_t dx;  // third parameter
-};
 
 // A graphics pointer: 16 x 16 screen (AND) and pointer (XOR) masks, bit 15 of a
 // row's word is its leftmost pixel. Hot spot in pixels from the top-left.
@@ -58,12 +53,6 @@ struct PointerDriverState {
 };
 extern PointerDriverState pointerDriver;
 
-// One driver call (functions 0 to 9); every word is updated from the reply.
-// Function 3 (position and buttons) first pumps the backend's input; when
-// it and the function 3 call before it found nothing to do, it lets the
-// backend block until input or the next clock second (see pollIdle).
-void mouseDriverCall(MouseRegisters& regs);
-
 // The waiting rule of function 3: a poll is quiet when no press waits to be
 // reported, no key is queued, and since the previous function 3 call nothing
 // was drawn, no delay was made and the pointer did not move (a button may be
@@ -93,8 +82,9 @@ void pointerSurfaceReset();
 
 // ---- The program's thin layer over the driver ------------------------------
 // Every drawing routine uses these to hide and show the pointer. Calls are
-// idempotent (no nesting count). All but mouseCall do nothing while
-// mousePresent is false.
+// idempotent (no nesting count). All but resetMouse and pollPointer do nothing
+// while mousePresent is false. The driver's register calls behind them are in
+// platform/mouse_driver.h, for the platform alone.
 
 // Pointer layer state; owned by this module.
 struct PointerLayerState {
@@ -108,9 +98,12 @@ extern PointerLayerState pointerLayer;
 inline constexpr int leftButton = 0;
 inline constexpr int rightButton = 1;
 
-void mouseCall(MouseRegisters& regs);  // one driver call, even without a mouse
-// Clears the words, calls function 0 and returns the status word (non-zero: present).
+// Resets the driver (function 0) and returns its status (non-zero: present);
+// input's buttons and position take the reply's other words.
 int resetMouse();
+// One poll of the position and the buttons (function 3) into input.buttons,
+// input.x and input.y, even without a mouse (no driver leaves them as they are).
+void pollPointer();
 void showPointer();
 void hidePointer();
 void setPointerPosition(int x, int y);
@@ -119,6 +112,12 @@ void setPointerShape(const PointerShape& shape);               // function 9
 // Presses or releases of a button since the previous call for that button.
 int readButtonPresses(int button);
 int readButtonReleases(int button);
+// The presses of a button since the previous call, with where the last one was.
+struct ButtonPresses {
+  int count;  // presses since the previous read
+  int x, y;   // position of the last press, pixels
+};
+ButtonPresses readButtonPressesAt(int button);
 // Function 3 into three variables.
 void readPointer(int& buttons, int& x, int& y);
 

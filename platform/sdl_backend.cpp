@@ -1,4 +1,7 @@
-// The SDL2 window backend.
+// The SDL2 window backend (see sdl_backend.h): opening the window, the picture
+// layout and sharp scaling, drawing into the window's framebuffer only where
+// the surface changed, our own pointer, and SDL's keys and mouse turned into the
+// keyboard queue and pointer driver.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
@@ -130,24 +133,21 @@ PictureLayout windowSizeFor(int usableW, int usableH, const WindowOptions& optio
   return {picture.width, picture.height, 0, 0};
 }
 
-SdlResult makeSdlBackend(const WindowOptions& options) {
-  SdlResult result;
+Result<std::unique_ptr<SdlBackend>> makeSdlBackend(const WindowOptions& options) {
   // SDL would turn SIGINT and SIGTERM into a window-close event, which opens
   // the quit dialog and leaves a session's shutdown waiting on it. Let the
   // signals end the program: every write of the database is already complete
   // and flushed on disk.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    result.error = SDL_GetError();
-    return result;
+    return failure(SDL_GetError());
   }
   // With no display SDL falls back to a driver that shows nothing; a window
   // nobody sees would wait for ever.
   if (const char* driver = SDL_GetCurrentVideoDriver();
       unseenDriver(driver) && !driverRequested(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    result.error = "no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)";
-    return result;
+    return failure("no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)");
   }
   // On X11 the window's framebuffer goes straight to the server (shared
   // memory), so that only the changed rectangles travel; elsewhere SDL picks.
@@ -171,9 +171,9 @@ SdlResult makeSdlBackend(const WindowOptions& options) {
   const int y = options.fullscreen ? bounds.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   sdl->window_ = SDL_CreateWindow("fitwright", x, y, size.width, size.height, flags);
   if (sdl->window_ == nullptr) {
-    result.error = SDL_GetError();
+    std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return result;
+    return failure(std::move(error));
   }
   if (options.fullscreen) {
     SDL_SetWindowPosition(sdl->window_, bounds.x, bounds.y);
@@ -181,19 +181,16 @@ SdlResult makeSdlBackend(const WindowOptions& options) {
     SDL_RaiseWindow(sdl->window_);
   }
   if (SDL_GetWindowSurface(sdl->window_) == nullptr) {
-    result.error = SDL_GetError();
-    return result;  // the destructor closes the window
+    return failure(SDL_GetError());  // the destructor closes the window
   }
   // Our own pointer is drawn into the surface; the system one stays hidden.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   sdl->updateLayout();
   if (sdl->canvas_ == nullptr) {
-    result.error = SDL_GetError();
-    return result;
+    return failure(SDL_GetError());
   }
-  result.backend = std::move(sdl);
-  return result;
+  return sdl;
 }
 
 SdlBackend::~SdlBackend() {

@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/result.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -46,11 +47,7 @@ class SdlBackend;
 // The window backend, or the error text when no window can be opened (also
 // when only SDL's offscreen or dummy video driver would run and the user did
 // not ask for it with SDL_VIDEODRIVER: there is no display).
-struct SdlResult {
-  std::unique_ptr<SdlBackend> backend;
-  std::string error;
-};
-SdlResult makeSdlBackend(const WindowOptions& options);
+Result<std::unique_ptr<SdlBackend>> makeSdlBackend(const WindowOptions& options);
 
 class SdlBackend final : public Backend {
  public:
@@ -94,7 +91,7 @@ class SdlBackend final : public Backend {
   static constexpr int minFrameMs = 16;  // at most about 60 frames a second
 
  private:
-  friend SdlResult makeSdlBackend(const WindowOptions& options);
+  friend Result<std::unique_ptr<SdlBackend>> makeSdlBackend(const WindowOptions& options);
   SdlBackend() = default;
   void presentIfDue(bool force);
   bool drawChanges();  // true when something was drawn into the framebuffer

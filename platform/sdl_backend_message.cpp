@@ -1,4 +1,5 @@
-// The error message window, through SDL's message box.
+// The error message window (sdl_message.h), through SDL's simple message box
+// with no parent window, so that it shows after the program's window is gone.
 #include <SDL.h>
 
 #include "platform/sdl_message.h"

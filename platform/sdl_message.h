@@ -1,5 +1,6 @@
 // A small SDL message window for errors a user started from a menu would
-// otherwise never see (no terminal shows the standard error).
+// otherwise never see (no terminal shows the standard error). Part of the
+// window module; the program reaches it through app/window_module.h.
 #pragma once
 
 #include <string>

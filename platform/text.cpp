@@ -1,4 +1,6 @@
-// Conversion between UTF-8 and code page 437.
+// Conversion between UTF-8 and code page 437: the table of the 256 codes'
+// Unicode characters, the few look-alikes accepted on input (Greek mu, beta
+// and capital delta) and a UTF-8 decoder that tells malformed input.
 #include "platform/text.h"
 
 #include <array>
@@ -365,12 +367,6 @@ std::string fromCp437(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char c : cp437) appendUtf8(out, cp437Unicode[static_cast<unsigned char>(c)]);
-  return out;
-}
-
-std::string cp437CharToUtf8(unsigned char code) {
-  std::string out;
-  appendUtf8(out, cp437Unicode[code]);
   return out;
 }
 

@@ -15,8 +15,6 @@ std::string toCp437(std::string_view utf8);
 std::optional<std::string> toCp437Strict(std::string_view utf8);
 // Code page 437 to UTF-8.
 std::string fromCp437(std::string_view cp437);
-// The UTF-8 form of one code page 437 code 0..255.
-std::string cp437CharToUtf8(unsigned char code);
 
 // "é"_cp is the code page 437 text of a UTF-8 literal.
 inline std::string operator""_cp(const char* utf8, std::size_t length) {

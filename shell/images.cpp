@@ -62,7 +62,7 @@ constexpr int capWidth = 28;
 constexpr int capHeight = 20;
 
 // A key cap: a dark grey outline (it lies on the tab outline it covers), a two-pixel bevel (white
-// light at the top and left when raised, the near-black shadow colour 3 there when pressed), a
+// light at the top and left when raised, the near-black shadow cyan there when pressed), a
 // cream face and the label; pressing shifts the face and label one pixel right and down.
 Image makeKeyCap(bool pressed) {
   Image image;

@@ -1,5 +1,10 @@
 // Input polling: one poll of pointer, clock and keyboard, the idle timer that
-// starts the screen saver, and the wait that every screen loop uses.
+// starts the screen saver, the one poll loop and the wait every screen loop
+// uses, and the hit tests and press of the controls every screen shares (the
+// tabs and the close button).
+#include <cstddef>
+#include <iterator>
+
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -8,6 +13,24 @@
 #include "widgets/widgets.h"
 
 namespace fw {
+
+namespace {
+
+// The click zones of the shell's shared controls, pixels (edges included).
+struct Zone {  // a tab's columns
+  int left, right;
+};
+constexpr int tabZoneTop = 7;  // tab zones run from here down to the caller's maxY
+constexpr Zone tabZones[] = {{9, 110}, {111, 214}, {215, 318}, {319, 422}, {423, 526}};
+constexpr ScreenId tabOfZone[] = {calculationTab, searchTab, editorTab, verificationTab,
+                                  settingsTab};
+struct Box {
+  int left, top, right, bottom;
+};
+constexpr Box closeZone{604, 8, 634, 26};
+constexpr int closePressMs = 80;  // the pressed cap stays this long
+
+}  // namespace
 
 IdleTimer idle;
 
@@ -19,14 +42,7 @@ void clearIdleTimer() {
 }
 
 void pollInput() {
-  MouseRegisters regs{3, input.buttons, input.x, input.y};
-  mouseCall(regs);
-  // Only the reply words matter; the poll always asks for function 3.
-  input.function = 3;
-  input.buttons = regs.bx;
-  input.x = regs.cx;
-  input.y = regs.dx;
-
+  pollPointer();
   drawClock();
 
   // One key per poll: an extended key gives 0 now and its code at the next poll.
@@ -53,20 +69,19 @@ void pollInput() {
   idle.lastY = input.y;
 }
 
-bool waitForClick(bool escOpensQuit) {
-  return waitForClick(escOpensQuit, {});
-}
-
-bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll) {
-  input.function = 3;
+void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll) {
   input.buttons = 0;
   input.x = 0;
   input.y = 0;
-  input.lastKey = noKey;
   do {
-    pollInput();
-    if (input.buttons == 0 && afterIdlePoll) afterIdlePoll();
+    poll();
+    if (afterPoll) afterPoll();
   } while (input.buttons == 0);
+}
+
+bool waitForClick(bool escOpensQuit, const std::function<void()>& afterPoll) {
+  input.lastKey = noKey;
+  pollUntilButton(pollInput, afterPoll);
   input.clickX = input.x;
   input.clickY = input.y;
   if (input.lastKey != noKey) input.buttons = 0;  // a key never counts as a click
@@ -81,27 +96,29 @@ bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll)
   return input.buttons == 1;
 }
 
-int tabAt(int x, int y, int maxY) {
-  if (y < 7 || y > maxY) return 0;
-  if (x >= 9 && x <= 110) return 1;
-  if (x >= 111 && x <= 214) return 2;
-  if (x >= 215 && x <= 318) return 3;
-  if (x >= 319 && x <= 422) return 4;
-  if (x >= 423 && x <= 526) return 5;
-  return 0;
+ScreenId tabAt(int x, int y, int maxY) {
+  if (y < tabZoneTop || y > maxY) return noScreen;
+  for (std::size_t i = 0; i < std::size(tabZones); ++i) {
+    if (x >= tabZones[i].left && x <= tabZones[i].right) return tabOfZone[i];
+  }
+  return noScreen;
 }
 
 bool onCloseButton(int x, int y) {
-  return x >= 604 && x <= 634 && y >= 8 && y <= 26;
+  return x >= closeZone.left && x <= closeZone.right && y >= closeZone.top && y <= closeZone.bottom;
+}
+
+void pressCloseButton() {
+  hidePointer();
+  putImage(closeButtonX, closeButtonY, closeButtonPressedImage());
+  delayMs(closePressMs);
+  putImage(closeButtonX, closeButtonY, closeButtonImage());
 }
 
 void closeButtonAction() {
-  hidePointer();
-  putImage(604, 6, closeButtonPressedImage());
-  delayMs(80);
-  putImage(604, 6, closeButtonImage());
+  pressCloseButton();
   quitDialog();
-  setPointerPosition(320, 240);
+  setPointerPosition(screenWidth / 2, screenHeight / 2);
 }
 
 }  // namespace fw

@@ -1,8 +1,10 @@
-// Start-up, the main loop that serves one screen per tab, and the exit sequence.
-#include <cstdio>
-#include <cstdlib>
+// Start-up (graphics, pointer test, screen frame), the main loop that serves
+// one screen per tab, and the program's normal and failed ends.
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
+#include "platform/fatal.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -17,48 +19,75 @@ ShellState shell;
 
 namespace {
 
-ScreenRoutines routines;  // the screens, with stand-ins for the missing ones
+ScreenRoutines routines;  // the screens, from runProgram
 bool databaseOpen = false;
 
-void fillBar(int x1, int y1, int x2, int y2, int colour) {
-  setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
-}
+// The shell's layout, pixels.
+struct Box {
+  int left, top, right, bottom;
+};
+struct Place {
+  int x, y;
+};
+// The pointer's range: the whole screen but the right and bottom edges.
+constexpr Box pointerRange{1, 1, 630, 460};
+constexpr Box screenFace{1, 1, 639, 479};  // white inside the dark grey screen outline
+constexpr std::string_view screenOutline = "639,000,479,270,639,180,479,090";  // from (0, 0)
+constexpr Place pointerTest{130, 125};  // where the arrow's tip must cover the white
+constexpr Place startupClick{50, 15};   // the first outer wait's click: the first tab
+// The mouse message: a light magenta face with a raised rim (light grey at top and left, red
+// at bottom and right, four pixels) in a dark grey outline.
+constexpr Box messageFace{172, 220, 540, 266};
+constexpr Box messageRimTop{168, 216, 544, 219};
+constexpr Box messageRimLeft{168, 216, 171, 270};
+constexpr Box messageRim{168, 216, 544, 270};  // the red rim's outer corners
+constexpr Box messageOutline{167, 215, 545, 271};
+constexpr Place messageLines[] = {{225, 230}, {225, 250}};
+constexpr Place keyPrompt{475, 250};  // the blinking "Touche"
+constexpr int keyPromptBlinkMs = 200;
+// Cleared after each tab's screen: the panels' workspace, light grey or white.
+constexpr Box calculationWorkspace{30, 30, 625, 220};
+constexpr Box editorWorkspace{10, 30, 627, 374};
+constexpr Box keyboardEntryWorkspace{10, 30, 626, 220};
+constexpr Box verificationArea{5, 220, 635, 380};
+constexpr int tabPointerY = 26;  // the pointer on opening a tab: under the tab clicked
+constexpr int outerTabZoneBottom = 25;
 
-void noAccessPrompt() {
-  shell.promptAccepted = false;
+void fillBar(const Box& box, int colour) {
+  setFillStyle(1, colour);
+  bar(box.left, box.top, box.right, box.bottom);
 }
-void noPictureReset() {}
 
 // Shown when no pointer is drawn; ends the program after a key.
 [[noreturn]] void mouseMessage() {
-  fillBar(172, 220, 540, 266, lightMagenta);
-  fillBar(168, 216, 544, 219, lightGrey);
-  fillBar(168, 216, 171, 270, lightGrey);
+  fillBar(messageFace, lightMagenta);
+  fillBar(messageRimTop, lightGrey);
+  fillBar(messageRimLeft, lightGrey);
   setColor(red);
+  const Box& rim = messageRim;
   for (int i = 0; i < 4; ++i) {
-    line(168 + i, 270 - i, 544 - i, 270 - i);
-    line(544 - i, 270 - i, 544 - i, 216 + i);
+    line(rim.left + i, rim.bottom - i, rim.right - i, rim.bottom - i);
+    line(rim.right - i, rim.bottom - i, rim.right - i, rim.top + i);
   }
   setColor(darkGrey);
-  line(167, 215, 545, 215);
-  line(545, 215, 545, 271);
-  line(545, 271, 167, 271);
-  line(167, 271, 167, 215);
-  outTextXY(225, 230, "Le pilote souris n'est pas actif");
+  const Box& o = messageOutline;
+  line(o.left, o.top, o.right, o.top);
+  line(o.right, o.top, o.right, o.bottom);
+  line(o.right, o.bottom, o.left, o.bottom);
+  line(o.left, o.bottom, o.left, o.top);
+  outTextXY(messageLines[0].x, messageLines[0].y, "Le pilote souris n'est pas actif");
   setColor(yellow);
-  outTextXY(225, 250, "  Revoyez votre configuration");
+  outTextXY(messageLines[1].x, messageLines[1].y, "  Revoyez votre configuration");
   while (!keyPressed()) {
     setColor(red);
-    outTextXY(475, 250, "Touche");
-    delayMs(200);
+    outTextXY(keyPrompt.x, keyPrompt.y, "Touche");
+    delayMs(keyPromptBlinkMs);
     setColor(white);
-    outTextXY(475, 250, "Touche");
-    delayMs(200);
+    outTextXY(keyPrompt.x, keyPrompt.y, "Touche");
+    delayMs(keyPromptBlinkMs);
   }
   closeGraphics();
-  std::fflush(stdout);
-  std::exit(0);
+  endProgram(0);
 }
 
 }  // namespace
@@ -71,8 +100,8 @@ void startGraphics() {
   pointerLayer.mousePresent = resetMouse() != 0;
 
   shell.startupClickPending = true;
-  shell.nextTab = 0;
-  shell.x0 = 50;
+  shell.nextTab = noScreen;
+  shell.x0 = startupClick.x;
   shell.y0 = 0;
   shell.accessGranted = false;
   shell.promptAccepted = false;
@@ -82,18 +111,18 @@ void startGraphics() {
 
   if (pointerLayer.mousePresent) {
     setPointerShape(pointerShape());
-    setPointerRange(1, 1, 630, 460);
+    setPointerRange(pointerRange.left, pointerRange.top, pointerRange.right, pointerRange.bottom);
   }
 
   setBkColor(black);
-  fillBar(1, 1, 639, 479, white);
+  fillBar(screenFace, white);
   setBorderColour(lightGrey);
   setTextStyle(smallFont, horizontalDir, 4);
 
   // A working driver draws the arrow, whose black tip lies on the hot spot.
-  setPointerPosition(130, 125);
+  setPointerPosition(pointerTest.x, pointerTest.y);
   showPointer();
-  if (getPixel(130, 125) == white) mouseMessage();
+  if (getPixel(pointerTest.x, pointerTest.y) == white) mouseMessage();
   hidePointer();
 
   setRGBPalette(lightGrey, 248, 248, 123);  // pale cream of the panels
@@ -101,7 +130,7 @@ void startGraphics() {
 
   moveTo(0, 0);
   setColor(darkGrey);
-  drawStrokePath("639,000,479,270,639,180,479,090");
+  drawStrokePath(screenOutline);
   setTextStyle(smallFont, horizontalDir, 4);
 }
 
@@ -116,47 +145,21 @@ void startUp() {
 // The outer loop's wait; returns with the click point in (x0, y0).
 void outerWait() {
   shell.currentScreen = calculationTab;
-  input.lastKey = noKey;
-  input.function = 3;
-  input.buttons = 0;
-  input.x = 0;
-  input.y = 0;
-  do {
-    pollInput();
-    if (shell.startupClickPending) {
-      // The first tab opens by itself after start-up.
-      input.buttons = 1;
-      input.x = 50;
-      input.y = 15;
-      shell.startupClickPending = false;
-    }
-  } while (input.buttons == 0);
+  // Continuing in the quit dialog opens the first tab, whatever was clicked there.
+  const bool click = waitForClick(true, [] {
+    if (!shell.startupClickPending) return;
+    // The first tab opens by itself after start-up.
+    input.buttons = 1;
+    input.x = startupClick.x;
+    input.y = startupClick.y;
+    shell.startupClickPending = false;
+  });
   shell.x0 = input.x;
   shell.y0 = input.y;
-
-  if (input.lastKey != noKey) {
-    input.buttons = 0;
-    if (input.lastKey == escKey) {
-      clearClock();
-      quitDialog();
-      input.lastKey = noKey;
-      input.buttons = 0;  // continuing opens the first tab, whatever was clicked in the dialog
-    }
-  }
-  const int x0 = shell.x0, y0 = shell.y0;
-  if (input.buttons == 1 && y0 > 6 && y0 <= 25) {
-    if (x0 > 8 && x0 <= 110)
-      shell.currentScreen = calculationTab;
-    else if (x0 > 110 && x0 <= 214)
-      shell.currentScreen = searchTab;
-    else if (x0 > 214 && x0 <= 318)
-      shell.currentScreen = editorTab;
-    else if (x0 > 318 && x0 <= 422)
-      shell.currentScreen = verificationTab;
-    else if (x0 > 422 && x0 <= 526)
-      shell.currentScreen = settingsTab;
-  }
-  if (input.buttons == 1 && x0 > 603 && x0 < 635 && y0 > 7 && y0 < 27) {
+  if (!click) return;
+  if (const ScreenId tab = tabAt(shell.x0, shell.y0, outerTabZoneBottom); tab != noScreen)
+    shell.currentScreen = tab;
+  if (onCloseButton(shell.x0, shell.y0)) {
     closeButtonAction();
     showPointer();
   }
@@ -171,31 +174,31 @@ void dispatchPass() {
       hidePointer();
       drawTabBar(calculationTab);
       hidePointer();
-      putImage(604, 6, closeButtonImage());
-      setPointerPosition(shell.x0, 26);
+      putImage(closeButtonX, closeButtonY, closeButtonImage());
+      setPointerPosition(shell.x0, tabPointerY);
       routines.calculationScreen();
     } while (shell.nextTab == calculationTab);
     if (shell.nextTab > calculationTab) {
       shell.currentScreen = shell.nextTab;
       routines.resetAssemblyPicture();
       hidePointer();
-      fillBar(30, 30, 625, 220, lightGrey);
+      fillBar(calculationWorkspace, lightGrey);
       showPointer();
     }
-    shell.nextTab = 0;
+    shell.nextTab = noScreen;
   }
 
   if (shell.currentScreen == searchTab) {
     drawTabBar(searchTab);
-    setPointerPosition(shell.x0, 26);
+    setPointerPosition(shell.x0, tabPointerY);
     routines.searchScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
   }
 
   if (shell.currentScreen == editorTab) {
     do {
       drawTabBar(editorTab);
-      setPointerPosition(shell.x0, 26);
+      setPointerPosition(shell.x0, tabPointerY);
       do {
         routines.editorScreen();
         shell.promptAccepted = true;
@@ -203,7 +206,7 @@ void dispatchPass() {
           routines.askAccessCode();
       } while (!shell.promptAccepted);
       hidePointer();
-      fillBar(10, 30, 627, 374, lightGrey);
+      fillBar(editorWorkspace, lightGrey);
       input.lastKey = noKey;
     } while (shell.currentScreen == editorTab);
     if (shell.currentScreen != keyboardEntryScreen) showPointer();
@@ -215,9 +218,9 @@ void dispatchPass() {
     routines.keyboardEntry();
     input.lastKey = noKey;
     hidePointer();
-    fillBar(10, 30, 626, 220, lightGrey);
+    fillBar(keyboardEntryWorkspace, lightGrey);
     setColor(darkGrey);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
@@ -227,39 +230,23 @@ void dispatchPass() {
     routines.verificationMenu();
     setColor(darkGrey);
     hidePointer();
-    fillBar(5, 220, 635, 380, white);
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    fillBar(verificationArea, white);
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 
   if (shell.currentScreen == settingsTab) {
     hidePointer();
     drawTabBar(settingsTab);
-    setPointerPosition(shell.x0, 26);
+    setPointerPosition(shell.x0, tabPointerY);
     setColor(darkGrey);
     settingsScreen();
-    if (shell.nextTab != 0) shell.currentScreen = shell.nextTab;
+    if (shell.nextTab != noScreen) shell.currentScreen = shell.nextTab;
     showPointer();
   }
 }
 
 }  // namespace
-
-void placeholderScreen() {
-  // Stand-in for a tab whose screen is not built yet.
-  showPointer();
-  for (;;) {
-    if (!waitForClick()) continue;
-    const int tab = tabAt(input.clickX, input.clickY, 25);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
-      shell.currentScreen = static_cast<std::int16_t>(tab);
-      input.lastKey = noKey;
-      return;
-    }
-    if (onCloseButton(input.clickX, input.clickY)) closeButtonAction();
-  }
-}
 
 void exitProgram() {
   if (databaseOpen) {
@@ -268,25 +255,19 @@ void exitProgram() {
   }
   setTextStyle(bitmapFont, horizontalDir, 1);
   closeGraphics();
-  std::fflush(stdout);
-  std::exit(0);
+  endProgram(0);
 }
 
 void failGraphicsStart(const char* name, const char* reason) {
-  std::printf("%s : %s\n", name, reason);
-  std::fflush(stdout);
-  std::exit(1);
+  // No graphics, so no French window either: the terminal line alone.
+  FatalError error;
+  error.status = 1;
+  error.stdoutLine = std::string(name) + " : " + reason;
+  failProgram(error);
 }
 
 void runProgram(const ScreenRoutines& screens, const char* starArgument) {
   routines = screens;
-  if (!routines.calculationScreen) routines.calculationScreen = placeholderScreen;
-  if (!routines.searchScreen) routines.searchScreen = placeholderScreen;
-  if (!routines.editorScreen) routines.editorScreen = placeholderScreen;
-  if (!routines.askAccessCode) routines.askAccessCode = noAccessPrompt;
-  if (!routines.keyboardEntry) routines.keyboardEntry = placeholderScreen;
-  if (!routines.verificationMenu) routines.verificationMenu = placeholderScreen;
-  if (!routines.resetAssemblyPicture) routines.resetAssemblyPicture = noPictureReset;
   idle.starCount = starCountFromArgument(starArgument);
 
   startUp();
@@ -294,7 +275,7 @@ void runProgram(const ScreenRoutines& screens, const char* starArgument) {
     outerWait();
     do {
       dispatchPass();
-    } while (shell.nextTab != 0);
+    } while (shell.nextTab != noScreen);
     shell.currentScreen = noScreen;
   }
 }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -15,21 +16,42 @@ namespace fw {
 
 namespace {
 
-constexpr int boxLeft = 195, boxTop = 195, boxRight = 430, boxBottom = 255;
+// The dialog's layout, pixels.
+constexpr int boxLeft = 195, boxTop = 195, boxRight = 430, boxBottom = 255;  // shadow, saved
+struct Box {
+  int left, top, right, bottom;
+};
+constexpr Box face{200, 200, 425, 250};          // the light magenta face
+constexpr int outerRimX = 202, innerRimX = 204;  // white double rim, drawn from (x, x)
+constexpr std::string_view outerRim = "221,000,046,270,221,180,046,090";
+constexpr std::string_view innerRim = "217,000,042,270,217,180,042,090";
+constexpr int textY = 222;                         // the line "<Q>uitter ou <C>ontinuer ?"
+constexpr Box continueRim{202, 202, 212, 212};     // the green square's light red rim
+constexpr Box continueSquare{202, 202, 210, 210};  // the green "continue" square
+// Click zones (edges included): the Q and C letters, and the green square.
+constexpr int letterTop = 219, letterBottom = 232;
+constexpr int quitLeft = 215, quitRight = 227;
+constexpr int continueLeft = 319, continueRight = 331;
+constexpr Box continueZone{203, 203, 209, 210};
+constexpr int entryPointerX = 260, entryPointerY = 240;  // the pointer when the box opens
+constexpr int keyDebounceMs = 200;                       // after discarding a key already typed
+constexpr int closeDelayMs = 300;                        // after the box is removed
+// The pointer's range after the dialog: the screens' usual range.
+constexpr Box screensRange{1, 1, 630, 448};
 
-void fill(int x1, int y1, int x2, int y2, int colour) {
+void fill(const Box& box, int colour) {
   setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
+  bar(box.left, box.top, box.right, box.bottom);
 }
 
 void drawDialog() {
-  fill(boxLeft, boxTop, boxRight, boxBottom, cyan);
-  fill(200, 200, 425, 250, lightMagenta);
+  fill({boxLeft, boxTop, boxRight, boxBottom}, cyan);
+  fill(face, lightMagenta);
   setColor(white);
-  moveTo(202, 202);
-  drawStrokePath("221,000,046,270,221,180,046,090");
-  moveTo(204, 204);
-  drawStrokePath("217,000,042,270,217,180,042,090");
+  moveTo(outerRimX, outerRimX);
+  drawStrokePath(outerRim);
+  moveTo(innerRimX, innerRimX);
+  drawStrokePath(innerRim);
 
   setTextStyle(bitmapFont, horizontalDir, 1);
   struct Piece {
@@ -45,21 +67,22 @@ void drawDialog() {
   };
   for (const Piece& piece : pieces) {
     setColor(piece.colour);
-    outTextXY(piece.x, 222, piece.text);
+    outTextXY(piece.x, textY, piece.text);
   }
 
-  // The green "continue" square with its light red rim.
-  fill(202, 202, 212, 212, lightRed);
-  fill(202, 202, 210, 210, lightGreen);
+  fill(continueRim, lightRed);
+  fill(continueSquare, lightGreen);
 }
 
 // The choice under a click, or '.' where a click does nothing.
 char choiceAt(int x, int y) {
-  if (y >= 219 && y <= 232) {
-    if (x >= 215 && x <= 227) return 'Q';
-    if (x >= 319 && x <= 331) return 'C';
+  if (y >= letterTop && y <= letterBottom) {
+    if (x >= quitLeft && x <= quitRight) return 'Q';
+    if (x >= continueLeft && x <= continueRight) return 'C';
   }
-  if (x >= 203 && x <= 209 && y >= 203 && y <= 210) return 'C';
+  if (x >= continueZone.left && x <= continueZone.right && y >= continueZone.top &&
+      y <= continueZone.bottom)
+    return 'C';
   return '.';
 }
 
@@ -81,38 +104,30 @@ void quitDialog() {
 
   if (keyPressed()) {
     (void)readKey();
-    delayMs(200);
+    delayMs(keyDebounceMs);
   }
   setPointerShape(pointerShape());
   setPointerRange(boxLeft, boxTop, boxRight, boxBottom);
-  setPointerPosition(260, 240);
+  setPointerPosition(entryPointerX, entryPointerY);
   showPointer();
 
+  // The dialog polls the pointer and the keys alone: no clock, no screen saver.
   char choice = '.';
+  const auto readChoiceKey = [&] {
+    if (!keyPressed()) return;
+    const int code = readKey();
+    // An extended key is 0 and its scan code; neither half is a choice
+    // (PgDn's code is that of "Q", F9's that of "C").
+    if (code == extendedKey) {
+      (void)readKey();
+      return;
+    }
+    choice = static_cast<char>(std::toupper(code & 0xFF));
+    input.buttons = 1;
+  };
   for (;;) {
     choice = '.';
-    input.function = 3;
-    input.buttons = 0;
-    input.x = 0;
-    input.y = 0;
-    while (input.buttons == 0) {
-      MouseRegisters regs{3, input.buttons, input.x, input.y};
-      mouseCall(regs);
-      input.buttons = regs.bx;
-      input.x = regs.cx;
-      input.y = regs.dx;
-      if (keyPressed()) {
-        const int code = readKey();
-        // An extended key is 0 and its scan code; neither half is a choice
-        // (PgDn's code is that of "Q", F9's that of "C").
-        if (code == 0) {
-          (void)readKey();
-          continue;
-        }
-        choice = static_cast<char>(std::toupper(code & 0xFF));
-        input.buttons = 1;
-      }
-    }
+    pollUntilButton(pollPointer, readChoiceKey);
     if (choice != '.') input.buttons = 0;
     if (choice == escKey) choice = 'Q';
     if (choice == 'Q' || choice == 'C') break;
@@ -130,10 +145,10 @@ void quitDialog() {
   // The callers' clearClock reaches into the close button (13 blocks of 5
   // pixels from x 540 end at 604, its outline); the button is part of every
   // screen.
-  putImage(604, 6, closeButtonImage());
-  delayMs(300);
+  putImage(closeButtonX, closeButtonY, closeButtonImage());
+  delayMs(closeDelayMs);
   saved.reset();
-  setPointerRange(1, 1, 630, 448);
+  setPointerRange(screensRange.left, screensRange.top, screensRange.right, screensRange.bottom);
   setPointerPosition(entryX, entryY);
   showPointer();
 }

@@ -24,7 +24,15 @@ struct Star {
 };
 
 constexpr int maxStars = 255;
-constexpr int framePeriodMs = 16;  // about 60 frames a second
+constexpr int minStars = 30;  // fewer asked for: defaultStars
+constexpr int defaultStars = 120;
+constexpr int starsPerSpeedStep = 30;  // the depth step per frame is stars / 30
+constexpr int framePeriodMs = 16;      // about 60 frames a second
+// A new star's place: a random point of the screen, scaled by these for depth.
+constexpr int farScaleX = 80, farScaleY = 60;
+constexpr int farDepthSpread = 200;  // a star starts at speed + 0..199, comes back at speed + 200
+constexpr int brightDepth = 120;     // nearer than this, the star takes its light colour
+constexpr int lightColourStep = 8;   // from a base colour (1..7) to its light one
 
 // Stars grow as they come near: below each depth threshold, more pixels.
 struct Offset {
@@ -46,8 +54,8 @@ void plot(int x, int y, int colour) {
 }
 
 void newFarPosition(Star& star) {
-  star.vx = (randomInt(640) - 319) * 80;
-  star.vy = (randomInt(480) - 239) * 60;
+  star.vx = (randomInt(screenWidth) - (screenWidth / 2 - 1)) * farScaleX;
+  star.vy = (randomInt(screenHeight) - (screenHeight / 2 - 1)) * farScaleY;
 }
 
 // Rows of the four saved strips: 0-120, 120-240, 240-360, 360-479.
@@ -61,7 +69,7 @@ int stripBottom(int strip) {
 ScreenSaverRun lastSaverRun;
 
 int starCountFromArgument(const char* argument) {
-  if (argument == nullptr) return 120;
+  if (argument == nullptr) return defaultStars;
   const char* p = argument;
   while (*p == ' ' || *p == '\t') ++p;
   long long value = 0;
@@ -78,7 +86,7 @@ int starCountFromArgument(const char* argument) {
   if (!valid) value = 0;
   if (negative) value = -value;
   const int count = static_cast<int>(static_cast<std::uint8_t>(value & 0xFF));
-  return count < 30 ? 120 : count;
+  return count < minStars ? defaultStars : count;
 }
 
 void screenSaver(int backgroundColour) {
@@ -101,8 +109,9 @@ void screenSaver(int backgroundColour) {
   clearVideoMemory();
   setBorderColour(black);
 
-  const int count = idle.starCount < 30 || idle.starCount > maxStars ? 120 : idle.starCount;
-  const int speed = count / 30;
+  const int count =
+      idle.starCount < minStars || idle.starCount > maxStars ? defaultStars : idle.starCount;
+  const int speed = count / starsPerSpeedStep;
   const int cx = getMaxX() / 2, cy = getMaxY() / 2;
 
   lastSaverRun = ScreenSaverRun{count, speed, 0};
@@ -112,7 +121,7 @@ void screenSaver(int backgroundColour) {
   for (int i = 1; i <= count; ++i) {
     Star& star = stars[static_cast<std::size_t>(i)];
     newFarPosition(star);
-    star.z = static_cast<std::uint8_t>(randomInt(200) + speed);
+    star.z = static_cast<std::uint8_t>(randomInt(farDepthSpread) + speed);
     star.colour = static_cast<std::uint8_t>(randomInt(7) + 1);
     star.prevX = star.vx;
     star.prevY = star.vy;
@@ -138,13 +147,13 @@ void screenSaver(int backgroundColour) {
       int sy = cy + star.vy / (star.z + 1);
       const int ox = cx + star.prevX / (star.prevZ + 1);
       const int oy = cy + star.prevY / (star.prevZ + 1);
-      if (sx > 640 || sy > 480 || sx < 0 || sy < 0 || star.z < speed) {
+      if (sx > screenWidth || sy > screenHeight || sx < 0 || sy < 0 || star.z < speed) {
         newFarPosition(star);
-        star.z = static_cast<std::uint8_t>(speed + 200);
+        star.z = static_cast<std::uint8_t>(speed + farDepthSpread);
         sx = cx + star.vx / (star.z + 1);
         sy = cy + star.vy / (star.z + 1);
       }
-      const int shown = star.z <= 120 ? star.colour + 8 : star.colour;
+      const int shown = star.z <= brightDepth ? star.colour + lightColourStep : star.colour;
       plot(ox, oy, backgroundColour);
       plot(sx, sy, shown);
       for (const Growth& g : growthTable) {

@@ -13,17 +13,49 @@ namespace fw {
 
 namespace {
 
+// The screen's layout, pixels.
+struct Box {
+  int left, top, right, bottom;
+};
+struct Frame {  // drawFrame's and drawField's x, y, w, h
+  int x, y, w, h;
+};
+struct Place {
+  int x, y;
+};
+constexpr Frame delayFrame{17, 54, 195, 35};  // "Economiseur" with its field and spin button
+constexpr Frame delayField{130, 62, 60, 20};
+constexpr Box delayValueArea{135, 65, 185, 78};  // white under the seconds, cleared per step
+constexpr Place delayValueText{150, 68};
+constexpr Place delayLabels[] = {{35, 65}, {30, 75}};  // "Economiseur", "(0 < t < 300 s)"
 constexpr int spinX = 195, spinY = 63;
-constexpr int minDelay = 2, maxDelay = 299;
+constexpr Frame aboutFrame{17, 114, 195, 35};  // "à propos de " opens the credits
+constexpr Place aboutText{80, 125};
+constexpr Box aboutZone{18, 115, 211, 148};  // click zone, edges included
+constexpr Frame creditsFrame{300, 113, 240, 95};
+constexpr Box creditsFace{303, 116, 539, 207};
+constexpr Place creditsText{320, 125};
+constexpr int creditsPitch = 15;  // rows of the credits
+constexpr Frame noticeFrame{17, 160, 195, 50};
+constexpr Box noticeFace{20, 163, 209, 207};
+constexpr Place noticeText{30, 167};
+constexpr int noticePitch = 12;  // rows of the notice
+constexpr int tabZoneBottom = 24;
 
-void fillBar(int x1, int y1, int x2, int y2, int colour) {
+constexpr int minDelay = 2, maxDelay = 299;  // seconds
+
+void drawFrame(const Frame& f) {
+  fw::drawFrame(f.x, f.y, f.w, f.h);
+}
+
+void fillBar(const Box& box, int colour) {
   setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
+  bar(box.left, box.top, box.right, box.bottom);
 }
 
 void writeDelay(int seconds) {
   setColor(darkGrey);
-  outTextXY(150, 68, std::to_string(seconds));
+  outTextXY(delayValueText.x, delayValueText.y, std::to_string(seconds));
 }
 
 // Under the "à propos de " box, with the credits, when the tables in use were
@@ -34,13 +66,13 @@ void drawTablesNotice() {
       "disponibles ; les vôtres sont"_cp,
       "gardées (--reset-tables)."_cp,
   };
-  drawFrame(17, 160, 195, 50);
-  fillBar(20, 163, 209, 207, lightCyan);
+  drawFrame(noticeFrame);
+  fillBar(noticeFace, lightCyan);
   setColor(lightRed);
-  int y = 167;
+  int y = noticeText.y;
   for (const std::string& text : lines) {
-    outTextXY(30, y, text);
-    y += 12;
+    outTextXY(noticeText.x, y, text);
+    y += noticePitch;
   }
   setColor(darkGrey);
 }
@@ -54,13 +86,13 @@ void drawCredits() {
       "Logiciel libre, licence MIT"_cp,           //
   };
   hidePointer();
-  drawFrame(300, 113, 240, 95);
-  fillBar(303, 116, 539, 207, lightCyan);
+  drawFrame(creditsFrame);
+  fillBar(creditsFace, lightCyan);
   setColor(darkGrey);
-  int y = 125;
+  int y = creditsText.y;
   for (const std::string& text : lines) {
-    outTextXY(320, y, text);
-    y += 15;
+    outTextXY(creditsText.x, y, text);
+    y += creditsPitch;
   }
   if (tablesNotice.newerShipped) drawTablesNotice();
   showPointer();
@@ -76,15 +108,15 @@ void settingsScreen() {
 
   hidePointer();
   setTextStyle(smallFont, horizontalDir, 4);
-  drawFrame(17, 54, 195, 35);
-  drawField(130, 62, 60, 20, 1);
+  drawFrame(delayFrame);
+  drawField(delayField.x, delayField.y, delayField.w, delayField.h);
   writeDelay(shown);
   setColor(darkGrey);
-  outTextXY(35, 65, "Economiseur");
-  outTextXY(30, 75, "(0 < t < 300 s)");
-  drawFrame(17, 114, 195, 35);
+  outTextXY(delayLabels[0].x, delayLabels[0].y, "Economiseur");
+  outTextXY(delayLabels[1].x, delayLabels[1].y, "(0 < t < 300 s)");
+  drawFrame(aboutFrame);
   setColor(darkGrey);
-  outTextXY(80, 125, "à propos de "_cp);
+  outTextXY(aboutText.x, aboutText.y, "à propos de "_cp);
   putImage(spinX, spinY, spinButtonImage());
   showPointer();
 
@@ -102,14 +134,16 @@ void settingsScreen() {
   for (;;) {
     commitOnRelease();
     (void)readButtonReleases(leftButton);
-    if (!waitForClick(true, commitOnRelease)) continue;
+    if (!waitForClick(true, [&] {
+          if (input.buttons == 0) commitOnRelease();
+        }))
+      continue;
     const int x = input.clickX, y = input.clickY;
 
-    const bool upCell = x >= 196 && x <= 207 && y >= 64 && y <= 72;
-    const bool downCell = x >= 196 && x <= 207 && y >= 74 && y <= 82;
-    if (upCell || downCell) {
+    if (const int cell = spinCellAt(spinX, spinY, x, y); cell != 0) {
+      const bool upCell = cell > 0;
       animateSpinStep(stepper, spinX, spinY, upCell);
-      fillBar(135, 65, 185, 78, white);
+      fillBar(delayValueArea, white);
       shown += upCell ? 1 : -1;
       if (shown > maxDelay) shown = minDelay;
       if (shown < minDelay) shown = maxDelay;
@@ -119,21 +153,21 @@ void settingsScreen() {
       showPointer();
       continue;
     }
-    if (x >= 18 && x <= 211 && y >= 115 && y <= 148) {
+    if (x >= aboutZone.left && x <= aboutZone.right && y >= aboutZone.top &&
+        y <= aboutZone.bottom) {
       if (!creditsShown) drawCredits();
       creditsShown = true;
       continue;
     }
-    const int tab = tabAt(x, y, 24);
-    if (tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    if (const ScreenId tab = tabAt(x, y, tabZoneBottom); tab != noScreen) {
+      shell.nextTab = tab;
       break;
     }
     if (onCloseButton(x, y)) closeButtonAction();
   }
 
   hidePointer();
-  fillBar(135, 65, 185, 78, white);
+  fillBar(delayValueArea, white);
   input.lastKey = noKey;
 }
 

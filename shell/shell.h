@@ -25,12 +25,12 @@ enum ScreenId : std::int16_t {
 
 // Main-loop state; one instance, owned by the shell.
 struct ShellState {
-  std::int16_t currentScreen = noScreen;  // ScreenId being served
-  std::int16_t nextTab = 0;               // hand-back: tab 1..5 to show next, 0 for none
-  bool startupClickPending = true;        // first outer wait acts as a click at (50, 15)
-  std::int16_t x0 = 50, y0 = 0;           // outer wait's click point, pixels
-  bool accessGranted = false;             // access code given in this run (written by the editor)
-  bool promptAccepted = false;            // last access prompt accepted (written by the editor)
+  ScreenId currentScreen = noScreen;  // screen being served
+  ScreenId nextTab = noScreen;        // hand-back: tab to show next, noScreen for none
+  bool startupClickPending = true;    // first outer wait acts as a click at (50, 15)
+  std::int16_t x0 = 50, y0 = 0;       // outer wait's click point, pixels
+  bool accessGranted = false;         // access code given in this run (written by the editor)
+  bool promptAccepted = false;        // last access prompt accepted (written by the editor)
 };
 extern ShellState shell;
 
@@ -49,22 +49,31 @@ extern IdleTimer idle;
 void pollInput();
 void clearIdleTimer();
 
-// The wait every screen loop uses: prepares InputState, polls until a button
-// or a key, takes the click point and turns a key into no click. With
-// escOpensQuit, Esc runs clearClock and quitDialog and lastKey becomes noKey.
-// Returns true when the left button alone is down (a click to act on).
-bool waitForClick(bool escOpensQuit = true);
-// The same wait, calling afterIdlePoll after each poll that reports no button
-// or key: a spin button commits there a step whose release came while waiting.
-bool waitForClick(bool escOpensQuit, const std::function<void()>& afterIdlePoll);
+// The poll loop under every wait: clears input's buttons and position, then
+// calls poll and afterPoll (when set) in turn until a poll leaves a button or
+// a key (input.buttons non-zero). afterPoll sees each poll's result in input.
+void pollUntilButton(void (*poll)(), const std::function<void()>& afterPoll);
+
+// The wait every screen loop uses: clears lastKey, polls with pollInput until
+// a button or a key (afterPoll runs after each poll: a spin button commits
+// there a step whose release came while waiting), takes the click point and
+// turns a key into no click. With escOpensQuit, Esc runs clearClock and
+// quitDialog and lastKey becomes noKey. Returns true when the left button
+// alone is down (a click to act on).
+bool waitForClick(bool escOpensQuit = true, const std::function<void()>& afterPoll = {});
+
+// Top-left of the close button's key cap (closeButtonImage), pixels.
+inline constexpr int closeButtonX = 604;
+inline constexpr int closeButtonY = 6;
 
 // The tab under a click at (x, y) for screens whose tab zones end at maxY
-// (24 or 25): 1..5, or 0 when no tab is there.
-int tabAt(int x, int y, int maxY = 24);
+// (24 or 25): calculationTab..settingsTab, or noScreen when no tab is there.
+ScreenId tabAt(int x, int y, int maxY = 24);
 // True on the close button's zone (604..634, 8..26).
 bool onCloseButton(int x, int y);
-// The close button's action: pressed image, 80 ms, normal image, quitDialog,
-// pointer to (320, 240).
+// The close button's press: pointer hidden, pressed image, 80 ms, normal image.
+void pressCloseButton();
+// The close button's action: pressCloseButton, quitDialog, pointer to (320, 240).
 void closeButtonAction();
 
 // Start-up up to the database: graphics, mouse detection and the pointer test
@@ -72,7 +81,11 @@ void closeButtonAction();
 // and the screen frame. runProgram calls it first.
 void startGraphics();
 
-void drawTabBar(int type);  // 1..5, 31, 32
+// drawTabBar's type for the chart: the verification panel at full height.
+inline constexpr int chartPanel = 32;
+// A tab selected (calculationTab..settingsTab), or the verification panel made
+// taller: keyboardEntryScreen (to 379) or chartPanel (to 472).
+void drawTabBar(int type);
 void quitDialog();
 void screenSaver(int backgroundColour);
 // What the last screen-saver run did; owned by the shell.
@@ -83,7 +96,10 @@ struct ScreenSaverRun {
 };
 extern ScreenSaverRun lastSaverRun;
 void settingsScreen();
-void exitProgram();  // never returns
+// The normal end: closes the database and the graphics, then endProgram(0).
+[[noreturn]] void exitProgram();
+// The graphics could not start: prints "name : reason" and ends with status 1
+// through failProgram.
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);
 
 // Built-in images of the shell: the arrow pointer (hot spot at its tip, (0, 0))
@@ -97,11 +113,7 @@ const Image& closeButtonPressedImage();
 // as 0) modulo 256; below 30 it is 120.
 int starCountFromArgument(const char* argument);
 
-// A stand-in screen for tabs not built yet: waits for a tab click and hands
-// the tab back in nextTab (and in currentScreen). Esc opens the quit dialog.
-void placeholderScreen();
-
-// Screen routines the main loop calls; filled in by the program.
+// Screen routines the main loop calls; filled in by the program, every one set.
 struct ScreenRoutines {
   void (*calculationScreen)() = nullptr;
   void (*searchScreen)() = nullptr;

@@ -21,13 +21,48 @@ struct Point {
   int x, y;
 };
 
+struct Box {
+  int left, top, right, bottom;
+};
+
 constexpr int tabCount = 5;  // selectable tabs; a sixth holds the clock and close button
 
+// The bar's layout, pixels. The tabs stand side by side from barLeft, the
+// panel below them spans barLeft..panelRight from panelTop down to a
+// workspace's bottom (224, 379 or 472).
+constexpr int barLeft = 7;
+constexpr int tabPitch = 104;
+constexpr int tabTop = 7;
+constexpr int panelTop = 24;
+constexpr int panelRight = 631;
+constexpr int outlineY = 25;              // the tabs' outlines start here, at barLeft
+constexpr int topEdgeY = 25;              // the panel's top edge beside the selected tab
+constexpr int innerTopY = 27;             // the panel's inner top bevel
+constexpr int openRows[] = {25, 27, 26};  // rows opened under the selected tab
+constexpr Point leftStripSeed{8, 110};    // the white strip left of the panel
+constexpr int shadowSeedX = 630;          // the panel's right shadow
+constexpr int shadowSeedY = 200, tallShadowSeedY = 280;
+constexpr int tabShadowSeedY = 15;          // the selected tab's right shadow, one pixel inside
+constexpr int bottomShadowSeedX = 200;      // the panel's bottom shadow, one row above the bottom
+constexpr Box shortFace{10, 28, 627, 221};  // the light grey face of the 224 panel
+constexpr Box tallFace{10, 30, 628, 376};   // ... of the 379 panel
+constexpr int extendedFaceBottom = 472;     // ... of the 472 panel, from tallFace's corner
+// What a taller panel left below the 224 one: cleared within clearBelow from
+// clearBelowSeed, then its outline whitened.
+constexpr Box clearBelow{8, 225, 630, 378};
+constexpr Point clearBelowSeed{350, 280};
+constexpr Box tallOutline{7, 225, 631, 379};
+constexpr int mergedRows[] = {224, 223, 222};  // the 224 panel's bottom, merged into a taller one
+constexpr int extendShadowTop = 100;           // the right shadow redrawn from here down
+// Texts in the panel keep a pixel from its bevels: inside from (11, 29) to
+// (627, bottom - 4).
+constexpr int insideLeft = 11, insideTop = 29, insideRight = 627, insideAboveBottom = 4;
+
 int tabLeft(int k) {
-  return 7 + 104 * (k - 1);
+  return barLeft + tabPitch * (k - 1);
 }
 int tabRight(int k) {
-  return tabLeft(k) + 104;
+  return tabLeft(k) + tabPitch;
 }
 
 struct Label {
@@ -50,7 +85,8 @@ constexpr std::string_view twoTabOutlines =
 constexpr std::string_view rightBevelLine = "003,315,018,270,003,045";
 constexpr std::string_view innerBottomBevel = "003,045,620,000";
 
-// Per workspace bottom Bt: outline from (7, 24), inner right bevel from (631, Bt).
+// Per workspace bottom Bt: outline from (barLeft, panelTop), inner right bevel
+// from (panelRight, Bt).
 struct Workspace {
   int bottom;
   std::string_view outline;
@@ -106,9 +142,9 @@ void path(int x, int y, std::string_view steps) {
   drawStrokePath(steps);
 }
 
-void fillBar(int x1, int y1, int x2, int y2, int colour) {
+void fillBar(const Box& box, int colour) {
   setFillStyle(1, colour);
-  bar(x1, y1, x2, y2);
+  bar(box.left, box.top, box.right, box.bottom);
 }
 
 void drawLabels(int colour) {
@@ -154,14 +190,15 @@ void fillWithin(int x, int y, int colour, int borderColour, int x1, int y1, int 
 }
 
 void drawWorkspaceBevels(const Workspace& space) {
-  path(631, space.bottom, space.innerRight);
-  path(7, space.bottom, innerBottomBevel);
+  path(panelRight, space.bottom, space.innerRight);
+  path(barLeft, space.bottom, innerBottomBevel);
 }
 
 // The panel is a frame: texts written in it keep one pixel of the panel's
 // colour from its bevels.
 void reportWorkspace(const Workspace& space) {
-  backend().boundaryDrawn({7, 24, 631, space.bottom}, {11, 29, 627, space.bottom - 4});
+  backend().boundaryDrawn({barLeft, panelTop, panelRight, space.bottom},
+                          {insideLeft, insideTop, insideRight, space.bottom - insideAboveBottom});
 }
 
 void drawTabs(int k) {
@@ -176,46 +213,43 @@ void drawTabs(int k) {
   setColor(white);
   for (int j = 1; j <= tabCount; ++j) {
     if (j == k) continue;
-    path(tabRight(j) - 4, 7, rightBevelLine);
+    path(tabRight(j) - 4, tabTop, rightBevelLine);
     const Selection& other = selections[static_cast<std::size_t>(j - 1)];
     path(other.innerLeftTopStart.x, other.innerLeftTopStart.y, other.innerLeftTop);
   }
 
   // Open the bottom of the selected tab into the panel.
   setColor(lightGrey);
-  for (int y : {25, 27, 26}) line(tabLeft(k) + 1, y, tabRight(k) - 1, y);
+  for (int y : openRows) line(tabLeft(k) + 1, y, tabRight(k) - 1, y);
 
   setColor(darkGrey);
-  moveTo(7, 25);
+  moveTo(barLeft, outlineY);
   for (int i = 0; i < 3; ++i) drawStrokePath(twoTabOutlines);
-  path(7, 24, space.outline);
+  path(barLeft, panelTop, space.outline);
   drawWorkspaceBevels(space);
-  path(tabRight(k) - 4, 7, rightBevelLine);
-  if (sel.topEdge[0] <= sel.topEdge[1]) line(sel.topEdge[0], 25, sel.topEdge[1], 25);
-  line(sel.topEdge[2], 25, sel.topEdge[3], 25);
-  line(sel.innerTopFrom, 27, sel.innerTopTo, 27);
+  path(tabRight(k) - 4, tabTop, rightBevelLine);
+  if (sel.topEdge[0] <= sel.topEdge[1]) line(sel.topEdge[0], topEdgeY, sel.topEdge[1], topEdgeY);
+  line(sel.topEdge[2], topEdgeY, sel.topEdge[3], topEdgeY);
+  line(sel.innerTopFrom, innerTopY, sel.innerTopTo, innerTopY);
   path(sel.innerLeftTopStart.x, sel.innerLeftTopStart.y, sel.innerLeftTop);
 
-  paintRegion(8, 110, white, darkGrey, 1);
+  paintRegion(leftStripSeed.x, leftStripSeed.y, white, darkGrey, 1);
   paintRegion(sel.topStripSeed.x, sel.topStripSeed.y, white, darkGrey, 1);
 
   fillTab(k, lightGrey);
 
-  if (bt == 224)
-    fillBar(10, 28, 627, 221, lightGrey);
-  else
-    fillBar(10, 30, 628, 376, lightGrey);
+  fillBar(bt == workspace224.bottom ? shortFace : tallFace, lightGrey);
 
-  paintRegion(630, 200, cyan, darkGrey, 1);
-  if (bt == 379) paintRegion(630, 280, cyan, darkGrey, 1);
-  paintRegion(tabRight(k) - 1, 15, cyan, darkGrey, 1);
-  paintRegion(200, bt - 1, cyan, darkGrey, 1);
+  paintRegion(shadowSeedX, shadowSeedY, cyan, darkGrey, 1);
+  if (bt == workspace379.bottom) paintRegion(shadowSeedX, tallShadowSeedY, cyan, darkGrey, 1);
+  paintRegion(tabRight(k) - 1, tabShadowSeedY, cyan, darkGrey, 1);
+  paintRegion(bottomShadowSeedX, bt - 1, cyan, darkGrey, 1);
 
   setColor(cyan);
   drawWorkspaceBevels(space);
-  path(tabRight(k) - 4, 7, rightBevelLine);
+  path(tabRight(k) - 4, tabTop, rightBevelLine);
   setColor(white);
-  line(sel.innerTopFrom, 27, sel.innerTopTo, 27);
+  line(sel.innerTopFrom, innerTopY, sel.innerTopTo, innerTopY);
   path(sel.innerLeftTopStart.x, sel.innerLeftTopStart.y, sel.innerLeftTop);
 
   for (int j = 1; j <= tabCount; ++j) {
@@ -224,29 +258,33 @@ void drawTabs(int k) {
     if (getPixel(p.x, p.y) == lightGrey) fillTab(j, white);
   }
 
-  if (bt == 224) {
+  if (bt == workspace224.bottom) {
     // Clear what a taller workspace left below this one.
-    fillWithin(350, 280, white, darkGrey, 8, 225, 630, 378);
+    fillWithin(clearBelowSeed.x, clearBelowSeed.y, white, darkGrey, clearBelow.left, clearBelow.top,
+               clearBelow.right, clearBelow.bottom);
     setColor(white);
-    line(7, 225, 7, 379);
-    line(7, 379, 631, 379);
-    line(631, 379, 631, 225);
+    const Box& o = tallOutline;
+    line(o.left, o.top, o.left, o.bottom);
+    line(o.left, o.bottom, o.right, o.bottom);
+    line(o.right, o.bottom, o.right, o.top);
   }
 }
 
 // Types 31 and 32: the VERIFIER panel made taller; the tabs are not touched.
 void extendWorkspace(const Workspace& space) {
   const int bt = space.bottom;
-  fillBar(10, 30, 628, bt == 379 ? 376 : 472, lightGrey);
+  fillBar({tallFace.left, tallFace.top, tallFace.right,
+           bt == workspace379.bottom ? tallFace.bottom : extendedFaceBottom},
+          lightGrey);
   setColor(lightGrey);
-  for (int y : {224, 223, 222}) line(7, y, 631, y);
+  for (int y : mergedRows) line(barLeft, y, panelRight, y);
   setColor(darkGrey);
-  path(7, 24, space.outline);
+  path(barLeft, panelTop, space.outline);
   drawWorkspaceBevels(space);
   setColor(cyan);
-  line(630, 100, 630, bt - 2);
-  paintRegion(630, 200, cyan, darkGrey, 1);
-  paintRegion(200, bt - 1, cyan, darkGrey, 1);
+  line(shadowSeedX, extendShadowTop, shadowSeedX, bt - 2);
+  paintRegion(shadowSeedX, shadowSeedY, cyan, darkGrey, 1);
+  paintRegion(bottomShadowSeedX, bt - 1, cyan, darkGrey, 1);
   drawWorkspaceBevels(space);
 }
 
@@ -258,13 +296,13 @@ void drawTabBar(int type) {
     drawTabs(type);
   else if (type == keyboardEntryScreen)
     extendWorkspace(workspace379);
-  else if (type == 32)
+  else if (type == chartPanel)
     extendWorkspace(workspace472);
   if (type >= 1 && type <= tabCount)
     reportWorkspace(*selections[static_cast<std::size_t>(type - 1)].space);
   else if (type == keyboardEntryScreen)
     reportWorkspace(workspace379);
-  else if (type == 32)
+  else if (type == chartPanel)
     reportWorkspace(workspace472);
   setColor(darkGrey);
   showPointer();

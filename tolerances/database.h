@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tolerances/one_based.h"
 #include "tolerances/records.h"
 
 namespace fw {
@@ -15,16 +16,16 @@ namespace fw {
 inline constexpr int sizeRangeCount = 13;
 inline constexpr int maxPositions = 200;  // room of each position list
 
-// Deviations of one position, µm, indexed by size range 1..13 (index 0 unused).
+// Deviations of one position, µm, indexed by size range 1..13.
 struct DeviationTable {
-  std::array<double, sizeRangeCount + 1> upper{};  // ES (bore) or es (shaft)
-  std::array<double, sizeRangeCount + 1> lower{};  // EI (bore) or ei (shaft)
+  OneBased<double, sizeRangeCount> upper;  // ES (bore) or es (shaft)
+  OneBased<double, sizeRangeCount> lower;  // EI (bore) or ei (shaft)
 };
 
 // Sorted names of one kind of position; names are code page 437, at most 6 chars.
 struct PositionList {
-  std::array<std::string, maxPositions + 1> names;  // entries 1..count (0 unused)
-  std::int16_t count = 0;                           // 0..200
+  OneBased<std::string, maxPositions> names;  // entries 1..count are used
+  std::int16_t count = 0;                     // 0..200
 };
 
 // Clearances of the last computeFitValues, µm; negative values are interference.
@@ -215,7 +216,9 @@ inline RangeDeviations readRangeDeviations(int record, int range) {
 // Whether record n holds a table whose 26 deviations are all within
 // ±10,000 µm; other records are damaged entries, never looked up or drawn.
 bool plausibleRecord(int record);
-// The deviations of a record as a table.
+// The deviations of a record as a table, and a table as the record of a name
+// (its first 6 characters).
 DeviationTable deviationsOf(const ToleranceRecord& record);
+ToleranceRecord recordOf(std::string_view name, const DeviationTable& table);
 
 }  // namespace fw

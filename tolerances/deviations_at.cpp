@@ -1,3 +1,6 @@
+// deviationsAt and fitOf: the deviations of a position at a nominal size
+// (the standard's finer step where the stored range holds the standard's own
+// pair, the stored pair otherwise) and the clearances of a bore and a shaft.
 #include "tolerances/deviations_at.h"
 
 #include "tolerances/iso_reference.h"
@@ -10,8 +13,8 @@ SizePlace sizePlaceOf(double sizeMm) {
   place.sizeMm = sizeMm;
   place.range = sizeRangeOf(sizeMm);
   if (place.range == 0) return place;
-  const double rangeOver = rangeBoundsMm[static_cast<std::size_t>(place.range - 1)];
-  const double rangeUpTo = rangeBoundsMm[static_cast<std::size_t>(place.range)];
+  const double rangeOver = rangeOverMm(place.range);
+  const double rangeUpTo = rangeUpToMm(place.range);
   const int top = referenceStepOf(rangeUpTo);
   if (top >= 0 && referenceStepUpToMm(top) == rangeUpTo) place.rangeStep = top;
   // Only a step that lies inside the range may replace the range's values.
@@ -38,8 +41,8 @@ RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm) {
   const SizePlace place = sizePlaceOf(sizeMm);
   if (place.range == 0) return {};
-  const auto r = static_cast<std::size_t>(place.range);
-  return deviationsAt(name, RangeDeviations{table.upper[r], table.lower[r]}, place);
+  return deviationsAt(name, RangeDeviations{table.upper[place.range], table.lower[place.range]},
+                      place);
 }
 
 }  // namespace fw

@@ -1,3 +1,5 @@
+// The compiled ISO 286 reference: its size steps, the class of a name and
+// the standard's limit deviations of a class on a step.
 #include "tolerances/iso_reference.h"
 
 #include <algorithm>
@@ -44,10 +46,6 @@ std::uint64_t keyOf(std::string_view name) {
 
 }  // namespace
 
-int referenceStepCount() {
-  return isodata::stepCount;
-}
-
 double referenceStepOverMm(int step) {
   return step <= 0 ? 0.0 : isodata::stepUpToHundredthsMm[step - 1] / 100.0;
 }
@@ -84,14 +82,6 @@ int referenceClassOf(std::string_view name) {
   const auto found = std::lower_bound(keys.begin(), keys.end(), wanted,
                                       [](const Key& k, std::uint64_t w) { return k.key < w; });
   return found != keys.end() && found->key == wanted ? found->referenceClass : -1;
-}
-
-int referenceClassCount() {
-  return isodata::classCount;
-}
-
-std::string_view referenceClassName(int referenceClass) {
-  return isodata::classNames[referenceClass];
 }
 
 ReferenceLimits referenceLimits(int referenceClass, int step) {

@@ -16,9 +16,7 @@ struct ReferenceLimits {
   bool defined() const { return upper == upper; }  // false for NaN
 };
 
-// Number of size steps (25 for the shipped file); steps are 0..count-1 in
-// increasing size.
-int referenceStepCount();
+// Size steps are numbered from 0 in increasing size (25 for the shipped file).
 // Lower (exclusive) and upper (inclusive) end of a step, mm.
 double referenceStepOverMm(int step);
 double referenceStepUpToMm(int step);
@@ -28,9 +26,6 @@ int referenceStepOf(double sizeMm);
 
 // The class of that exact name (byte-wise, case-sensitive), or -1.
 int referenceClassOf(std::string_view name);
-// Number of classes and the name of one (0..count-1, in byte order).
-int referenceClassCount();
-std::string_view referenceClassName(int referenceClass);
 // The limits of a class (from referenceClassOf) on a step.
 ReferenceLimits referenceLimits(int referenceClass, int step);
 

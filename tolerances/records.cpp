@@ -1,3 +1,6 @@
+// Conversions between the bytes of "norme.ind" and "norme.dat" and their
+// values: the 6-byte real, names (length byte and 6 characters), index
+// entries, tolerance records and the header record.
 #include "tolerances/records.h"
 
 #include <cmath>

@@ -1,3 +1,7 @@
+// The record-file layer: opening (read-only when this user may not write),
+// the shared memory map and its refresh, record writes and flushes, advisory
+// locks, atomic replacement of a whole file, and the end of the run on an I/O
+// error.
 #include "tolerances/storage.h"
 
 #include <fcntl.h>
@@ -9,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/fatal.h"
 
 namespace fw::storage {
 
@@ -89,13 +96,15 @@ void syncDirectory(const RecordFile& file) {
 
 void fail(int errorNumber, const RecordFile& file, const std::string& operation,
           const std::string& detail) {
-  if (storageControl.onFatal != nullptr) storageControl.onFatal(errorNumber);
-  std::fflush(stdout);
-  std::printf("Runtime error %d\n", errorNumber);
-  std::fflush(stdout);
-  std::fprintf(stderr, "fitwright: \"%s\": %s failed: %s\n", file.name, operation.c_str(),
-               detail.c_str());
-  std::exit(errorNumber);
+  failProgram(FatalError{errorNumber,
+                         "Runtime error " + std::to_string(errorNumber),
+                         "\"" + std::string(file.name) + "\": " + operation + " failed: " + detail,
+                         {}});
+}
+
+void failRecordRead(const RecordFile& file, std::int32_t n) {
+  fail(shortReadError, file, "read of record " + std::to_string(n),
+       "the file holds " + std::to_string(recordCountOf(file)) + " whole records");
 }
 
 void openRecordFile(RecordFile& file, const char* name, std::size_t recordBytes) {
@@ -215,9 +224,7 @@ Ownership ownershipOf(const RecordFile& file) {
 }
 
 const std::uint8_t* recordAt(const RecordFile& file, std::int32_t n) {
-  if (n < 0 || n >= recordCountOf(file))
-    fail(shortReadError, file, "read of record " + std::to_string(n),
-         "the file holds " + std::to_string(recordCountOf(file)) + " whole records");
+  if (n < 0 || n >= recordCountOf(file)) failRecordRead(file, n);
   return file.map + static_cast<std::size_t>(n) * file.recordBytes;
 }
 

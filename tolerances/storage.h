@@ -20,9 +20,6 @@ inline constexpr int cutExitCode = 77;      // exit code of a run cut short by w
 
 // Controls for tests and fuzzing; the program leaves them at their defaults.
 struct StorageControl {
-  // Called with the error number before the program would end; it may throw
-  // to take the run back. When it returns, the program ends as usual.
-  void (*onFatal)(int errorNumber) = nullptr;
   // Writes still allowed before the run is cut short (std::_Exit(cutExitCode),
   // as a kill would); negative = unlimited.
   int writesLeft = -1;
@@ -45,9 +42,13 @@ struct RecordFile {
   std::uint64_t inode = 0;            // st_ino of the open file
 };
 
-// Ends the run: "Runtime error N" on stdout, the file and operation on stderr.
+// Ends the run through failProgram: "Runtime error N" on stdout, the file and
+// operation on stderr, exit status N. A fatal reporter that throws (tests, the
+// fuzzer) takes the run back instead.
 [[noreturn]] void fail(int errorNumber, const RecordFile& file, const std::string& operation,
                        const std::string& detail);
+// fail with error 100 for a read of record n, which the file does not hold whole.
+[[noreturn]] void failRecordRead(const RecordFile& file, std::int32_t n);
 
 // Opens an existing regular file for reading and writing, or for reading
 // only when this user may not write it (error 2 when missing; a folder, FIFO

@@ -1,7 +1,8 @@
-// Whole databases as bytes: building "norme.ind" and "norme.dat" from a table
-// of limit deviations (CSV), listing the tables of a database, and checking
-// every rule the two files must keep. Used by the fitwright-db tool and the
-// tests; works on copies in memory, never on the files the program has open.
+// Whole databases as bytes, for the fitwright-db tool and the tests: limits
+// tables read from and written to CSV (csv.cpp), "norme.ind" and "norme.dat"
+// built from tables and read and written as a pair (image.cpp), and the check
+// of every rule the two files must keep (image_check.cpp). Works on copies in
+// memory, never on the files the program has open.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "tolerances/database.h"
 
 namespace fw {
@@ -19,6 +21,13 @@ namespace fw {
 // and including rangeBoundsMm[r].
 inline constexpr std::array<double, sizeRangeCount + 1> rangeBoundsMm = {
     0, 3, 6, 10, 18, 30, 50, 80, 120, 180, 250, 315, 400, 500};
+// The lower (exclusive) and upper (inclusive) ends of size range 1..13, mm.
+constexpr double rangeOverMm(int range) {
+  return rangeBoundsMm[static_cast<std::size_t>(range - 1)];
+}
+constexpr double rangeUpToMm(int range) {
+  return rangeBoundsMm[static_cast<std::size_t>(range)];
+}
 
 // One row of a limits table: the deviations of a position over one size step.
 struct LimitsRow {
@@ -43,11 +52,11 @@ inline constexpr double maxPlausibleUm = 10000;
 // lines, and lines of empty fields only, are skipped. Names are UTF-8 and
 // become code page 437; a name must be storable (1 to 6 printable characters,
 // no blank at either end). Values must lie within ±maxPlausibleUm and the
-// upper deviation must not be below the lower one. Returns false with a
-// message naming the line (and the position and step, for a row) at the
-// first fault; `rows` then holds nothing to rely on.
-bool parseLimitsCsv(std::istream& in, std::vector<LimitsRow>& rows, std::string& error);
-bool parseLimitsCsv(std::string_view text, std::vector<LimitsRow>& rows, std::string& error);
+// upper deviation must not be below the lower one. The rows, or a failure
+// with a message naming the line (and the position and step, for a row) at
+// the first fault.
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::istream& in);
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::string_view text);
 
 // The table of one position.
 struct PositionTable {
@@ -63,20 +72,19 @@ enum class Selection {
 };
 
 // The positions of the rows in byte order of names; each range takes the
-// values of the step that contains the range's upper limit. Returns false
-// (with `error` naming the position and a line) when two steps of one
-// position overlap, when a position of the selection has no value for some
-// range, or when one kind has more positions than its list holds. `notes`
+// values of the step that contains the range's upper limit. Fails (naming
+// the position and a line) when two steps of one position overlap, when a position of the selection
+// has no value for some range, or when one kind has more positions than its list holds. `notes`
 // gets what the caller should tell: the positions the shipped set left out
 // for lack of a range, names of neither kind.
-bool tablesFromLimits(const std::vector<LimitsRow>& rows, Selection selection,
-                      std::vector<PositionTable>& tables, std::vector<std::string>& notes,
-                      std::string& error);
+Result<std::vector<PositionTable>> tablesFromLimits(const std::vector<LimitsRow>& rows,
+                                                    Selection selection,
+                                                    std::vector<std::string>& notes);
 
 // parseLimitsCsv and then tablesFromLimits with every position: the tables a
-// teacher's CSV holds, or false with the message of the first fault.
-bool tablesFromCsv(std::string_view text, std::vector<PositionTable>& tables,
-                   std::vector<std::string>& notes, std::string& error);
+// teacher's CSV holds, or the message of the first fault.
+Result<std::vector<PositionTable>> tablesFromCsv(std::string_view text,
+                                                 std::vector<std::string>& notes);
 
 // The first range (1..13) whose upper deviation is below its lower one, 0 when none.
 int firstInvertedRange(const DeviationTable& table);
@@ -119,13 +127,13 @@ enum class Existing {
   refuse,   // nothing is written when either file exists
 };
 
-// Whole files of a folder; false with `error` when one cannot be read or written.
-bool readImage(const std::string& dir, DatabaseImage& image, std::string& error);
+// Whole files of a folder; a failure when one cannot be read.
+Result<DatabaseImage> readImage(const std::string& dir);
 // Creates the folder if needed, writes both files under new names and renames
 // them into place ("norme.dat" first), so a failed write leaves the old files
 // as they were. New files get the mode 0666 less the umask; replaced ones
-// keep their mode.
-bool writeImage(const std::string& dir, const DatabaseImage& image, std::string& error,
-                Existing existing = Existing::replace);
+// keep their mode. A failure says which file could not be written.
+Result<> writeImage(const std::string& dir, const DatabaseImage& image,
+                    Existing existing = Existing::replace);
 
 }  // namespace fw

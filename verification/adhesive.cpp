@@ -10,14 +10,20 @@ namespace fw {
 
 AdhesiveState adhesive;
 
+using kit::Area;
+using kit::Box;
 using kit::clearInput;
+using kit::field;
 using kit::fillBar;
+using kit::frame;
 using kit::InputPlace;
 using kit::rewriteInput;
 using kit::text;
 using kit::writeInput;
 
 namespace {
+
+// ---- Layout (pixels) ----------------------------------------------------
 
 constexpr InputPlace dPlace{160, 99, 153, 96, 188, 113};
 constexpr InputPlace raPlace{160, 158, 153, 156, 189, 170};
@@ -28,19 +34,110 @@ constexpr InputPlace modulusPlace{545, 39, 532, 36, 589, 53};
 constexpr InputPlace frictionPlace{560, 99, 553, 96, 588, 113};
 constexpr InputPlace f1Place{560, 158, 553, 156, 589, 170};
 
+// The left column: the inputs' fields (their spin buttons a row lower at
+// x 195) and frames, the labels at x 35 or 25.
+constexpr int labelX = 35;
+constexpr int wideLabelX = 25;
+constexpr int inputFieldX = 150;
+constexpr int inputFieldWidth = 40;
+constexpr int fieldHeight = 20;
+constexpr int inputRowY[5] = {93, 153, 213, 273, 333};  // d, Ra, L, tau, clearance
+constexpr int leftSpinX = 195;
+constexpr int leftSpinY[5] = {94, 154, 214, 274, 334};
+constexpr Box inputFrames[5] = {
+    {17, 85, 195, 35},
+    {17, 145, 195, 53},
+    {17, 205, 195, 45},
+    {17, 262, 195, 48},  // its top above the accent of "Résistance" at y 265
+    {17, 325, 195, 45}};
+// The right column: f1 in its frame.
+constexpr Box f1Frame{405, 148, 218, 77};
+constexpr Box f1Field{550, 153, 40, 20};
+constexpr int f1SpinX = 595, f1SpinY = 154;
+constexpr int f1HeadingX = 415, f1NoteX = 435, f1ValuesX = 410;
+constexpr int titleX = 20, titleY = 40;
+// The results: labels at x 220, fields at x 315 and their yellow insides; the
+// pressure's row only for an interference.
+constexpr int resultLabelX = 220;
+constexpr int resultFieldX = 315;
+constexpr int resultFieldWidth = 80;
+constexpr int pressureRowY = 93;
+constexpr int resultRowY[2] = {153, 213};  // force, torque
+constexpr int resultInsideX1 = 318;
+constexpr int resultInsideX2 = 393;
+constexpr int resultInsideTop = 3;  // below the field's y, to its y + 20
+constexpr int pressureTextY = 98;
+constexpr int resultTextY[2] = {158, 218};
+// The three correction factors on the clearance's row: labels 20 pixels left
+// of their fields, values on their insides' bases.
+constexpr int factorFieldX[3] = {260, 360, 460};  // f2, f3, fc
+constexpr int factorFieldY = 333;
+constexpr int factorFieldWidth = 40;
+constexpr int factorLabelDx = 20;
+constexpr int factorLabelY = 336;
+constexpr int factorInsideDx = 3;  // the inside's left edge past the field's x, its right at x + 39
+constexpr int factorBaseDx = 5;    // factorTextX's base past the field's x
+constexpr int factorTextY = 338;
+// The clearance's label and its limit text under the field.
+constexpr int clearanceLabelX = 25, clearanceLabelY = 335;
+constexpr Area limitArea{135, 356, 205, 367};
+constexpr int limitTextX = 140, limitTextY = 356;
+
 constexpr const char* clearanceLabel = "jeu diamétral";
 constexpr const char* interferenceLabel = "Serrage diamétral";
+
+// The fixed texts: the inputs' labels by row, f1's panel and the results'.
+constexpr kit::Label dLabels[] = {{labelX, 95, darkGrey, "Diamètre d en mm"}};
+constexpr kit::Label raLabels[] = {
+    {wideLabelX, 155, darkGrey, "Rugosité arithmétique"},
+    {labelX, 165, darkGrey, "  moyenne en µ"},
+    {labelX, 175, blue, "Valeur recommandée :"},
+    {labelX, 185, blue, "0,8µ < Ra < 1,6µ"},
+};
+constexpr kit::Label lengthLabels[] = {
+    {labelX, 215, darkGrey, " Longueur L en mm"},
+    {labelX, 225, blue, "initialisée à 1.5 d"},
+    {labelX, 235, blue, "0.5d < L < 2d"},
+};
+constexpr kit::Label tauLabels[] = {
+    {labelX, 265, darkGrey, "  Résistance au"},
+    {labelX, 275, darkGrey, "  cisaillement τ"},
+    {labelX, 285, darkGrey, "du produit utilisé"},
+    {labelX, 295, blue, "20 MPa < τ < 30 MPa"},
+};
+constexpr kit::Label clearanceLabels[] = {
+    {clearanceLabelX, clearanceLabelY, darkGrey, clearanceLabel},
+    {wideLabelX, 345, blue, "Valeurs conseillées"},
+    {wideLabelX, 355, blue, "( 20µ < ⌂ < 70µ )"},
+};
+constexpr kit::Label f1Labels[] = {
+    {f1HeadingX, 150, darkGrey, "Facteur de correction"},
+    {f1NoteX, 160, darkGrey, " f1 dû au matériau"},
+    {f1ValuesX, 180, blue, "Acier doux: 1"},
+    {f1ValuesX, 190, blue, "Acier allié , Fonte : 0.3 à 0.8"},
+    {f1ValuesX, 200, blue, "Acier inoxydable , Cuivre : 0.4 à 0.7"},
+    {f1ValuesX, 210, blue, "Aluminium : 0.3 à 0.8"},
+};
+constexpr kit::Label resultLabels[] = {
+    {resultLabelX, 155, red, " Effort axial"},   {resultLabelX, 165, red, "transmissible"},
+    {resultLabelX, 175, red, "   en N"},         {resultLabelX, 205, red, "    Couple"},
+    {resultLabelX, 215, red, "transmissible C"}, {resultLabelX, 225, red, "    en Nm"},
+};
+constexpr kit::Label pressureLabels[] = {
+    {resultLabelX, 95, red, " Pression de "},
+    {resultLabelX, 105, red, "contact en MPa"},
+};
 
 // Removes the "maxi" text under the j field: from the row below the field
 // (text y 356, one blank row under the field's edge at 355) down to 367.
 void clearLimitText() {
-  fillBar(135, 356, 205, 367, lightGrey);
+  fillBar(limitArea, lightGrey);
 }
 
 // Writes the old label again in the panel colour, then the new one.
 void switchLabel(const char* from, const char* to) {
-  text(25, 335, lightGrey, from);
-  text(25, 335, darkGrey, to);
+  text(clearanceLabelX, clearanceLabelY, lightGrey, from);
+  text(clearanceLabelX, clearanceLabelY, darkGrey, to);
 }
 
 StepBounds bounds() {
@@ -182,54 +279,32 @@ void released(int code) {
 
 void drawScreen() {
   adhesiveFactors();
-  text(20, 40, blue, "Couple transmissible d'une liaison par collage ");
+  const auto inputField = [](int row) {
+    field({inputFieldX, inputRowY[row], inputFieldWidth, fieldHeight});
+  };
+  text(titleX, titleY, blue, "Couple transmissible d'une liaison par collage ");
   jointPicture();
-  drawFrame(17, 85, 195, 35);
-  drawFrame(17, 145, 195, 53);
-  drawFrame(17, 205, 195, 45);
-  drawFrame(17, 262, 195, 48);  // its top above the accent of "Résistance" at y 265
-  drawFrame(17, 325, 195, 45);
-  drawFrame(405, 148, 218, 77);
+  for (const Box& b : inputFrames) frame(b);
+  frame(f1Frame);
 
-  text(35, 95, darkGrey, "Diamètre d en mm");
-  drawField(150, 93, 40, 20, 1);
-  text(25, 155, darkGrey, "Rugosité arithmétique");
-  text(35, 165, darkGrey, "  moyenne en µ");
-  text(35, 175, blue, "Valeur recommandée :");
-  text(35, 185, blue, "0,8µ < Ra < 1,6µ");
-  drawField(150, 153, 40, 20, 1);
-  drawField(150, 213, 40, 20, 1);
-  text(35, 215, darkGrey, " Longueur L en mm");
-  text(35, 225, blue, "initialisée à 1.5 d");
-  text(35, 235, blue, "0.5d < L < 2d");
-  text(35, 265, darkGrey, "  Résistance au");
-  text(35, 275, darkGrey, "  cisaillement τ");
-  text(35, 285, darkGrey, "du produit utilisé");
-  text(35, 295, blue, "20 MPa < τ < 30 MPa");
-  drawField(150, 273, 40, 20, 1);
-  text(25, 335, darkGrey, clearanceLabel);
-  text(25, 345, blue, "Valeurs conseillées");
-  text(25, 355, blue, "( 20µ < ⌂ < 70µ )");
-  drawField(150, 333, 40, 20, 1);
-  text(415, 150, darkGrey, "Facteur de correction");
-  text(435, 160, darkGrey, " f1 dû au matériau");
-  text(410, 180, blue, "Acier doux: 1");
-  text(410, 190, blue, "Acier allié , Fonte : 0.3 à 0.8");
-  text(410, 200, blue, "Acier inoxydable , Cuivre : 0.4 à 0.7");
-  text(410, 210, blue, "Aluminium : 0.3 à 0.8");
-  drawField(550, 153, 40, 20, 1);
-  putImage(595, 154, spinButtonImage());
+  kit::writeLabels(dLabels);
+  inputField(0);
+  kit::writeLabels(raLabels);
+  inputField(1);
+  inputField(2);
+  kit::writeLabels(lengthLabels);
+  kit::writeLabels(tauLabels);
+  inputField(3);
+  kit::writeLabels(clearanceLabels);
+  inputField(4);
+  kit::writeLabels(f1Labels);
+  field(f1Field);
+  putImage(f1SpinX, f1SpinY, spinButtonImage());
 
-  for (int y : {94, 154, 214, 274, 334}) putImage(195, y, spinButtonImage());
+  for (int y : leftSpinY) putImage(leftSpinX, y, spinButtonImage());
 
-  text(220, 155, red, " Effort axial");
-  text(220, 165, red, "transmissible");
-  text(220, 175, red, "   en N");
-  text(220, 205, red, "    Couple");
-  text(220, 215, red, "transmissible C");
-  text(220, 225, red, "    en Nm");
-  drawField(315, 153, 80, 20, 1);
-  drawField(315, 213, 80, 20, 1);
+  kit::writeLabels(resultLabels);
+  for (int y : resultRowY) field({resultFieldX, y, resultFieldWidth, fieldHeight});
 
   const AdhesiveInputs& in = adhesive.in;
   writeInput(dPlace, integerText(in.d));
@@ -248,39 +323,37 @@ void drawScreen() {
 
 void adhesiveResults() {
   const AdhesiveInputs& in = adhesive.in;
-  fillBar(318, 156, 393, 173, yellow);
-  fillBar(318, 216, 393, 233, yellow);
+  for (int y : resultRowY)
+    fillBar(resultInsideX1, y + resultInsideTop, resultInsideX2, y + fieldHeight, yellow);
   adhesive.values = adhesiveValues(in);
   if (in.clearance < 0) {
-    text(220, 95, red, " Pression de ");
-    text(220, 105, red, "contact en MPa");
-    drawField(315, 93, 80, 20, 1);
-    fillBar(318, 96, 393, 113, yellow);
-    kit::resultText(adhesive.values.pressure, 2, 98);
+    kit::writeLabels(pressureLabels);
+    field({resultFieldX, pressureRowY, resultFieldWidth, fieldHeight});
+    fillBar(resultInsideX1, pressureRowY + resultInsideTop, resultInsideX2,
+            pressureRowY + fieldHeight, yellow);
+    kit::resultText(adhesive.values.pressure, 2, pressureTextY);
   }
-  kit::resultText(adhesive.values.axialForce, 1, 158);
-  kit::resultText(adhesive.values.torque, 3, 218);
+  kit::resultText(adhesive.values.axialForce, 1, resultTextY[0]);
+  kit::resultText(adhesive.values.torque, 3, resultTextY[1]);
 }
 
 void adhesiveFactors() {
   const AdhesiveInputs& in = adhesive.in;
-  drawField(260, 333, 40, 20, 1);
-  text(240, 336, darkGrey, "f2");
-  drawField(360, 333, 40, 20, 1);
-  text(340, 336, darkGrey, "f3");
-  drawField(460, 333, 40, 20, 1);
-  text(440, 336, darkGrey, "fc");
-  fillBar(263, 336, 299, 353, yellow);
-  fillBar(363, 336, 399, 353, yellow);
-  fillBar(463, 336, 499, 353, yellow);
+  constexpr const char* factorNames[3] = {"f2", "f3", "fc"};
+  for (int i = 0; i < 3; ++i) {
+    field({factorFieldX[i], factorFieldY, factorFieldWidth, fieldHeight});
+    text(factorFieldX[i] - factorLabelDx, factorLabelY, darkGrey, factorNames[i]);
+  }
+  for (int x : factorFieldX)
+    fillBar(x + factorInsideDx, factorFieldY + resultInsideTop, x + factorFieldWidth - 1,
+            factorFieldY + fieldHeight, yellow);
   adhesive.factors = adhesiveFactorValues(in.clearance, in.raTenths, in.f1Tenths);
   const double shown[] = {adhesive.factors.f2, adhesive.factors.f3, adhesive.factors.fc};
-  const int bases[] = {265, 365, 465};
   setColor(darkGrey);
   for (int i = 0; i < 3; ++i) {
     resultFormat.resultDecimals = 3;
     const std::string value = fitResultText(formatReal(shown[i]));
-    outTextXY(factorTextX(bases[i], textWidth(value)), 338, value);
+    outTextXY(factorTextX(factorFieldX[i] + factorBaseDx, textWidth(value)), factorTextY, value);
   }
 }
 
@@ -288,7 +361,7 @@ void interferenceLimitText() {
   clearLimitText();
   adhesive.interferenceLimit =
       interferenceLimitOf(adhesive.in.d, adhesive.pressureLimit, adhesive.in.eThousands);
-  text(140, 356, lightRed, integerText(adhesive.interferenceLimit) + " maxi");
+  text(limitTextX, limitTextY, lightRed, integerText(adhesive.interferenceLimit) + " maxi");
   setColor(darkGrey);
 }
 

@@ -56,7 +56,7 @@ std::string fitResultText(std::string_view text) {
 }
 
 int resultTextX(int width) {
-  constexpr int left = 320;  // the text span of the field, 72 pixels from here
+  constexpr int left = 320;  // the text span of the result fields, 72 pixels from here
   constexpr int span = 72;
   return left + std::max(0, roundHalfAway((span - width) / 2.0));
 }
@@ -253,25 +253,40 @@ std::string interferenceText(int microns) {
 
 // ---- Clearance chart --------------------------------------------------------------
 
+namespace {
+
+// The plot's geometry, pixels: sizes over 500 pixels, values over 220 with the
+// zero line at row 280 while no value is below zero.
+constexpr int plotWidth = 500;
+constexpr double plotHeight = 220;
+constexpr int baseZeroY = 280;
+constexpr double markGap = 15;      // the least room between two value marks
+constexpr int plotTop = 30;         // a mark's number stays below this row
+constexpr int markTextDy = 5;       // a mark's number starts this far above its row
+constexpr int narrowBoxWidth = 23;  // grade boxes while 20 or fewer are shown
+constexpr int narrowBoxCount = 20;
+
+}  // namespace
+
 int pixelsPerMm(int chartMax) {
-  return chartMax > 0 ? 500 / chartMax : 1;
+  return chartMax > 0 ? plotWidth / chartMax : 1;
 }
 
 PlotScale plotScaleOf(double minV, double maxV) {
   PlotScale scale;
   if (maxV > 0 && minV >= 0) {
-    scale.s = 220 / maxV;
-    scale.z = 280;
+    scale.s = plotHeight / maxV;
+    scale.z = baseZeroY;
   } else if (maxV > 0 && minV < 0) {
-    scale.s = 220 / (maxV - minV);
-    scale.z = 280 + roundHalfAway(minV * scale.s);
+    scale.s = plotHeight / (maxV - minV);
+    scale.z = baseZeroY + roundHalfAway(minV * scale.s);
   } else if (maxV <= 0 && minV < 0) {
-    scale.s = 220 / std::fabs(minV);
-    scale.z = 280 + roundHalfAway(minV * scale.s);
+    scale.s = plotHeight / std::fabs(minV);
+    scale.z = baseZeroY + roundHalfAway(minV * scale.s);
   } else {
     // All clearances zero: no scale; every value lies on the zero line.
     scale.s = 0;
-    scale.z = 280;
+    scale.z = baseZeroY;
     scale.flat = true;
   }
   return scale;
@@ -284,13 +299,13 @@ int plotY(const PlotScale& scale, double v) {
 std::vector<int> valueMarks(const PlotScale& scale, double maxV) {
   std::vector<int> marks;
   const int n = roundHalfAway(maxV / 10);
-  if (10 * scale.s > 15) {
+  if (10 * scale.s > markGap) {
     for (int v = 10; v <= 10 * n; v += 10) marks.push_back(v);
   } else {
     double a = 0;
     for (int v = 10; v <= 10 * n; v += 10) {
       a += 10 * scale.s;
-      if (v % 100 == 0 && a > 15) {
+      if (v % 100 == 0 && a > markGap) {
         a = 0;
         marks.push_back(v);
       }
@@ -298,7 +313,7 @@ std::vector<int> valueMarks(const PlotScale& scale, double maxV) {
   }
   // The nearest ten may lie above the largest value; a mark whose number would
   // reach above the plot area (into the tab bar) is left out.
-  std::erase_if(marks, [&](int v) { return plotY(scale, v) - 5 < 30; });
+  std::erase_if(marks, [&](int v) { return plotY(scale, v) - markTextDy < plotTop; });
   return marks;
 }
 
@@ -324,7 +339,8 @@ GradeRow gradeRowOf(int count) {
   row.shown = std::clamp(count, 0, maxGradeBoxes);
   // The middle of all the positions (halves upward), kept on a drawn box.
   row.middle = std::min((std::max(count, 0) + 1) / 2, row.shown);
-  row.boxWidth = row.shown <= 20 ? 23 : (gradeRowRight - gradeRowLeft) / row.shown;
+  row.boxWidth =
+      row.shown <= narrowBoxCount ? narrowBoxWidth : (gradeRowRight - gradeRowLeft) / row.shown;
   row.zoneRight = gradeRowLeft + row.boxWidth * row.shown;
   return row;
 }

@@ -16,11 +16,50 @@ namespace fw {
 
 ChartState chart;
 
+using kit::Box;
 using kit::fillBar;
+using kit::frame;
 using kit::stroke;
 using kit::text;
 
 namespace {
+
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The letter boxes of a picker row: 26 boxes 18 wide and 20 high from x 125,
+// the letter 7 pixels into its box; clicks count strictly inside the row.
+constexpr int letterX = 125;
+constexpr int letterStep = 18;
+constexpr int letterCount = 26;
+constexpr int letterTextDx = 7;
+constexpr int boxHeight = 20;
+constexpr int lettersRight = 593;  // the right end of the letters' click zone
+constexpr int gradesLeft = 125;    // the left end of the grades' click zone
+constexpr int labelX = 35;         // the rows' headings
+constexpr int messageX = 150;      // "Aucune valeur définie dans le fichier"
+constexpr int rowClearX1 = 124;    // the grade row's cleared band
+constexpr int rowClearX2 = 598;
+constexpr Box boreFrame{20, 304, 580, 70};
+constexpr Box shaftFrame{20, 388, 580, 70};
+constexpr int boreKindY = 325, boreChoiceY = 346;  // "l'Alésage" and "Choix de la qualité"
+constexpr int shaftKindY = 409, shaftChoiceY = 430;
+constexpr int choiceLineStep = 10;
+// The size selector: six boxes 22 x 20 from (597, 60), the arrow beside them,
+// the heading above, all in one frame.
+constexpr Box sizeFrame{592, 55, 31, 129};
+constexpr int sizeX = 597;
+constexpr int sizeY = 60;
+constexpr int sizeStep = 20;
+constexpr int sizeRight = 620;  // the boxes' click zone, exclusive bounds
+constexpr int sizeBottom = 180;
+constexpr int sizeHeadingX = 567, sizeHeadingY = 30, headingLineStep = 10;
+constexpr int arrowX = 587, arrowY = 60;
+constexpr int arrowFillX = 585, arrowFillY = 65;  // inside the arrow
+constexpr int tabMaxY = 24;                       // the row tabAt is asked about
+// The defaults: H and f, the chart to 80 mm.
+constexpr int defaultBoreLetter = 8;
+constexpr int defaultShaftLetter = 6;
+constexpr int defaultChartMax = 80;
 
 // Geometry of one picker row (bore or shaft).
 struct RowPlace {
@@ -79,10 +118,11 @@ void highlightGrade(const PickerRow& row) {
 void chooseLetter(PickerRow& row, int letter, bool clicked) {
   const RowPlace& p = *row.place;
   row.letter = letter;
-  fillBar(108 + 18 * letter, p.letterTop + 1, 124 + 18 * letter, p.letterTop + 19, lightCyan);
+  const int left = letterX + letterStep * (letter - 1);
+  fillBar(left + 1, p.letterTop + 1, left + letterStep - 1, p.letterTop + boxHeight - 1, lightCyan);
   setColor(darkGrey);
   const char letterChar = static_cast<char>(p.firstLetter + letter - 1);
-  outTextXY(114 + 18 * letter, p.letterTextY, std::string(1, letterChar));
+  outTextXY(left + letterTextDx, p.letterTextY, std::string(1, letterChar));
 
   std::vector<std::string> found;
   for (int i = 1; i <= row.list->count; ++i) {
@@ -103,7 +143,7 @@ void chooseLetter(PickerRow& row, int letter, bool clicked) {
     row.chosen = layout.middle;
     highlightGrade(row);
   } else if (clicked) {
-    text(150, p.gradeTextY, lightRed, "Aucune valeur définie dans le fichier");
+    text(messageX, p.gradeTextY, lightRed, "Aucune valeur définie dans le fichier");
     setColor(darkGrey);
   }
 }
@@ -130,21 +170,22 @@ void waitForRelease() {
 
 void drawLetterRow(const RowPlace& p, const char* heading, const char* kind, const char* choice1,
                    const char* choice2, int kindY, int choiceY) {
-  text(35, p.letterTop, blue, heading);
-  text(35, kindY, lightMagenta, kind);
+  text(labelX, p.letterTop, blue, heading);
+  text(labelX, kindY, lightMagenta, kind);
   setColor(darkGrey);
-  for (int i = 0; i < 26; ++i) {
-    stroke(125 + 18 * i, p.letterTop, "018,000,020,270,018,180,020,090");
-    outTextXY(132 + 18 * i, p.letterTextY, std::string(1, static_cast<char>(p.firstLetter + i)));
+  for (int i = 0; i < letterCount; ++i) {
+    stroke(letterX + letterStep * i, p.letterTop, "018,000,020,270,018,180,020,090");
+    outTextXY(letterX + letterStep * i + letterTextDx, p.letterTextY,
+              std::string(1, static_cast<char>(p.firstLetter + i)));
   }
-  text(35, choiceY, blue, choice1);
-  text(35, choiceY + 10, blue, choice2);
+  text(labelX, choiceY, blue, choice1);
+  text(labelX, choiceY + choiceLineStep, blue, choice2);
 }
 
 void clickLetter(PickerRow& row, int x) {
   hidePointer();
   resetLetterRow(row.place == &borePlace);
-  chooseLetter(row, (x - 125) / 18 + 1, true);
+  chooseLetter(row, (x - letterX) / letterStep + 1, true);
   waitForRelease();
   if (row.count > 0) replot();
   showPointer();
@@ -170,18 +211,18 @@ void clickGrade(PickerRow& row, int x) {
 bool onGrades(const PickerRow& row, int x, int y) {
   if (row.count <= 0) return false;
   const int top = row.place->gradeTop;
-  return y > top && y < top + 20 && x > 125 && x < gradeRowOf(row.count).zoneRight;
+  return y > top && y < top + boxHeight && x > gradesLeft && x < gradeRowOf(row.count).zoneRight;
 }
 
 bool onLetters(const PickerRow& row, int x, int y) {
   const int top = row.place->letterTop;
-  return y > top && y < top + 20 && x > 125 && x < 593;
+  return y > top && y < top + boxHeight && x > letterX && x < lettersRight;
 }
 
 // The size selector's buttons: 0..5 for 30..500 mm, -1 elsewhere.
 int sizeButtonAt(int x, int y) {
-  if (x <= 597 || x >= 620 || y <= 60 || y >= 180) return -1;
-  return (y - 60) / 20;
+  if (x <= sizeX || x >= sizeRight || y <= sizeY || y >= sizeBottom) return -1;
+  return (y - sizeY) / sizeStep;
 }
 
 constexpr int chartSizes[] = {30, 50, 80, 120, 250, 500};
@@ -191,12 +232,13 @@ constexpr int chartSizes[] = {30, 50, 80, 120, 250, 500};
 namespace kit {
 
 void drawSizeSelector() {
-  text(567, 30, blue, "Palier de");
-  text(567, 40, blue, "zéro à ..");
+  text(sizeHeadingX, sizeHeadingY, blue, "Palier de");
+  text(sizeHeadingX, sizeHeadingY + headingLineStep, blue, "zéro à ..");
   setColor(darkGrey);
-  for (int i = 0; i < 6; ++i) stroke(597, 60 + 20 * i, "022,000,020,270,022,180,020,090");
-  stroke(587, 60, "020,270,003,000,007,225,007,135,003,000,020,090,003,000");
-  paintRegion(585, 65, lightMagenta, darkGrey, 1);
+  for (int i = 0; i < 6; ++i)
+    stroke(sizeX, sizeY + sizeStep * i, "022,000,020,270,022,180,020,090");
+  stroke(arrowX, arrowY, "020,270,003,000,007,225,007,135,003,000,020,090,003,000");
+  paintRegion(arrowFillX, arrowFillY, lightMagenta, darkGrey, 1);
   setColor(darkGrey);
 }
 
@@ -204,50 +246,58 @@ void drawSizeSelector() {
 
 void drawStepButtons() {
   setColor(darkGrey);
+  // The inside of size box i, between its lines.
+  const auto fillSizeBox = [](int i, int colour) {
+    const int top = sizeY + sizeStep * i;
+    fillBar(sizeX + 1, top + 1, sizeX + 21, top + boxHeight - 1, colour);
+  };
   for (int i = 0; i < 6; ++i) {
-    if (getPixel(599, 70 + 20 * i) == lightCyan)
-      fillBar(598, 61 + 20 * i, 618, 79 + 20 * i, lightGrey);
+    if (getPixel(sizeX + 2, sizeY + sizeStep * i + 10) == lightCyan) fillSizeBox(i, lightGrey);
   }
   for (int i = 0; i < 6; ++i) {
-    if (chartSizes[i] == chart.chartMax) fillBar(598, 61 + 20 * i, 618, 79 + 20 * i, lightCyan);
+    if (chartSizes[i] == chart.chartMax) fillSizeBox(i, lightCyan);
   }
   setColor(darkGrey);
-  for (int i = 0; i < 6; ++i) outTextXY(600, 65 + 20 * i, std::to_string(chartSizes[i]));
+  for (int i = 0; i < 6; ++i)
+    outTextXY(sizeX + 3, sizeY + sizeStep * i + 5, std::to_string(chartSizes[i]));
 }
 
 void resetLetterRow(bool bore) {
   const RowPlace& p = bore ? borePlace : shaftPlace;
-  for (int i = 0; i < 26; ++i) {
-    if (getPixel(127 + 18 * i, p.resetProbeY) != lightGrey) {
-      fillBar(126 + 18 * i, p.letterTop + 1, 142 + 18 * i, p.letterTop + 19, lightGrey);
+  for (int i = 0; i < letterCount; ++i) {
+    const int left = letterX + letterStep * i;
+    if (getPixel(left + 2, p.resetProbeY) != lightGrey) {
+      fillBar(left + 1, p.letterTop + 1, left + letterStep - 1, p.letterTop + boxHeight - 1,
+              lightGrey);
       setColor(darkGrey);
-      outTextXY(132 + 18 * i, p.letterTextY, std::string(1, static_cast<char>(p.firstLetter + i)));
+      outTextXY(left + letterTextDx, p.letterTextY,
+                std::string(1, static_cast<char>(p.firstLetter + i)));
     }
   }
-  fillBar(124, p.clearTop, 598, p.clearBottom, lightGrey);
+  fillBar(rowClearX1, p.clearTop, rowClearX2, p.clearBottom, lightGrey);
   setColor(darkGrey);
 }
 
 void overviewChart() {
   hidePointer();
   setColor(darkGrey);
-  chart.chartMax = 80;
+  chart.chartMax = defaultChartMax;
   chart.chartLeftByEsc = false;
 
-  drawFrame(592, 55, 31, 129);
+  frame(sizeFrame);
   kit::drawSizeSelector();
 
-  drawFrame(20, 304, 580, 70);
-  drawLetterRow(borePlace, "Position pour ", " l'Alésage", "  Choix de la ", "qualité Alésage", 325,
-                346);
-  drawFrame(20, 388, 580, 70);
-  drawLetterRow(shaftPlace, "Position pour ", "  l'arbre", " Choix de la ", "qualité arbre", 409,
-                430);
+  frame(boreFrame);
+  drawLetterRow(borePlace, "Position pour ", " l'Alésage", "  Choix de la ", "qualité Alésage",
+                boreKindY, boreChoiceY);
+  frame(shaftFrame);
+  drawLetterRow(shaftPlace, "Position pour ", "  l'arbre", " Choix de la ", "qualité arbre",
+                shaftKindY, shaftChoiceY);
 
   boreRow = PickerRow{&borePlace, &db.boreList};
   shaftRow = PickerRow{&shaftPlace, &db.shaftList};
-  chooseLetter(boreRow, 8, false);   // H
-  chooseLetter(shaftRow, 6, false);  // f
+  chooseLetter(boreRow, defaultBoreLetter, false);
+  chooseLetter(shaftRow, defaultShaftLetter, false);
 
   selectNames();
   drawStepButtons();
@@ -281,8 +331,8 @@ void overviewChart() {
       clickLetter(shaftRow, x);
     } else if (onGrades(shaftRow, x, y)) {
       clickGrade(shaftRow, x);
-    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
       closeButtonAction();

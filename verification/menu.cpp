@@ -15,8 +15,26 @@ using kit::text;
 
 namespace {
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+// The buttons: fields 130 x 20 at x 30, their light cyan insides from x 33 to
+// 159 and from 3 rows below the field's top, 17 rows high.
+constexpr int buttonX = 30;
+constexpr int buttonWidth = 130;
+constexpr int buttonHeight = 20;
+constexpr int insideX1 = 33;
+constexpr int insideX2 = 159;
+constexpr int insideTop = 3;                           // below the field's y
+constexpr int insideHeight = 17;                       // a click counts strictly inside
+constexpr kit::Area menuArea{29, 60, 165, 200};        // painted over when the menu ends
+constexpr kit::Area belowWorkspace{5, 380, 632, 472};  // the chart's pickers reach down here
+// drawTabBar's kind for the calculators: the workspace as tall as the
+// keyboard entry's (to y 379).
+constexpr int calculatorWorkspace = keyboardEntryScreen;
+constexpr int tabMaxY = 24;  // the row tabAt is asked about
+
 struct MenuButton {
-  int fieldY;          // drawField y; the field is (30, fieldY, 130, 20)
+  int fieldY;          // drawField y; the field is (buttonX, fieldY, buttonWidth, buttonHeight)
   int labelX, labelY;  // label position
   const char* label;   // UTF-8
 };
@@ -29,27 +47,27 @@ constexpr MenuButton buttons[] = {
 void drawButtons() {
   setColor(darkGrey);
   for (const MenuButton& b : buttons) {
-    drawField(30, b.fieldY, 130, 20, 1);
-    fillBar(33, b.fieldY + 3, 159, b.fieldY + 20, lightCyan);
+    kit::field({buttonX, b.fieldY, buttonWidth, buttonHeight});
+    fillBar(insideX1, b.fieldY + insideTop, insideX2, b.fieldY + buttonHeight, lightCyan);
     text(b.labelX, b.labelY, darkGrey, b.label);
   }
 }
 
 // The button whose light cyan interior holds the click strictly: 1..3 or 0.
 int buttonAt(int x, int y) {
-  if (x <= 33 || x >= 159) return 0;
+  if (x <= insideX1 || x >= insideX2) return 0;
   for (int i = 0; i < 3; ++i) {
-    const int top = buttons[i].fieldY + 3;
-    if (y > top && y < top + 17) return i + 1;
+    const int top = buttons[i].fieldY + insideTop;
+    if (y > top && y < top + insideHeight) return i + 1;
   }
   return 0;
 }
 
 void openChart() {
   hidePointer();
-  drawTabBar(32);
+  drawTabBar(chartPanel);
   overviewChart();
-  fillBar(5, 380, 632, 472, white);
+  fillBar(belowWorkspace, white);
   showPointer();
   if (chart.chartLeftByEsc) {
     chart.chartLeftByEsc = false;
@@ -60,7 +78,7 @@ void openChart() {
 
 void openCalculator(void (*screen)()) {
   hidePointer();
-  drawTabBar(31);
+  drawTabBar(calculatorWorkspace);
   screen();
   showPointer();
   input.lastKey = escKey;
@@ -73,10 +91,6 @@ void verificationMenu() {
   drawButtons();
   showPointer();
   do {
-    input.function = 3;
-    input.buttons = 0;
-    input.clickX = 0;
-    input.clickY = 0;
     readButtonReleases(leftButton);
     // Esc opens the quit dialog; staying in the program keeps the menu.
     if (!waitForClick(true)) continue;
@@ -94,8 +108,8 @@ void verificationMenu() {
       default:
         break;
     }
-    if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
       closeButtonAction();
@@ -105,7 +119,7 @@ void verificationMenu() {
 
   input.lastKey = noKey;
   hidePointer();
-  fillBar(29, 60, 165, 200, lightGrey);
+  fillBar(menuArea, lightGrey);
 }
 
 }  // namespace fw

@@ -20,6 +20,29 @@ using kit::stroke;
 
 namespace {
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr int originX = 60;         // size 0; sizes run right at pixelsPerMm
+constexpr int axisFootY = 300;      // the value axis from here up
+constexpr int zeroLineX = 20;       // the zero line's left end, at the scale's z
+constexpr int sizeLetterX = 575;    // "d" at the zero line's right end
+constexpr int valueMarkX = 35;      // the value marks' numbers
+constexpr int unitX = 12;           // "Valeurs en µ", upwards,
+constexpr int unitDy = 110;         // this far above the zero line
+constexpr int unitMinY = 40;        // and only below this row
+constexpr int sizeMarkDx = -10;     // a size mark's number before its tick
+constexpr int labelDx = 3;          // a jump's value: its backing past the jump
+constexpr int labelTextDx = 5;      // and its text
+constexpr int nameBackingDx = -30;  // the names at the right end, before size chartMax
+constexpr int nameDx = -25;
+constexpr int textRowDy = 5;                     // a text's row below the line it stands for
+constexpr kit::Area plotArea{10, 30, 590, 300};  // painted over before a plot
+// The pair's names in a yellow box over the plot's top left corner.
+constexpr kit::Area pairBacking{77, 37, 165, 65};
+constexpr kit::Area pairInside{83, 43, 159, 59};
+constexpr kit::Box pairFrame{80, 40, 80, 20};
+constexpr int pairTextY = 45;
+
 constexpr int curveCount = 3;  // minimum, mean, maximum
 constexpr std::array<int, curveCount> curveColours = {darkGrey, lightRed, darkGrey};
 constexpr std::array<int, curveCount> labelColours = {lightCyan, lightGreen, lightGrey};
@@ -71,15 +94,15 @@ constexpr std::array<CurveName, curveCount> curveNames = {{
 
 void drawAxes(const PlotScale& scale) {
   setColor(darkGrey);
-  stroke(20, scale.z, "555,000,005,225,005,045,005,135");
-  stroke(60, 300, "260,090,005,225,005,045,005,315");
+  stroke(zeroLineX, scale.z, "555,000,005,225,005,045,005,135");
+  stroke(originX, axisFootY, "260,090,005,225,005,045,005,315");
 }
 
 }  // namespace
 
 void plotFitValues() {
   hidePointer();
-  fillBar(10, 30, 590, 300, lightGrey);
+  fillBar(plotArea, lightGrey);
   kit::drawSizeSelector();
 
   loadSelectedDeviations();
@@ -98,13 +121,13 @@ void plotFitValues() {
   auto yOf = [&](double value) { return plotY(scale, value); };
 
   setColor(darkGrey);
-  outTextXY(575, scale.z + 5, "d");
+  outTextXY(sizeLetterX, scale.z + textRowDy, "d");
   drawAxes(scale);
 
   for (int mark : valueMarks(scale, maxV)) {
     const int y = yOf(mark);
-    line(59, y, 61, y);
-    outTextXY(35, y - 5, formatReal(mark));
+    line(originX - 1, y, originX + 1, y);
+    outTextXY(valueMarkX, y - textRowDy, formatReal(mark));
   }
 
   // Staircases and the bands strictly between them.
@@ -113,7 +136,7 @@ void plotFitValues() {
   for (int c = 0; c < curveCount; ++c) previous[c] = yOf(v[c]);
   for (int p = 1; p <= sizeMax; ++p) {
     v = fitAt(p);
-    const int x0 = (p - 1) * f + 60, x1 = p * f + 60;
+    const int x0 = (p - 1) * f + originX, x1 = p * f + originX;
     std::array<int, curveCount> y{};
     for (int c = 0; c < curveCount; ++c) {
       y[c] = yOf(v[c]);
@@ -129,19 +152,19 @@ void plotFitValues() {
   }
 
   drawAxes(scale);
-  if (scale.z - 110 > 40) {
+  if (scale.z - unitDy > unitMinY) {
     setTextStyle(smallFont, verticalDir, 0);
-    outTextXY(12, scale.z - 110, toCp437("Valeurs en µ"));
+    outTextXY(unitX, scale.z - unitDy, toCp437("Valeurs en µ"));
     setTextStyle(smallFont, horizontalDir, 0);
   }
 
   // Size marks: numbered every 50 mm, or every 10 mm up to 120 mm.
   setColor(darkGrey);
   for (int t = 1; t <= roundHalfAway(sizeMax / 10.0); ++t) {
-    const int x = 10 * t * f + 60;
+    const int x = 10 * t * f + originX;
     line(x, scale.z - 1, x, scale.z + 1);
     if ((10 * t) % 50 == 0 || f > 3) {
-      outTextXY(10 * t * f + 50, scale.z + 5, formatReal(10 * t));
+      outTextXY(x + sizeMarkDx, scale.z + textRowDy, formatReal(10 * t));
       line(x, scale.z - 1, x, scale.z + 4);
     }
   }
@@ -155,7 +178,8 @@ void plotFitValues() {
     if (!nameWanted(c, atEnd, scale)) continue;
     const int y = yOf(atEnd[c]);
     const char* shown = atEnd[c] >= 0 ? curveNames[c].clearance : curveNames[c].interference;
-    nameBoxes[c] = {sizeMax * f - 30, y + 1, sizeMax * f - 25 + textWidth(shown), y + 12};
+    nameBoxes[c] = {sizeMax * f + nameBackingDx, y + 1, sizeMax * f + nameDx + textWidth(shown),
+                    y + 12};
   }
   const auto hidesName = [&](const Box& label) {
     return std::any_of(nameBoxes.begin(), nameBoxes.end(),
@@ -167,7 +191,7 @@ void plotFitValues() {
   for (int p = 1; p <= sizeMax; ++p) {
     v = fitAt(p);
     if (p >= firstLabelledMm(sizeMax)) labelling = true;
-    const int x0 = (p - 1) * f + 60;
+    const int x0 = (p - 1) * f + originX;
     for (int c = 0; c < curveCount; ++c) {
       const int y = yOf(v[c]);
       if (y == previous[c]) continue;
@@ -175,39 +199,40 @@ void plotFitValues() {
       line(x0, y, x0, previous[c]);
       previous[c] = y;
       const std::string label = formatReal(v[c]);
-      const Box labelBox{p * f + 63, y - 11, p * f + 65 + textWidth(label), y - 2};
+      const int x = p * f + originX;
+      const Box labelBox{x + labelDx, y - 11, x + labelTextDx + textWidth(label), y - 2};
       if (labelling && labelWanted(c, v, scale) && !hidesName(labelBox)) {
-        fillBar(p * f + 63, y - 10, p * f + 65 + textWidth(label), y - 2, labelColours[c]);
+        fillBar(x + labelDx, y - 10, x + labelTextDx + textWidth(label), y - 2, labelColours[c]);
         setColor(curveColours[c]);
-        outTextXY(p * f + 65, y - 12, label);
+        outTextXY(x + labelTextDx, y - 12, label);
       }
     }
     if (p == sizeMax) {
       const int right = sizeMax * f;
       setFillStyle(1, lightGrey);
       setColor(darkGrey);
-      line(right + 60, previous[0], right + 60, previous[2]);
+      line(right + originX, previous[0], right + originX, previous[2]);
       for (int c = 0; c < curveCount; ++c) {
         if (!nameWanted(c, v, scale)) continue;
         const CurveName& name = curveNames[c];
         const bool clearance = v[c] >= 0;
         const char* shown = clearance ? name.clearance : name.interference;
         // The background reaches from 5 pixels before the name to its right end.
-        fillBar(right - 30, previous[c] + 2, right - 25 + textWidth(shown), previous[c] + 12,
-                name.fill);
+        fillBar(right + nameBackingDx, previous[c] + 2, right + nameDx + textWidth(shown),
+                previous[c] + 12, name.fill);
         setColor(name.colour);
-        outTextXY(right - 25, previous[c], shown);
+        outTextXY(right + nameDx, previous[c], shown);
       }
     }
   }
 
   // The pair's names in the yellow box.
-  fillBar(77, 37, 165, 65, lightGrey);
-  fillBar(83, 43, 159, 59, yellow);
+  fillBar(pairBacking, lightGrey);
+  fillBar(pairInside, yellow);
   const std::string pair = db.selectedBore + " " + db.selectedShaft;
-  drawFrame(80, 40, 80, 20);
+  kit::frame(pairFrame);
   setColor(darkGrey);
-  outTextXY(80 + roundHalfAway((80 - textWidth(pair)) / 2.0), 45, pair);
+  outTextXY(pairFrame.x + roundHalfAway((pairFrame.w - textWidth(pair)) / 2.0), pairTextY, pair);
 }
 
 }  // namespace fw

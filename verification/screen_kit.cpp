@@ -13,16 +13,32 @@
 
 namespace fw::kit {
 
-SpinRepeat spinRepeat;
+SpinStepper spinRepeat;
 
 void fillBar(int x1, int y1, int x2, int y2, int colour) {
   setFillStyle(1, colour);
   bar(x1, y1, x2, y2);
 }
 
+void fillBar(const Area& area, int colour) {
+  fillBar(area.x1, area.y1, area.x2, area.y2, colour);
+}
+
+void field(const Box& box) {
+  drawField(box.x, box.y, box.w, box.h);
+}
+
+void frame(const Box& box) {
+  drawFrame(box.x, box.y, box.w, box.h);
+}
+
 void text(int x, int y, int colour, std::string_view utf8) {
   setColor(colour);
   outTextXY(x, y, toCp437(utf8));
+}
+
+void writeLabels(std::span<const Label> labels) {
+  for (const Label& label : labels) text(label.x, label.y, label.colour, label.utf8);
 }
 
 void stroke(int x, int y, std::string_view path) {
@@ -53,6 +69,10 @@ void rewriteInput(const InputPlace& place, const std::string& value) {
 
 namespace {
 
+// ---- Layout (pixels) ----------------------------------------------------
+
+constexpr Area workspace{10, 30, 627, 374};  // painted over when a calculator ends
+constexpr int tabMaxY = 24;                  // the row tabAt is asked about
 constexpr int leftColumnX = 195;
 constexpr int rightColumnX = 595;
 constexpr int leftRows[] = {94, 154, 214, 274, 334};  // codes 1..10
@@ -81,13 +101,7 @@ int spinButtonY(int code) {
 }
 
 void animateStep(int code, SpinInput which) {
-  const int speedUp = speedUpOf(which);
-  const int delay = 80 - (speedUp >= 0 ? spinRepeat.speedUp : 0);
-  hidePointer();
-  animateSpinStepDelay(spinButtonX(code), spinButtonY(code), spinUp(code), delay);
-  if (speedUp < 0) return;  // fixed 80 ms steps, not counted
-  spinRepeat.stepCount += 1;
-  spinRepeat.speedUp = spinRepeat.stepCount > 5 ? speedUp : 0;
+  animateSpinStep(spinRepeat, spinButtonX(code), spinButtonY(code), spinUp(code), speedUpOf(which));
 }
 
 void runCalculatorLoop(const CalculatorHooks& hooks) {
@@ -105,30 +119,21 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
   };
 
   do {
-    input.function = 3;
-    input.buttons = 0;
-    input.clickX = 0;
-    input.clickY = 0;
     readButtonReleases(leftButton);
-    input.lastKey = noKey;
-    do {
-      pollInput();
+    const bool click = waitForClick(false, [&] {
       if (pendingCode != 0 && input.lastKey == noKey && (input.buttons & 1) == 0) {
         hidePointer();
         settle();
         showPointer();
       }
-    } while (input.buttons == 0);
+    });
     const int x = input.clickX;
     const int y = input.clickY;
-    if (input.lastKey != noKey) {
-      input.buttons = 0;  // a key never acts as a click
-      if (input.lastKey == escKey) {
-        clearClock();
-        shell.nextTab = verificationTab;
-      }
+    if (input.lastKey == escKey) {
+      clearClock();
+      shell.nextTab = verificationTab;
     }
-    if (input.buttons != 1) continue;
+    if (!click) continue;
 
     if (const int code = spinCodeAt(x, y); code != 0) {
       if (pendingCode != 0 && pendingCode != code) settle();
@@ -141,21 +146,18 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
         }
       }
       showPointer();
-    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<std::int16_t>(tab);
+    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+      shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
     } else if (onCloseButton(x, y)) {
-      hidePointer();
-      putImage(604, 6, closeButtonPressedImage());
-      delayMs(80);
-      putImage(604, 6, closeButtonImage());
+      pressCloseButton();
       shell.nextTab = verificationTab;
       input.lastKey = escKey;
     }
   } while (input.lastKey != escKey);
 
   hidePointer();
-  fillBar(10, 30, 627, 374, lightGrey);
+  fillBar(workspace, lightGrey);
   showPointer();
   setColor(darkGrey);
 }

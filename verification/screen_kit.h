@@ -2,17 +2,39 @@
 // Internal to the verification module.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "verification/calculations.h"
+#include "widgets/widgets.h"
 
 namespace fw::kit {
 
+// The entries of the screens' layout tables, in pixels.
+struct Box {  // a field or frame: drawField's and drawFrame's x, y, width, height
+  int x, y, w, h;
+};
+struct Area {  // a rectangle by its inclusive corners
+  int x1, y1, x2, y2;
+};
+
+// A fixed text of a screen: its place, its colour and its UTF-8 source.
+struct Label {
+  int x, y, colour;
+  const char* utf8;
+};
+
 // Solid bar in one colour.
 void fillBar(int x1, int y1, int x2, int y2, int colour);
+void fillBar(const Area& area, int colour);
+// A value field, drawn; a frame.
+void field(const Box& box);
+void frame(const Box& box);
 // Text (UTF-8 source, drawn as code page 437) in one colour at (x, y).
 void text(int x, int y, int colour, std::string_view utf8);
+// The labels in their order, each in its colour.
+void writeLabels(std::span<const Label> labels);
 // A stroke path from (x, y) in the current colour.
 void stroke(int x, int y, std::string_view path);
 // Writes a result through formatReal and fitResultText with the given decimals,
@@ -45,15 +67,11 @@ inline bool spinUp(int code) {
   return code % 2 == 1;
 }
 
-// The press-and-hold state of the spin buttons; reset on each release.
-struct SpinRepeat {
-  int stepCount = 0;  // steps since the last release
-  int speedUp = 0;    // s, ms taken off each of the two 80 ms waits
-};
-extern SpinRepeat spinRepeat;
-// One step's animation of the button of code: the pressed cell for 80 - s ms,
-// the normal image for 80 - s ms; then counts the step and sets s (inputs
-// without a speed-up neither count nor speed up). The pointer stays hidden.
+// The press-and-hold state of the calculators' spin buttons; reset on each release.
+extern SpinStepper spinRepeat;
+// One step's animation of the button of code (animateSpinStep with the
+// input's speed-up from speedUpOf: inputs without one neither count nor speed
+// up). The pointer stays hidden.
 void animateStep(int code, SpinInput which);
 
 // The screen-specific part of a calculator loop.

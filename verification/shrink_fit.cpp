@@ -1,5 +1,7 @@
 // "Calcul d'un frettage": contact pressure, transmissible force and torque and
 // the largest admissible interference of a solid shaft shrunk into a hub.
+#include <span>
+
 #include "platform/graphics.h"
 #include "platform/pointer.h"
 #include "verification/screen_kit.h"
@@ -10,14 +12,20 @@ namespace fw {
 
 ShrinkFitState shrinkFit;
 
+using kit::Area;
+using kit::Box;
 using kit::clearInput;
+using kit::field;
 using kit::fillBar;
+using kit::frame;
 using kit::InputPlace;
 using kit::rewriteInput;
 using kit::text;
 using kit::writeInput;
 
 namespace {
+
+// ---- Layout (pixels) ----------------------------------------------------
 
 constexpr InputPlace dPlace{160, 99, 153, 96, 188, 113};
 constexpr InputPlace bigDPlace{160, 158, 153, 156, 189, 170};
@@ -27,6 +35,88 @@ constexpr InputPlace sMinPlace{160, 338, 153, 336, 189, 353};
 constexpr InputPlace modulusPlace{545, 39, 532, 36, 589, 53};
 constexpr InputPlace frictionPlace{560, 99, 553, 96, 588, 113};
 constexpr InputPlace rpePlace{560, 158, 553, 156, 589, 170};
+
+// The left column: the inputs' fields (their spin buttons a row lower at
+// x 195) and frames, the labels at x 35 or 25.
+constexpr int labelX = 35;
+constexpr int wideLabelX = 25;
+constexpr int inputFieldX = 150;
+constexpr int inputFieldWidth = 40;
+constexpr int fieldHeight = 20;
+constexpr int inputRowY[5] = {93, 153, 213, 273, 333};  // d, D, L, Ra, minimum interference
+constexpr int leftSpinX = 195;
+constexpr int leftSpinY[5] = {94, 154, 214, 274, 334};
+constexpr Box inputFrames[5] = {{17, 85, 195, 35},
+                                {17, 145, 195, 43},
+                                {17, 205, 195, 35},
+                                {17, 265, 195, 35},
+                                {17, 325, 195, 45}};
+// The title in its outline.
+constexpr kit::Label title[] = {
+    {20, 35, blue, "Relation entre le serrage minimum et le couple C"},
+    {20, 50, blue, "     transmissible pour un arbre plein"},
+    {20, 65, blue, "( Utilisation des formules de Lamé simplifiées )"},
+};
+constexpr Area titleOutline{15, 35, 310, 80};
+// The inputs' labels, above or beside their fields, by row.
+constexpr kit::Label dLabels[] = {{labelX, 95, darkGrey, "Diamètre d en mm"}};
+constexpr kit::Label bigDLabels[] = {
+    {labelX, 155, darkGrey, "Diamètre D en mm"},
+    {labelX, 165, blue, "   D > 1.5 d "},
+    {labelX, 175, blue, "initialisée à 3 d"},
+};
+constexpr kit::Label lengthLabels[] = {
+    {labelX, 215, darkGrey, " Longueur L en mm"},
+    {labelX, 225, blue, "initialisée à 1.5 d"},
+};
+constexpr kit::Label raLabels[] = {
+    {wideLabelX, 275, darkGrey, "Rugosité arithmétique"},
+    {labelX, 285, darkGrey, "  moyenne en µ"},
+};
+constexpr kit::Label sMinLabels[] = {
+    {wideLabelX, 335, darkGrey, "   Serrage minimum"},
+    {wideLabelX, 345, darkGrey, "        en µ"},
+    {wideLabelX, 358, blue, "Valeur réelle ( ⌂' > 8 Ra )"},
+};
+constexpr std::span<const kit::Label> inputLabels[5] = {dLabels, bigDLabels, lengthLabels, raLabels,
+                                                        sMinLabels};
+// The right column: E above its two frames (f, the hub's strength).
+constexpr Box rightFrames[2] = {{423, 85, 195, 48}, {423, 145, 195, 48}};
+constexpr Box modulusField{530, 33, 60, 20};
+constexpr Box frictionField{550, 93, 40, 20};
+constexpr Box rpeField{550, 153, 40, 20};
+constexpr int rightSpinX = 595;
+constexpr int rightSpinY[3] = {34, 94, 154};
+constexpr kit::Label modulusLabels[] = {
+    {400, 35, darkGrey, " Module d'élasticité"},
+    {400, 45, darkGrey, "longitudinal E en MPa"},
+    {335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 "},
+    {335, 70, blue, "     Bronze : 100000 , Acier : 210000 "},
+};
+constexpr kit::Label rightLabels[] = {
+    {435, 95, darkGrey, "Coefficient"},
+    {435, 105, darkGrey, "de frottement f"},
+    {435, 120, blue, "acier sur acier -> 0.1"},
+    {435, 150, darkGrey, "Résistance pratique"},
+    {435, 160, darkGrey, "en extension en MPa"},
+    {435, 180, blue, "Acier:350 , Bronze:150 , Alu:90"},
+};
+// The results: labels at x 220, fields at x 315 and their yellow insides.
+constexpr int resultLabelX = 220;
+constexpr kit::Label resultLabels[] = {
+    {resultLabelX, 95, red, " Pression de "},    {resultLabelX, 105, red, "contact en MPa"},
+    {resultLabelX, 155, red, " Effort axial"},   {resultLabelX, 165, red, "transmissible"},
+    {resultLabelX, 175, red, "   en N"},         {resultLabelX, 205, red, "    Couple"},
+    {resultLabelX, 215, red, "transmissible C"}, {resultLabelX, 225, red, "    en Nm"},
+    {resultLabelX, 335, red, "Serrage Maximum"}, {resultLabelX, 345, red, "admissible en µ"},
+};
+constexpr int resultFieldX = 315;
+constexpr int resultFieldWidth = 80;
+constexpr int resultRowY[4] = {93, 153, 213, 333};  // pressure, force, torque, largest interference
+constexpr int resultInsideX1 = 318;
+constexpr int resultInsideX2 = 393;
+constexpr int resultInsideTop = 3;  // below the field's y, to its y + 20
+constexpr int resultTextY[4] = {98, 158, 218, 338};
 
 void writeAllInputs() {
   const ShrinkFitInputs& in = shrinkFit.in;
@@ -127,73 +217,36 @@ void released(int code) {
 }
 
 void drawScreen() {
-  // Title.
-  text(20, 35, blue, "Relation entre le serrage minimum et le couple C");
-  text(20, 50, blue, "     transmissible pour un arbre plein");
-  text(20, 65, blue, "( Utilisation des formules de Lamé simplifiées )");
+  kit::writeLabels(title);
   setColor(darkGrey);
-  rectangle(15, 35, 310, 80);
+  rectangle(titleOutline.x1, titleOutline.y1, titleOutline.x2, titleOutline.y2);
 
   jointPicture();
 
   // Left column.
-  text(35, 95, darkGrey, "Diamètre d en mm");
-  drawField(150, 93, 40, 20, 1);
-  text(35, 155, darkGrey, "Diamètre D en mm");
-  text(35, 165, blue, "   D > 1.5 d ");
-  text(35, 175, blue, "initialisée à 3 d");
-  drawField(150, 153, 40, 20, 1);
-  text(35, 215, darkGrey, " Longueur L en mm");
-  text(35, 225, blue, "initialisée à 1.5 d");
-  drawField(150, 213, 40, 20, 1);
-  text(25, 275, darkGrey, "Rugosité arithmétique");
-  text(35, 285, darkGrey, "  moyenne en µ");
-  drawField(150, 273, 40, 20, 1);
-  text(25, 335, darkGrey, "   Serrage minimum");
-  text(25, 345, darkGrey, "        en µ");
-  text(25, 358, blue, "Valeur réelle ( ⌂' > 8 Ra )");
-  drawField(150, 333, 40, 20, 1);
-  drawFrame(17, 85, 195, 35);
-  drawFrame(17, 145, 195, 43);
-  drawFrame(17, 205, 195, 35);
-  drawFrame(17, 265, 195, 35);
-  drawFrame(17, 325, 195, 45);
+  for (int row = 0; row < 5; ++row) {
+    kit::writeLabels(inputLabels[row]);
+    field({inputFieldX, inputRowY[row], inputFieldWidth, fieldHeight});
+  }
+  for (const Box& b : inputFrames) frame(b);
 
   // Right column.
-  drawFrame(423, 85, 195, 48);
-  drawFrame(423, 145, 195, 48);
-  text(400, 35, darkGrey, " Module d'élasticité");
-  text(400, 45, darkGrey, "longitudinal E en MPa");
-  text(335, 60, blue, "67000 < Alu < 72000 , 80000 < Fonte < 170000 ");
-  text(335, 70, blue, "     Bronze : 100000 , Acier : 210000 ");
-  drawField(530, 33, 60, 20, 1);
+  for (const Box& b : rightFrames) frame(b);
+  kit::writeLabels(modulusLabels);
+  field(modulusField);
   writeInput(modulusPlace, modulusText(shrinkFit.in.eThousands));
-  putImage(595, 34, spinButtonImage());
-  text(435, 95, darkGrey, "Coefficient");
-  text(435, 105, darkGrey, "de frottement f");
-  text(435, 120, blue, "acier sur acier -> 0.1");
-  text(435, 150, darkGrey, "Résistance pratique");
-  text(435, 160, darkGrey, "en extension en MPa");
-  text(435, 180, blue, "Acier:350 , Bronze:150 , Alu:90");
-  drawField(550, 93, 40, 20, 1);
-  drawField(550, 153, 40, 20, 1);
-  putImage(595, 94, spinButtonImage());
-  putImage(595, 154, spinButtonImage());
+  putImage(rightSpinX, rightSpinY[0], spinButtonImage());
+  kit::writeLabels(rightLabels);
+  field(frictionField);
+  field(rpeField);
+  putImage(rightSpinX, rightSpinY[1], spinButtonImage());
+  putImage(rightSpinX, rightSpinY[2], spinButtonImage());
 
-  for (int y : {94, 154, 214, 274, 334}) putImage(195, y, spinButtonImage());
+  for (int y : leftSpinY) putImage(leftSpinX, y, spinButtonImage());
 
   // Result labels and fields.
-  text(220, 95, red, " Pression de ");
-  text(220, 105, red, "contact en MPa");
-  text(220, 155, red, " Effort axial");
-  text(220, 165, red, "transmissible");
-  text(220, 175, red, "   en N");
-  text(220, 205, red, "    Couple");
-  text(220, 215, red, "transmissible C");
-  text(220, 225, red, "    en Nm");
-  text(220, 335, red, "Serrage Maximum");
-  text(220, 345, red, "admissible en µ");
-  for (int y : {93, 153, 213, 333}) drawField(315, y, 80, 20, 1);
+  kit::writeLabels(resultLabels);
+  for (int y : resultRowY) field({resultFieldX, y, resultFieldWidth, fieldHeight});
 
   writeAllInputs();
   shrinkFitResults();
@@ -209,16 +262,14 @@ void shrinkFitLimit() {
 }
 
 void shrinkFitResults() {
-  fillBar(318, 96, 393, 113, yellow);
-  fillBar(318, 156, 393, 173, yellow);
-  fillBar(318, 216, 393, 233, yellow);
-  fillBar(318, 336, 393, 353, yellow);
+  for (int y : resultRowY)
+    fillBar(resultInsideX1, y + resultInsideTop, resultInsideX2, y + fieldHeight, yellow);
   shrinkFit.values = shrinkFitValues(shrinkFit.in);
   shrinkFit.sMax = shrinkFit.values.sMax;
-  kit::resultText(shrinkFit.values.pressure, 2, 98);
-  kit::resultText(shrinkFit.values.axialForce, 2, 158);
-  kit::resultText(shrinkFit.values.torque, 3, 218);
-  kit::resultText(shrinkFit.values.sMax, 0, 338, true);
+  kit::resultText(shrinkFit.values.pressure, 2, resultTextY[0]);
+  kit::resultText(shrinkFit.values.axialForce, 2, resultTextY[1]);
+  kit::resultText(shrinkFit.values.torque, 3, resultTextY[2]);
+  kit::resultText(shrinkFit.values.sMax, 0, resultTextY[3], true);
 }
 
 void shrinkFitScreen() {

@@ -4,11 +4,24 @@
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "widgets/widgets.h"
 
 namespace fw {
+
+namespace {
+
+// The banner's layout, pixels from its ends x1, x2 and its glyph tops y.
+constexpr int saveLeft = 7, saveAbove = 11, saveRight = 12, saveBelow = 19;  // saved, cleared
+constexpr int fieldLeft = 2, fieldAbove = 7, fieldExtraWidth = 8, fieldHeight = 20;
+// The pointer is kept off (x1 - keepOffLeft, x2 + keepOffRight) x (y - keepOffAbove,
+// y + keepOffBelow), bounds excluded, by moving it to (x1 - parkLeft, y + parkBelow).
+constexpr int keepOffLeft = 15, keepOffRight = 13, keepOffAbove = 20, keepOffBelow = 19;
+constexpr int parkLeft = 10, parkBelow = 20;
+
+}  // namespace
 
 void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
                std::string_view cp437Text) {
@@ -16,12 +29,12 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
   text.push_back(' ');  // the last blank wipes the trail of the text
 
   hidePointer();
-  const int saveX = x1 - 7;
-  const int saveY = y - 11;
-  const Image saved = getImage(saveX, saveY, x2 + 12, y + 19);
+  const int saveX = x1 - saveLeft;
+  const int saveY = y - saveAbove;
+  const Image saved = getImage(saveX, saveY, x2 + saveRight, y + saveBelow);
   setFillStyle(1, backgroundColour);
-  bar(saveX, saveY, x2 + 12, y + 19);
-  drawField(x1 - 2, y - 7, x2 - x1 + 8, 20, 1);
+  bar(saveX, saveY, x2 + saveRight, y + saveBelow);
+  drawField(x1 - fieldLeft, y - fieldAbove, x2 - x1 + fieldExtraWidth, fieldHeight);
   showPointer();
 
   std::vector<const Image*> glyphs;
@@ -36,12 +49,13 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
     int buttons = 0, px = 0, py = 0;
     readPointer(buttons, px, py);
     if (keyPressed()) {
-      if (readKey() == 0) readKey();  // an extended key: its scan code too
+      if (readKey() == extendedKey) readKey();  // its scan code too
       stop = true;
     }
     // The banner is drawn without hiding the pointer, which is kept off it.
-    if (px > x1 - 15 && px < x2 + 13 && py > y - 20 && py < y + 19) {
-      setPointerPosition(x1 - 10, y + 20);
+    if (px > x1 - keepOffLeft && px < x2 + keepOffRight && py > y - keepOffAbove &&
+        py < y + keepOffBelow) {
+      setPointerPosition(x1 - parkLeft, y + parkBelow);
     }
     const int releases = readButtonReleases(leftButton) + readButtonReleases(rightButton);
     if (releases >= 1) stop = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw {
 

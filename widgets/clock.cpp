@@ -14,6 +14,13 @@ ClockFace clockFace;
 
 namespace {
 
+// Where the clock stays undrawn: the pointer over it (x strictly between
+// these, y above pointerOverBottom), or low on the screen, where a screen's
+// own drawing goes on.
+constexpr int pointerOverLeft = 525, pointerOverRight = 604, pointerOverBottom = 25;
+constexpr int lowScreenTop = 440;
+constexpr int clearBlocks = 13;  // full blocks that cover the widest time
+
 std::string twoDigits(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", value);
@@ -38,12 +45,13 @@ void eraseChangedDigits(const std::string& before, const std::string& now, int f
 }  // namespace
 
 void drawClock() {
-  if (input.x > 525 && input.x < 604 && input.y < 25) return;  // the pointer is over it
+  if (input.x > pointerOverLeft && input.x < pointerOverRight && input.y < pointerOverBottom)
+    return;  // the pointer is over it
   const TimeOfDay now = getTime();
   const std::string hour = twoDigits(now.hour);
   const std::string minute = twoDigits(now.minute);
   const std::string second = twoDigits(now.second);
-  if (input.y >= 440) return;
+  if (input.y >= lowScreenTop) return;
   // Redrawing the same text changes no pixel: draw only when a unit changed
   // (or the clock was cleared), so a waiting screen does not redraw it at
   // every poll.
@@ -62,7 +70,7 @@ void drawClock() {
 
 void clearClock() {
   setColor(white);
-  outTextXY(clockX, clockY, std::string(13, '\xDB'));
+  outTextXY(clockX, clockY, std::string(clearBlocks, '\xDB'));
   setColor(darkGrey);
   // Nothing is left on screen: the next drawClock draws the whole text.
   clockFace = ClockFace{};

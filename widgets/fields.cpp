@@ -1,4 +1,4 @@
-// Sunken value fields, grooved frames and region fill.
+// Sunken value fields (drawn and erased), grooved frames and region fill.
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
@@ -29,22 +29,23 @@ void darkTopLeft(int x, int y, int r, int b) {
 
 }  // namespace
 
-void drawField(int x, int y, int w, int h, int mode) {
+void drawField(int x, int y, int w, int h) {
   const int r = x + w;
   const int b = y + h;
-  if (mode == 1) {
-    polyline(darkGrey, x, y + 2, r, y + 2, r, b);
-    darkTopLeft(x, y, r, b);
-    polyline(lightGrey, x + 1, b + 1, r + 1, b + 1, r + 1, y + 1);
-    polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
-    setFillStyle(1, white);
-    bar(x + 3, y + 3, r - 1, b);
-    // Texts written in the field keep a pixel of its white inside from its edges.
-    backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 4, y + 4, r - 2, b - 1});
-  } else {
-    setFillStyle(1, lightGrey);
-    bar(x - 2, y - 2, r + 2, b + 2);
-  }
+  polyline(darkGrey, x, y + 2, r, y + 2, r, b);
+  darkTopLeft(x, y, r, b);
+  polyline(lightGrey, x + 1, b + 1, r + 1, b + 1, r + 1, y + 1);
+  polyline(white, x, b + 2, r + 2, b + 2, r + 2, y);
+  setFillStyle(1, white);
+  bar(x + 3, y + 3, r - 1, b);
+  // Texts written in the field keep a pixel of its white inside from its edges.
+  backend().boundaryDrawn({x, y, r + 2, b + 2}, {x + 4, y + 4, r - 2, b - 1});
+  setColor(darkGrey);
+}
+
+void eraseField(int x, int y, int w, int h) {
+  setFillStyle(1, lightGrey);
+  bar(x - 2, y - 2, x + w + 2, y + h + 2);
   setColor(darkGrey);
 }
 

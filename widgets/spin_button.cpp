@@ -1,4 +1,5 @@
-// Spin buttons: the three built-in images and the animation of one step.
+// Spin buttons: the three built-in images, the cell under a click, and the
+// animation of one step with the auto-repeat of a held button.
 #include <string_view>
 
 #include "platform/clock.h"
@@ -10,8 +11,8 @@ namespace fw {
 
 namespace {
 
-// Rows of colour digits (hex); 'f' white highlight, '3' shadow, '7' panel face,
-// '0' the black triangles.
+// Rows of colour digits (hex): 'f' white (highlight), '3' cyan (the near-black
+// shadow), '7' lightGrey (panel face), '0' black (the triangles).
 constexpr std::string_view normalRows[spinButtonHeight] = {
     "fffffffffffff",  // upper cell
     "f777777777773",  //
@@ -116,10 +117,11 @@ void animateSpinStepDelay(int x, int y, bool up, int delay) {
   delayMs(delay);
 }
 
-void animateSpinStep(SpinStepper& stepper, int x, int y, bool up) {
-  animateSpinStepDelay(x, y, up, stepper.fastMode ? 10 : 80);
+void animateSpinStep(SpinStepper& stepper, int x, int y, bool up, int speedUp) {
+  animateSpinStepDelay(x, y, up, spinStepMs - (speedUp >= 0 ? stepper.speedUpMs : 0));
+  if (speedUp < 0) return;
   stepper.stepCount += 1;
-  stepper.fastMode = stepper.stepCount >= 6;
+  stepper.speedUpMs = stepper.stepCount >= 6 ? speedUp : 0;
 }
 
 }  // namespace fw

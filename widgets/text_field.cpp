@@ -28,6 +28,16 @@ constexpr int messageX1 = 14;
 constexpr int messageY1 = 167;
 constexpr int messageX2 = 243;
 constexpr int messageY2 = 183;
+constexpr int messageCountX = 20, messageTextX = 32, messageTextY = 170;  // "6 caractères maxi"
+// The table editor's cells: columns cellPitch apart, column 0's text base at
+// firstCellTextX; a click below lowerRowClickTop is on the lower row.
+constexpr int cellPitch = 44;
+constexpr int firstCellTextX = 53;
+constexpr int lowerRowClickTop = 135;
+constexpr int upperRowClickRise = 20;          // from a lower-row click to the upper row's
+constexpr int nextRowDrop = 40;                // from a field's y to the click or pointer below it
+constexpr int textDrop = 5;                    // from a field's y to its text and cursor
+constexpr int glyphTop = 2, glyphBottom = 15;  // a character's rows below a field's y
 const std::string undefinedText = "-0.01";
 
 using KeyTable = std::array<std::string, keyTableLast - keyTableFirst + 1>;
@@ -114,18 +124,18 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
     if (text.empty()) return;
     const int width = textWidth(text.substr(text.size() - 1));
     text.pop_back();
-    fill(fieldColour, cursorX(), y + 2, cursorX() + width, y + 15);
+    fill(fieldColour, cursorX(), y + glyphTop, cursorX() + width, y + glyphBottom);
   };
 
   bool done = false;
   while (!done) {
-    moveTo(cursorX(), y + 5);
+    moveTo(cursorX(), y + textDrop);
     // Wait for a key the mode accepts, blinking the bar meanwhile.
     int key = 0;
     for (;;) {
-      drawCursor(cursorX(), y + 5, blue);
+      drawCursor(cursorX(), y + textDrop, blue);
       delayMs(blinkMs);
-      drawCursor(cursorX(), y + 5, fieldColour);
+      drawCursor(cursorX(), y + textDrop, fieldColour);
       delayMs(blinkMs);
       setColor(blue);
       if (!keyPressed()) continue;
@@ -133,7 +143,7 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       // A decimal comma is the decimal point: the field shows what is stored.
       if (key == ',' && !nameMode) key = '.';
       if (key != escKey && key != enterKey && text.empty() && !nameMode) clearValueArea(x, y);
-      if (key == 0) {
+      if (key == extendedKey) {
         readKey();  // the extended key's scan code: ignored
         continue;
       }
@@ -160,8 +170,8 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       const Image under = getImage(messageX1, messageY1, messageX2, messageY2);
       fill(lightGrey, messageX1, messageY1, messageX2, messageY2);
       setColor(lightRed);
-      outTextXY(20, 170, std::to_string(maxLength));
-      outTextXY(32, 170, "caractères maxi"_cp);
+      outTextXY(messageCountX, messageTextY, std::to_string(maxLength));
+      outTextXY(messageTextX, messageTextY, "caractères maxi"_cp);
       delayMs(messageMs);
       dropLast();
       putImage(messageX1, messageY1, under);
@@ -179,18 +189,20 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       clearValueArea(x, y);
       if (text != undefinedText) {
         setColor(blue);
-        outTextXY(44 * textEntry.cellColumn + 53 + cellTextRight - textWidth(text), y + 5, text);
+        outTextXY(
+            cellPitch * textEntry.cellColumn + firstCellTextX + cellTextRight - textWidth(text),
+            y + textDrop, text);
       }
       // On to the next cell: from a lower cell to the upper cell of the next
       // column, from an upper cell to the lower cell below it.
-      if (input.clickY > 135) {
-        input.clickX = static_cast<std::int16_t>(input.clickX + 44);
-        input.clickY = static_cast<std::int16_t>(input.clickY - 20);
+      if (input.clickY > lowerRowClickTop) {
+        input.clickX = static_cast<std::int16_t>(input.clickX + cellPitch);
+        input.clickY = static_cast<std::int16_t>(input.clickY - upperRowClickRise);
       } else {
-        input.clickY = static_cast<std::int16_t>(y + 40);
+        input.clickY = static_cast<std::int16_t>(y + nextRowDrop);
       }
     } else {
-      setPointerPosition(x + 44, y + 40);
+      setPointerPosition(x + cellPitch, y + nextRowDrop);
     }
   }
   input.lastKey = noKey;

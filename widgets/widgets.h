@@ -19,16 +19,19 @@ void drawStrokePath(std::string_view path);
 
 // ---- Fields, frames and region fill -----------------------------------------
 
-// A sunken white value field covering (x, y)-(x + w + 2, y + h + 2); mode 1 draws
-// it, any other mode erases it (and two pixels around it) to panel colour 7.
-// The caller hides the pointer. Leaves the drawing colour at 8.
-void drawField(int x, int y, int w, int h, int mode);
+// A sunken white value field covering (x, y)-(x + w + 2, y + h + 2). The
+// caller hides the pointer. Leaves the drawing colour at darkGrey.
+void drawField(int x, int y, int w, int h);
+// Erases the field drawField(x, y, w, h) drew, and two pixels around it, to the
+// panel's lightGrey. The caller hides the pointer. Leaves the drawing colour at
+// darkGrey.
+void eraseField(int x, int y, int w, int h);
 // A two-pixel groove on the border of (x, y)-(x + w + 2, y + h + 2), dark at top
-// and left, white at bottom and right. Leaves the drawing colour at 8.
+// and left, white at bottom and right. Leaves the drawing colour at darkGrey.
 void drawFrame(int x, int y, int w, int h);
 // Mode 1: flood-fills with fillColour around (x, y) up to borderColour; other
-// modes fill with 15 up to 8. A start on a border pixel changes nothing. Hides
-// and shows the pointer itself.
+// modes fill with white up to darkGrey. A start on a border pixel changes
+// nothing. Hides and shows the pointer itself.
 void paintRegion(int x, int y, int fillColour, int borderColour, int mode);
 
 // A shaft pressed in a hub, in perspective, between x 548 and 631 around the
@@ -68,12 +71,12 @@ struct ClockFace {
   std::string hour, minute, second;  // two-digit texts last drawn, empty at start
 };
 extern ClockFace clockFace;
-// Draws the time as 09h05mn07 in colour 5 at (540, 10) in the current text style,
+// Draws the time as 09h05mn07 in magenta at (540, 10) in the current text style,
 // first erasing in white only the digits that changed since the last drawing.
 // Does nothing while the pointer (input.x, input.y) is over the clock or at
-// y >= 440. Leaves the drawing colour at 8.
+// y >= 440. Leaves the drawing colour at darkGrey.
 void drawClock();
-void clearClock();  // 13 full blocks in white; colour 8
+void clearClock();  // 13 full blocks in white; leaves the drawing colour at darkGrey
 
 // ---- Spin buttons ----------------------------------------------------------
 
@@ -90,14 +93,18 @@ const Image& spinDownPressedImage();
 // lower, 0 neither.
 int spinCellAt(int x, int y, int px, int py);
 
+// The press-and-hold state of a spin button; reset on each release.
 struct SpinStepper {
-  int stepCount = 0;      // steps since the last release
-  bool fastMode = false;  // after six steps: 10 ms delays instead of 80 ms
+  int stepCount = 0;  // counted steps since the last release
+  int speedUpMs = 0;  // ms taken off each of a step's two 80 ms waits: 0 before the sixth step
 };
-// Hides the pointer, shows the pressed cell for delay ms and the normal image
-// for delay ms (delay 80, or 10 in fastMode), then counts the step; fastMode is
-// on from the sixth step.
-void animateSpinStep(SpinStepper& stepper, int x, int y, bool up);
+inline constexpr int spinStepMs = 80;         // each wait of a step before the speed-up
+inline constexpr int fastSpinSpeedUpMs = 70;  // the usual speed-up: 10 ms waits
+// The auto-repeat of a held spin button, one step: hides the pointer, shows the
+// pressed cell for 80 - speedUpMs ms and the normal image as long, then counts
+// the step; from the sixth step on, speedUpMs is speedUp. A negative speedUp
+// gives fixed 80 ms steps, not counted.
+void animateSpinStep(SpinStepper& stepper, int x, int y, bool up, int speedUp = fastSpinSpeedUpMs);
 // The same animation with an explicit delay in ms, without counting.
 void animateSpinStepDelay(int x, int y, bool up, int delay);
 
@@ -136,7 +143,6 @@ inline constexpr int bannerMaxChars = 199;    // characters of the text used
 // The banner's own glyph of a code page 437 code (the blank glyph for codes
 // without one): 10 pixels high, dark ink on white.
 const Image& bannerGlyph(unsigned char code);
-bool hasBannerGlyph(unsigned char code);
 // Scrolls the text right to left through a white field between x1 and x2 with
 // glyph tops at y, until it has passed `passes` times, a key is pressed (read
 // and discarded) or a mouse button is released. Restores the screen under it

@@ -10,6 +10,7 @@
 
 #include "tests/app/program_runs.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -101,9 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, "admin.conf:1: not a \"key = value\" line"},
         ConfigCase{"BadDelayIsIgnored", "", "screensaver-delay = 300\n", std::nullopt, "kiwa", true,
                    false, "screensaver-delay must be a whole number"}),
-    [](const ::testing::TestParamInfo<ConfigCase>& param) {
-      return std::string(param.param.name);
-    });
+    NameField());
 
 TEST(ConfigurationDataFolder, KeyNamesTheFolderAndTheCommandLineWins) {
   WorkDir shared;

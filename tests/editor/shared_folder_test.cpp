@@ -30,6 +30,7 @@
 
 #include "tests/support/full_database.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/test_names.h"
 #include "tolerances/tables.h"
 
 namespace fw::test {
@@ -368,6 +369,11 @@ struct ReadOnlyCase {
   unsigned fileMode;
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.label << ": folder mode " << std::oct << c.folderMode << ", file mode " << c.fileMode
+       << std::dec;
+}
+
 class ReadOnlyFolder : public SharedFolder, public ::testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyFolder, StudentReadsEverythingAndChangesNothing) {
@@ -402,9 +408,7 @@ TEST_P(ReadOnlyFolder, StudentReadsEverythingAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyFolder,
                          ::testing::Values(ReadOnlyCase{"read_only_files", 0777, 0644},
                                            ReadOnlyCase{"read_only_folder", 0755, 0666}),
-                         [](const ::testing::TestParamInfo<ReadOnlyCase>& param) {
-                           return std::string(param.param.label);
-                         });
+                         LabelField());
 
 TEST_F(SharedFolder, ClassGroupFolderWorksForTwoStudents) {
   if (!canDropPrivileges())
@@ -435,8 +439,7 @@ TEST_F(SharedFolder, ClassGroupFolderWorksForTwoStudents) {
 }
 
 TEST_F(SharedFolder, FullDataFileIsRefusedBeforeTheTableIsTyped) {
-  std::string error;
-  ASSERT_TRUE(writeImage(folder(), buildImage(test::fullDatabaseTables()), error)) << error;
+  ASSERT_EQ(writeImage(folder(), buildImage(test::fullDatabaseTables())).error(), "");
   const std::string before = readText(folder() + "/norme.ind") + readText(folder() + "/norme.dat");
   Copy teacher(folder(), toEditor + "click 475 355\nwait 2500\n" + quit);
   EXPECT_EQ(teacher.finish(), 0) << teacher.errors();

@@ -15,6 +15,7 @@
 #include "tests/editor/editor_scripts.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
+#include "tests/support/test_names.h"
 #include "tolerances/tables.h"
 
 namespace fw {
@@ -63,8 +64,8 @@ struct LengthCase {
   std::string script;  // from the accepted name on: the keys that overflow a field
 };
 
-std::ostream& operator<<(std::ostream& out, const LengthCase& c) {
-  return out << c.label;
+void PrintTo(const LengthCase& c, std::ostream* out) {
+  *out << c.label;
 }
 
 class LengthMessage : public ::testing::TestWithParam<LengthCase> {};
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "type 123456\nwait 1800\nkey Esc\nwait 300\n"},
                       LengthCase{"LowerCell", nameEntry("H123") + "click 120 145\nwait 200\n" +
                                                   "type -12345\nwait 1800\nkey Esc\nwait 300\n"}),
-    [](const ::testing::TestParamInfo<LengthCase>& param) { return param.param.label; });
+    test::LabelField());
 
 struct RefusedCase {
   std::string label;    // test name
@@ -101,8 +102,8 @@ struct RefusedCase {
   std::string message;  // the French message, UTF-8
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
-  return out << c.label;
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.label << ": " << c.name << " refused with " << test::quoted(c.message);
 }
 
 class RefusedTable : public ::testing::TestWithParam<RefusedCase> {};
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"BeyondTenThousand", "H19",
                                   typeTable(withRange(same("5"), 13, "99999"), same("0")),
                                   "Ecart au-delà de 10000 µm pour 400 à 500."}),
-    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
+    test::LabelField());
 
 struct DeleteCase {
   std::string label;     // test name
@@ -147,8 +148,8 @@ struct DeleteCase {
   bool deleted = false;  // g6 is gone afterwards
 };
 
-std::ostream& operator<<(std::ostream& out, const DeleteCase& c) {
-  return out << c.label;
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+  *out << c.label << ": " << test::quoted(c.answer) << (c.deleted ? ", deleted" : ", kept");
 }
 
 class DeleteConfirmation : public ::testing::TestWithParam<DeleteCase> {};
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"EscCancels", "key Esc\nwait 400\n", false},
                       DeleteCase{"ClickElsewhereCancels", "click 400 300\nwait 400\n", false},
                       DeleteCase{"ClickOnValiderCancels", validate, false}),
-    [](const ::testing::TestParamInfo<DeleteCase>& param) { return param.param.label; });
+    test::LabelField());
 
 // Positions a teacher stores through EDITER (one on the record that a
 // deletion freed) come back whole from a dump and a build, and a second round
@@ -217,13 +218,12 @@ TEST(TeacherTables, StoredPositionsSurviveDumpAndBuild) {
   EXPECT_EQ(dumpOf(original + "/rebuilt"), csv);
 
   // Every stored real is the same, position by position.
-  DatabaseImage before;
-  DatabaseImage after;
-  std::string error;
-  ASSERT_TRUE(readImage(original, before, error)) << error;
-  ASSERT_TRUE(readImage(original + "/rebuilt", after, error)) << error;
-  const std::vector<PositionTable> a = tablesOfImage(before);
-  const std::vector<PositionTable> b = tablesOfImage(after);
+  const Result<DatabaseImage> before = readImage(original);
+  const Result<DatabaseImage> after = readImage(original + "/rebuilt");
+  ASSERT_TRUE(before) << before.error();
+  ASSERT_TRUE(after) << after.error();
+  const std::vector<PositionTable> a = tablesOfImage(*before);
+  const std::vector<PositionTable> b = tablesOfImage(*after);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].name, b[i].name);

@@ -11,6 +11,7 @@
 
 #include "fits/fits.h"
 #include "tests/support/limits_csv.h"
+#include "tests/support/test_names.h"
 #include "tolerances/database.h"
 
 namespace fw {
@@ -48,6 +49,12 @@ struct KindCase {
   bool accepted;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << c.name << ": bore " << test::quoted(c.fixedBore) << ", shaft "
+       << test::quoted(c.fixedShaft) << " at " << c.sizeMm << " mm "
+       << (c.accepted ? "accepted" : "refused");
+}
+
 class SearchKinds : public ShippedSearch, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(SearchKinds, AcceptH7S6OnlyWhereTheStandardPutsItsMean) {
@@ -69,11 +76,11 @@ TEST_P(SearchKinds, AcceptH7S6OnlyWhereTheStandardPutsItsMean) {
   // The number found is that of the standard at the size.
   int expected = 0;
   for (int b = 1; b <= db.boreList.count; ++b) {
-    const std::string& boreName = db.boreList.names[static_cast<std::size_t>(b)];
+    const std::string& boreName = db.boreList.names[b];
     if (*c.fixedBore != '\0' && boreName != c.fixedBore) continue;
     const test::CsvLimits boreLimits = test::csvLimitsAt(boreName, c.sizeMm);
     for (int k = 1; k <= db.shaftList.count; ++k) {
-      const std::string& shaftName = db.shaftList.names[static_cast<std::size_t>(k)];
+      const std::string& shaftName = db.shaftList.names[k];
       if (*c.fixedShaft != '\0' && shaftName != c.fixedShaft) continue;
       const test::CsvLimits shaftLimits = test::csvLimitsAt(shaftName, c.sizeMm);
       const double m =
@@ -101,9 +108,7 @@ INSTANTIATE_TEST_SUITE_P(FreeAndFixed, SearchKinds,
                                            KindCase{"boreFixed_at_70", "H7", "", 70, false},
                                            KindCase{"shaftFixed_at_51", "", "s6", 51, true},
                                            KindCase{"shaftFixed_at_80", "", "s6", 80, false}),
-                         [](const ::testing::TestParamInfo<KindCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         test::NameField());
 
 }  // namespace
 }  // namespace fw

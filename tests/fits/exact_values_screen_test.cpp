@@ -36,10 +36,8 @@ const Lists& shippedLists() {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(copy.dir());
     loadDatabase();
-    for (int k = 1; k <= db.boreList.count; ++k)
-      out.bores.push_back(db.boreList.names[static_cast<std::size_t>(k)]);
-    for (int k = 1; k <= db.shaftList.count; ++k)
-      out.shafts.push_back(db.shaftList.names[static_cast<std::size_t>(k)]);
+    for (int k = 1; k <= db.boreList.count; ++k) out.bores.push_back(db.boreList.names[k]);
+    for (int k = 1; k <= db.shaftList.count; ++k) out.shafts.push_back(db.shaftList.names[k]);
     closeDatabase();
     std::filesystem::current_path(previous);
     return out;
@@ -75,6 +73,10 @@ struct ScreenPair {
   int sizeMm;  // whole mm, in a lower finer step of its range
 };
 
+void PrintTo(const ScreenPair& c, std::ostream* out) {
+  *out << c.bore << ' ' << c.shaft << " at " << c.sizeMm << " mm";
+}
+
 class CalculationAtFinerSteps : public ::testing::TestWithParam<ScreenPair> {};
 
 TEST_P(CalculationAtFinerSteps, PanelAndDiagramShowTheStandardsValues) {
@@ -82,7 +84,7 @@ TEST_P(CalculationAtFinerSteps, PanelAndDiagramShowTheStandardsValues) {
   const Lists& lists = shippedLists();
   const CsvLimits bore = csvLimitsAt(c.bore, c.sizeMm);
   const CsvLimits shaft = csvLimitsAt(c.shaft, c.sizeMm);
-  const double top = rangeBoundsMm[static_cast<std::size_t>(sizeRangeOf(c.sizeMm))];
+  const double top = rangeUpToMm(sizeRangeOf(c.sizeMm));
   ASSERT_FALSE(bore == csvLimitsAt(c.bore, top) && shaft == csvLimitsAt(c.shaft, top))
       << "the case lies on the step the stored tables hold";
 
@@ -191,6 +193,10 @@ struct SearchCase {
   int sizeMm;
   bool accepted;
 };
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+  *out << "H7 s6 at " << c.sizeMm << " mm: " << (c.accepted ? "accepted" : "refused");
+}
 
 class SearchAtFinerSteps : public ::testing::TestWithParam<SearchCase> {};
 

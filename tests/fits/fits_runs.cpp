@@ -70,8 +70,7 @@ SmallDatabase::SmallDatabase(const std::vector<PositionTable>& tables) {
       ("fits_db." + std::to_string(getpid()) + "." + std::to_string(++serial));
   std::filesystem::create_directories(dir);
   dir_ = dir.string();
-  std::string error;
-  EXPECT_TRUE(writeImage(dir_, buildImage(tables), error)) << error;
+  EXPECT_EQ(writeImage(dir_, buildImage(tables)).error(), "");
 }
 
 SmallDatabase::~SmallDatabase() {
@@ -83,8 +82,8 @@ PositionTable flatPosition(const std::string& name, double upperUm, double lower
   PositionTable position;
   position.name = name;
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    position.table.upper[static_cast<std::size_t>(r)] = upperUm;
-    position.table.lower[static_cast<std::size_t>(r)] = lowerUm;
+    position.table.upper[r] = upperUm;
+    position.table.lower[r] = lowerUm;
   }
   return position;
 }

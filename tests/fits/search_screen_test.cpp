@@ -54,10 +54,9 @@ int gradeOfName(const std::string& name) {
 // Pairs of the shipped tables whose mean clearance at 30 mm (range 5) lies
 // within 50 +- 25 µm, with grades at most one apart.
 int expectedDefaultCount() {
-  DatabaseImage image;
-  std::string error;
-  EXPECT_TRUE(readImage(FITWRIGHT_SHIPPED_DATA_DIR, image, error)) << error;
-  const std::vector<PositionTable> tables = tablesOfImage(image);
+  const Result<DatabaseImage> image = readImage(FITWRIGHT_SHIPPED_DATA_DIR);
+  EXPECT_TRUE(image) << image.error();
+  const std::vector<PositionTable> tables = tablesOfImage(image.valueOr({}));
   int count = 0;
   for (const PositionTable& bore : tables) {
     if (bore.name[0] < 'A' || bore.name[0] > '_') continue;

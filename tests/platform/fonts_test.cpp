@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/testing.h"
 #include "platform/text.h"
 #include "tests/platform/platform_fixture.h"
 

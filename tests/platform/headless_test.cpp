@@ -32,9 +32,9 @@ class HeadlessTest : public PlatformTest {
     HeadlessOptions options;
     options.scriptText = script;
     options.tracePath = tracePath;
-    HeadlessResult made = makeHeadlessBackend(options);
-    ASSERT_TRUE(made.backend) << made.error;
-    headless = std::move(made.backend);
+    auto made = makeHeadlessBackend(options);
+    ASSERT_TRUE(made) << made.error();
+    headless = std::move(*made);
     headless->setEndAction([](int status) { throw RunEnded{status}; });
     setBackend(headless.get());
   }
@@ -250,16 +250,16 @@ TEST_F(HeadlessTest, ShotWritesTheSurfaceInTheCurrentPalette) {
 TEST(HeadlessFactory, ReportsUnreadableScriptsAndBadLines) {
   HeadlessOptions options;
   options.scriptPath = "/nonexistent/script.txt";
-  HeadlessResult made = makeHeadlessBackend(options);
-  EXPECT_FALSE(made.backend);
-  EXPECT_NE(made.error.find("/nonexistent/script.txt"), std::string::npos);
+  auto made = makeHeadlessBackend(options);
+  EXPECT_FALSE(made);
+  EXPECT_NE(made.error().find("/nonexistent/script.txt"), std::string::npos);
 
   const std::string path = scratchPath("bad_script.txt");
   std::ofstream(path) << "wait 10\nmove 1 2\njump\n";
   options.scriptPath = path;
   made = makeHeadlessBackend(options);
-  EXPECT_FALSE(made.backend);
-  EXPECT_EQ(made.error, path + ": line 3: unknown command 'jump': jump");
+  EXPECT_FALSE(made);
+  EXPECT_EQ(made.error(), path + ": line 3: unknown command 'jump': jump");
 }
 
 }  // namespace

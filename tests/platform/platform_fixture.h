@@ -30,7 +30,7 @@ class PlatformTest : public ::testing::Test {
     pointerLayer = {};
     pointerLayer.mousePresent = true;
     keyboard.queue.clear();
-    input = {3, 0, 0, 0, noKey, 0, 0};
+    input = {0, 0, 0, noKey, 0, 0};
   }
   void TearDown() override { setBackend(nullptr); }
 

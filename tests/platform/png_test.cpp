@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/graphics.h"
+#include "platform/testing.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/images.h"
 
@@ -21,10 +22,11 @@ TEST_F(PngTest, SurfaceRoundTripsThroughAFile) {
   }
   setRGBPalette(cyan, 34, 34, 34);
   const std::string path = scratchPath("surface.png");
-  std::string error;
-  ASSERT_TRUE(writeSurfacePng(path, &error)) << error;
-  RgbImage image;
-  ASSERT_TRUE(readRgbPng(path, image, &error)) << error;
+  const Result<> written = writeSurfacePng(path);
+  ASSERT_TRUE(written) << written.error();
+  const Result<RgbImage> read = readRgbPng(path);
+  ASSERT_TRUE(read) << read.error();
+  const RgbImage& image = *read;
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(rgbAt(image, i * 40 + 20, 240), paletteRgb(i)) << i;
@@ -47,13 +49,12 @@ TEST_F(PngTest, ComparisonNamesTheFirstDifference) {
 }
 
 TEST_F(PngTest, ReadingFailsCleanlyOnBadFiles) {
-  RgbImage image;
-  std::string error;
-  EXPECT_FALSE(readRgbPng("/nonexistent.png", image, &error));
-  EXPECT_FALSE(error.empty());
+  const Result<RgbImage> missing = readRgbPng("/nonexistent.png");
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(missing.error().empty());
   const std::string notPng = scratchPath("not.png");
   std::ofstream(notPng) << "hello, this is not a picture";
-  EXPECT_FALSE(readRgbPng(notPng, image, &error));
+  EXPECT_FALSE(readRgbPng(notPng));
   // A real PNG cut short.
   const std::string whole = scratchPath("whole.png");
   ASSERT_TRUE(writeSurfacePng(whole));
@@ -61,8 +62,8 @@ TEST_F(PngTest, ReadingFailsCleanlyOnBadFiles) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string cut = scratchPath("cut.png");
   std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-  EXPECT_FALSE(readRgbPng(cut, image, &error));
-  EXPECT_FALSE(writeSurfacePng("/nonexistent/dir/x.png", &error));
+  EXPECT_FALSE(readRgbPng(cut));
+  EXPECT_FALSE(writeSurfacePng("/nonexistent/dir/x.png"));
 }
 
 }  // namespace

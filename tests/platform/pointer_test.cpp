@@ -12,7 +12,9 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/mouse_driver.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -53,11 +55,10 @@ TEST_F(PointerTest, ResetAnswersPresenceAndButtonCount) {
   regs = call(4, 7, 100, 100);
   EXPECT_EQ(regs.cx, 100);
   EXPECT_NE(pointerDriver.x, 100);
-  // resetMouse passes the cleared InputState words and keeps the reply there.
+  // resetMouse returns the status and keeps the reply's other words in InputState.
   resetPointerDriver(true);
   input.x = 55;
   EXPECT_EQ(resetMouse(), -1);
-  EXPECT_EQ(input.function, -1);
   EXPECT_EQ(input.buttons, 2);
 }
 
@@ -139,6 +140,12 @@ TEST_F(PointerTest, LayerDoesNothingWithoutAMouse) {
   MouseRegisters regs{0, 0, 0, 0};
   mouseCall(regs);
   EXPECT_EQ(regs.ax, -1);
+  // So does the shell's poll, which reads the held buttons into InputState.
+  userPressesButton(leftButton);
+  input.buttons = 0;
+  pollPointer();
+  EXPECT_EQ(input.buttons, 1);
+  EXPECT_EQ(input.x, pointerDriver.x);
 }
 
 TEST_F(PointerTest, SaveUnderRestoresAndLeavesDriverTraces) {
@@ -223,7 +230,11 @@ TEST_F(PointerTest, PressAndReleaseCountersResetWhenRead) {
   EXPECT_EQ(regs.bx, 1);
   EXPECT_EQ(regs.cx, 10);
   EXPECT_EQ(regs.dx, 20);
-  EXPECT_EQ(readButtonPresses(rightButton), 1);
+  userMovesPointer(50, 60);
+  const ButtonPresses right = readButtonPressesAt(rightButton);
+  EXPECT_EQ(right.count, 1);
+  EXPECT_EQ(right.x, 30) << "where the press was, not where the pointer is";
+  EXPECT_EQ(right.y, 40);
   EXPECT_EQ(pointerLayer.pressCount[rightButton], 1);
   EXPECT_EQ(readButtonPresses(rightButton), 0);
   int held = 0, px = 0, py = 0;
@@ -244,6 +255,12 @@ struct LatchCase {
   std::vector<int> held;  // buttons reported by each poll
   int presses, releases;  // counters after the last poll
 };
+
+void PrintTo(const LatchCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.actions) << ", buttons";
+  for (const int buttons : c.held) *out << ' ' << buttons;
+  *out << ", " << c.presses << " presses, " << c.releases << " releases";
+}
 
 class ClickLatchTest : public PlatformTest, public ::testing::WithParamInterface<LatchCase> {};
 
@@ -273,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Polls, ClickLatchTest,
                                                "TwoClicksInOnePoll", "prpr||", {1, 0, 0}, 2, 2},
                                            LatchCase{"ClickThenHold", "prp|r", {1, 0}, 2, 2},
                                            LatchCase{"NoClick", "|", {0, 0}, 0, 0}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         NameField());
 
 TEST_F(PointerTest, LatchedReleaseKeepsItsPlace) {
   userMovesPointer(10, 20);

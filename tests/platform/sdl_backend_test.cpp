@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -25,9 +26,9 @@ class SdlBackendTest : public PlatformTest {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowOptions options;
     options.scale = 2;
-    SdlResult made = makeSdlBackend(options);
-    ASSERT_TRUE(made.backend) << made.error;
-    sdl = std::move(made.backend);
+    auto made = makeSdlBackend(options);
+    ASSERT_TRUE(made) << made.error();
+    sdl = std::move(*made);
     setBackend(sdl.get());
   }
   void TearDown() override {
@@ -148,6 +149,11 @@ struct LayoutCase {
   int pictureW, pictureH;  // the picture in that window
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name << ": " << c.usableW << "x" << c.usableH << " gives a window " << c.windowW << "x"
+       << c.windowH << " and a picture " << c.pictureW << "x" << c.pictureH;
+}
+
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, WindowAndPictureSizes) {
@@ -193,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"FullScreenFullHd", 1920, 1080, fullScreen(), 1920, 1080, 1440, 1080},
         LayoutCase{"FullScreenForcedWholeFactor", 1920, 1080, fullScreen(2), 1920, 1080, 1280,
                    960}),
-    [](const auto& test) { return std::string(test.param.name); });
+    NameField());
 
 TEST(LayoutRule, ResizedWindowsKeepTheRule) {
   // A forced factor too large for the window falls back to the largest that fits.
@@ -233,22 +239,22 @@ TEST_F(SdlBackendTest, FramesDrawOnlyTheChangedRows) {
 }
 
 TEST_F(SdlBackendTest, FirstFrameWaitsForTheProgramsFirstWait) {
-  SdlResult made = makeSdlBackend(scaled(1));
-  ASSERT_TRUE(made.backend) << made.error;
+  auto made = makeSdlBackend(scaled(1));
+  ASSERT_TRUE(made) << made.error();
   putPixel(1, 1, red);
-  made.backend->pumpInput();
-  EXPECT_EQ(made.backend->framesPresented(), 0u) << "a poll during the start-up showed a frame";
-  made.backend->idle(1);
-  EXPECT_EQ(made.backend->framesPresented(), 1u);
+  (*made)->pumpInput();
+  EXPECT_EQ((*made)->framesPresented(), 0u) << "a poll during the start-up showed a frame";
+  (*made)->idle(1);
+  EXPECT_EQ((*made)->framesPresented(), 1u);
 }
 
 TEST_F(SdlBackendTest, SharpScalingKeepsEveryRowAndColumnAndCrispInteriors) {
   sdl.reset();
   setBackend(nullptr);
   WindowOptions options = fitting();
-  SdlResult made = makeSdlBackend(options);
-  ASSERT_TRUE(made.backend) << made.error;
-  sdl = std::move(made.backend);
+  auto made = makeSdlBackend(options);
+  ASSERT_TRUE(made) << made.error();
+  sdl = std::move(*made);
   setBackend(sdl.get());
   sdl->resizeWindow(1024, 768);
   ASSERT_EQ(sdl->layout().width, 1024);

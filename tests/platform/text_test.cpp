@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/testing.h"
+
 namespace fw::test {
 namespace {
 

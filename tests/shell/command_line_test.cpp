@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_names.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,6 +94,11 @@ struct WrongOption {
   const char* message;
 };
 
+void PrintTo(const WrongOption& c, std::ostream* out) {
+  *out << c.name << ": " << fw::test::quoted(c.arguments) << " says "
+       << fw::test::quoted(c.message);
+}
+
 class WrongOptions : public CommandLine, public ::testing::WithParamInterface<WrongOption> {};
 
 TEST_P(WrongOptions, AreUsageErrors) {
@@ -109,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongOption{"VersionWithValue", "--version=2", "--version takes no value"},
                       WrongOption{"EmptyDataDir", "--data-dir=", "--data-dir needs a folder"},
                       WrongOption{"Unknown", "--bogus=3", "unknown option --bogus"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    fw::test::NameField());
 
 TEST_F(CommandLine, HeadlessRunLoadsNoWindowLibrary) {
   write("script.txt", "wait 100\n");

@@ -16,6 +16,7 @@
 
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -153,6 +154,10 @@ struct QuitCase {
   const char* input;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.input);
+}
+
 class ProgramQuits : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(ProgramQuits, EndsWithStatusZeroAndWritesTheHeader) {
@@ -180,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"CloseButton", "click 618 16\nwait 300\nkey q"},
                       QuitCase{"FromSettings", "click 470 12\nwait 300\nkey Esc\nwait 300\nkey q"},
                       QuitCase{"FromSearch", "click 170 12\nwait 300\nkey Esc\nwait 300\nkey q"}),
-    [](const ::testing::TestParamInfo<QuitCase>& param) { return param.param.name; });
+    NameField());
 
 TEST(Program, ScriptEndWithoutQuitLeavesTheFilesAlone) {
   // A folder of this run: other builds may run the same test at the same time.
@@ -356,6 +361,11 @@ struct OptionCase {
   bool usageOnStderr;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << quoted(c.arguments) << ": status " << c.status << ", usage on "
+       << (c.usageOnStderr ? "stderr" : "stdout");
+}
+
 class ProgramOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ProgramOptions, WrongOptionsPrintTheUsage) {
@@ -375,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"--scale 0", 64, true}, OptionCase{"--scale x2", 64, true},
                       OptionCase{"--data-dir", 64, true}, OptionCase{"--trace t.txt", 64, true},
                       OptionCase{"--start 09:00:00", 64, true}, OptionCase{"--headless", 64, true},
-                      OptionCase{"-x", 64, true}));
+                      OptionCase{"-x", 64, true}),
+    [](const auto& caseInfo) { return testName(caseInfo.param.arguments); });
 
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -70,7 +70,7 @@ class ShellTest : public ::testing::Test {
     resetPointerDriver(true);
     pointerLayer = {};
     keyboard.queue.clear();
-    input = {3, 0, 0, 0, noKey, 0, 0};
+    input = {0, 0, 0, noKey, 0, 0};
     clockFace = {};
     idle = {};
     startGraphics();
@@ -87,9 +87,9 @@ class ShellTest : public ::testing::Test {
     HeadlessOptions options;
     options.scriptText = script;
     options.startMs = startMs;
-    HeadlessResult made = makeHeadlessBackend(options);
-    ASSERT_TRUE(made.backend) << made.error;
-    headless = std::move(made.backend);
+    auto made = makeHeadlessBackend(options);
+    ASSERT_TRUE(made) << made.error();
+    headless = std::move(*made);
     headless->setEndAction([](int status) { throw ScriptEnded{status}; });
     probe = std::make_unique<ProbeBackend>(*headless);
     setBackend(probe.get());

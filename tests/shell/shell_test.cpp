@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -15,6 +16,11 @@ struct StarCase {
   const char* argument;  // nullptr: no argument
   int stars;
 };
+
+void PrintTo(const StarCase& c, std::ostream* out) {
+  *out << (c.argument ? "argument " + quoted(c.argument) : std::string("no argument")) << ": "
+       << c.stars << " stars";
+}
 
 class StarCount : public ::testing::TestWithParam<StarCase> {};
 
@@ -29,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{"20", 120}, StarCase{"abc", 120}, StarCase{"  60", 60},
                       StarCase{"255", 255}, StarCase{"256", 120}, StarCase{"286", 30},
                       StarCase{"29", 120}, StarCase{"40x", 120}, StarCase{"", 120},
-                      StarCase{"99999999999999999999", 120}, StarCase{"-5", 251}));
+                      StarCase{"99999999999999999999", 120}, StarCase{"-5", 251}),
+    [](const auto& caseInfo) {
+      const char* argument = caseInfo.param.argument;
+      return argument == nullptr ? std::string("NoArgument")
+             : *argument == 0    ? std::string("EmptyArgument")
+                                 : testName(std::string("argument ") + argument);
+    });
 
 // ---- Hit zones --------------------------------------------------------------
 
@@ -37,6 +49,10 @@ struct ZoneCase {
   int x, y, maxY;
   int tab;
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+  *out << "x " << c.x << ", y " << c.y << " with bottom " << c.maxY << ": tab " << c.tab;
+}
 
 class TabZones : public ::testing::TestWithParam<ZoneCase> {};
 
@@ -51,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{111, 15, 24, 2}, ZoneCase{214, 7, 24, 2}, ZoneCase{215, 24, 24, 3},
                       ZoneCase{318, 15, 24, 3}, ZoneCase{319, 15, 24, 4}, ZoneCase{422, 15, 24, 4},
                       ZoneCase{423, 15, 24, 5}, ZoneCase{526, 15, 24, 5}, ZoneCase{527, 15, 24, 0},
-                      ZoneCase{50, 6, 24, 0}, ZoneCase{50, 25, 24, 0}, ZoneCase{50, 25, 25, 1}));
+                      ZoneCase{50, 6, 24, 0}, ZoneCase{50, 25, 24, 0}, ZoneCase{50, 25, 25, 1}),
+    PrintedName());
 
 TEST(CloseButtonZone, CoversTheKeyCap) {
   EXPECT_TRUE(onCloseButton(604, 8));
@@ -147,6 +164,10 @@ struct EscContinueCase {
   const char* choice;  // script lines that continue in the dialog
 };
 
+void PrintTo(const EscContinueCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.choice);
+}
+
 class EscThenContinue : public PollTest, public ::testing::WithParamInterface<EscContinueCase> {};
 
 TEST_P(EscThenContinue, EndsTheWaitWithoutAClick) {
@@ -162,9 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, EscThenContinue,
                          ::testing::Values(EscContinueCase{"KeyC", "key c\n"},
                                            EscContinueCase{"GreenSquare", "click 206 206\n"},
                                            EscContinueCase{"LetterC", "click 325 225\n"}),
-                         [](const ::testing::TestParamInfo<EscContinueCase>& param) {
-                           return param.param.name;
-                         });
+                         NameField());
 
 TEST_F(PollTest, RightButtonIsNoClick) {
   useScript("move 40 50\ndown right\nwait 50\nup right\nwait 50\n");
@@ -178,6 +197,11 @@ struct IdleCase {
   std::int64_t startMs;       // time of day of the first poll
   std::int64_t saverStartMs;  // virtual ms after the start when the saver starts
 };
+
+void PrintTo(const IdleCase& c, std::ostream* out) {
+  *out << "threshold " << c.threshold << " from " << c.startMs << " ms of the day: saver at "
+       << c.saverStartMs << " ms";
+}
 
 class IdleTimerTest : public ShellTest, public ::testing::WithParamInterface<IdleCase> {};
 
@@ -207,7 +231,11 @@ constexpr std::int64_t nine = 9LL * 3600 * 1000;  // 09:00:00.00
 INSTANTIATE_TEST_SUITE_P(Thresholds, IdleTimerTest,
                          ::testing::Values(IdleCase{298, nine, 299'000}, IdleCase{10, nine, 11'000},
                                            IdleCase{10, nine + 7'500, 9'500},
-                                           IdleCase{2, nine, 3'000}));
+                                           IdleCase{2, nine, 3'000}),
+                         [](const auto& caseInfo) {
+                           return "Threshold" + std::to_string(caseInfo.param.threshold) + "From" +
+                                  std::to_string(caseInfo.param.startMs);
+                         });
 
 TEST_F(PollTest, SaverDoesNotStartOneSecondChangeEarly) {
   useScript("wait 10900\nmove 301 300\nwait 100\n");
@@ -312,6 +340,10 @@ struct ContinueCase {
   const char* script;  // input that chooses to continue
 };
 
+void PrintTo(const ContinueCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.script);
+}
+
 class QuitDialogContinues : public QuitDialogTest,
                             public ::testing::WithParamInterface<ContinueCase> {};
 
@@ -340,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"ClickElsewhereFirst",
                                    "wait 300\nclick 400 240\nwait 50\nclick 206 206\nwait 500\n"},
                       ContinueCase{"SecondEscSwallowed", "key Esc\nwait 300\nkey c\nwait 500\n"}),
-    [](const ::testing::TestParamInfo<ContinueCase>& param) { return param.param.name; });
+    NameField());
 
 TEST_F(QuitDialogTest, DrawsTheBoxAndConfinesThePointer) {
   useScript("wait 300\nmove 600 400\nwait 100\nkey c\nwait 500\n");
@@ -384,9 +416,9 @@ TEST(StartUpDeathTest, WithoutAMouseShowsTheMessageAndEndsAfterAKey) {
             "wait 500\nexpect-pixel 300 240 13\nexpect-pixel 170 218 7\nexpect-pixel 300 269 4\n"
             "expect-pixel 167 240 8\nexpect-pixel 130 125 15\nexpect-pixel 50 50 15\n"
             "expect-pixel 0 0 0\nkey a\nwait 1000\nexpect-pixel 0 0 8\n";
-        HeadlessResult made = makeHeadlessBackend(options);
-        if (!made.backend) std::exit(9);
-        setBackend(made.backend.get());
+        auto made = makeHeadlessBackend(options);
+        if (!made) std::exit(9);
+        setBackend(made->get());
         resetPointerDriver(false);
         pointerLayer = {};
         startGraphics();

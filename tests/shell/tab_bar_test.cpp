@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace fw::test {
 namespace {
@@ -27,6 +28,10 @@ struct TabCase {
   int tab;
   int workspaceBottom;  // y of the workspace's lower outline
 };
+
+void PrintTo(const TabCase& c, std::ostream* out) {
+  *out << "tab " << c.tab << ", workspace bottom " << c.workspaceBottom;
+}
 
 class TabBarSelection : public TabBarTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -54,7 +59,10 @@ TEST_P(TabBarSelection, SelectedTabAndItsWorkspaceAreDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TabBarSelection,
                          ::testing::Values(TabCase{1, 224}, TabCase{2, 379}, TabCase{3, 379},
-                                           TabCase{4, 224}, TabCase{5, 224}));
+                                           TabCase{4, 224}, TabCase{5, 224}),
+                         [](const auto& caseInfo) {
+                           return "Tab" + std::to_string(caseInfo.param.tab);
+                         });
 
 TEST_F(TabBarTest, StartUpGivesTheFirstTabAndACreamWorkspace) {
   hidePointer();
@@ -95,6 +103,10 @@ struct ExtensionCase {
   int workspaceBottom;
 };
 
+void PrintTo(const ExtensionCase& c, std::ostream* out) {
+  *out << "type " << c.type << ", workspace bottom " << c.workspaceBottom;
+}
+
 class TabBarExtension : public TabBarTest, public ::testing::WithParamInterface<ExtensionCase> {};
 
 TEST_P(TabBarExtension, VerificationPanelGrowsAndIsCleared) {
@@ -116,7 +128,10 @@ TEST_P(TabBarExtension, VerificationPanelGrowsAndIsCleared) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TabBarExtension,
-                         ::testing::Values(ExtensionCase{31, 379}, ExtensionCase{32, 472}));
+                         ::testing::Values(ExtensionCase{31, 379}, ExtensionCase{32, 472}),
+                         [](const auto& caseInfo) {
+                           return "Type" + std::to_string(caseInfo.param.type);
+                         });
 
 // The close button is drawn once, after the first tab bar; later bars are drawn
 // over it and must leave it as it is.

@@ -19,13 +19,16 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "platform/testing.h"
 #include "tests/support/processes.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using fw::test::installed;
+using fw::test::NameField;
 using fw::test::output;
 using fw::test::spawn;
 using fw::test::stop;
@@ -139,9 +142,7 @@ class WindowTest : public ::testing::Test {
     const std::string shot = (dataDir / "shot.png").string();
     fs::remove(shot);
     x("import -window " + window + " png:" + shot);
-    fw::RgbImage image;
-    if (!fw::readRgbPng(shot, image)) image = {};
-    return image;
+    return fw::readRgbPng(shot).valueOr({});
   }
 
   static std::array<int, 3> at(const fw::RgbImage& image, int px, int py) {
@@ -256,6 +257,10 @@ struct ScreenCase {
   int width, height;  // the window chosen by default
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name << ": screen " << c.size << ", window " << c.width << "x" << c.height;
+}
+
 class WindowSize : public WindowTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(WindowSize, DefaultWindowFillsTheScreenWell) {
@@ -274,7 +279,7 @@ TEST_P(WindowSize, DefaultWindowFillsTheScreenWell) {
 INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
                          ::testing::Values(ScreenCase{"Projector1366x768", "1366x768", 960, 720},
                                            ScreenCase{"FullHd1920x1080", "1920x1080", 1280, 960}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         NameField());
 
 // Full screen in a kiosk or exam room (no window manager) and on a desktop
 // (openbox, where installed).

@@ -5,17 +5,17 @@
 #include <filesystem>
 
 #include "platform/graphics.h"
+#include "platform/testing.h"
 
 namespace fw::test {
 
 RgbImage decodePng(const std::string& path) {
-  RgbImage image;
-  std::string error;
-  if (!readRgbPng(path, image, &error)) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << error;
+  Result<RgbImage> image = readRgbPng(path);
+  if (!image) {
+    ADD_FAILURE() << "cannot decode " << path << ": " << image.error();
     return {};
   }
-  return image;
+  return std::move(*image);
 }
 
 std::array<std::uint8_t, 3> rgbAt(const RgbImage& image, int x, int y) {
@@ -71,31 +71,30 @@ bool updatingGoldens() {
   if (updatingGoldens()) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(goldenPng).parent_path(), ignored);
-    std::string error;
-    if (!writeRgbPng(goldenPng, actual, &error)) {
-      return ::testing::AssertionFailure() << "cannot write golden " << goldenPng << ": " << error;
+    const Result<> written = writeRgbPng(goldenPng, actual);
+    if (!written) {
+      return ::testing::AssertionFailure()
+             << "cannot write golden " << goldenPng << ": " << written.error();
     }
     return ::testing::AssertionSuccess() << "golden written: " << goldenPng;
   }
-  RgbImage expected;
-  std::string error;
-  if (!readRgbPng(goldenPng, expected, &error)) {
-    return ::testing::AssertionFailure() << "no golden " << goldenPng << " (" << error
+  const Result<RgbImage> expected = readRgbPng(goldenPng);
+  if (!expected) {
+    return ::testing::AssertionFailure() << "no golden " << goldenPng << " (" << expected.error()
                                          << "); run with FITWRIGHT_UPDATE_GOLDEN=1 to write it";
   }
-  const ImageDifference difference = compareImages(actual, expected);
+  const ImageDifference difference = compareImages(actual, *expected);
   if (difference.same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << goldenPng << ": " << difference.message;
 }
 
 ::testing::AssertionResult matchesGolden(const std::string& actualPng,
                                          const std::string& goldenPng) {
-  RgbImage actual;
-  std::string error;
-  if (!readRgbPng(actualPng, actual, &error)) {
-    return ::testing::AssertionFailure() << "cannot decode " << actualPng << ": " << error;
+  const Result<RgbImage> actual = readRgbPng(actualPng);
+  if (!actual) {
+    return ::testing::AssertionFailure() << "cannot decode " << actualPng << ": " << actual.error();
   }
-  return matchesGolden(actual, goldenPng);
+  return matchesGolden(*actual, goldenPng);
 }
 
 }  // namespace fw::test

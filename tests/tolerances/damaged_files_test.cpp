@@ -2,6 +2,7 @@
 // the files or its lists, and never writes over a table that is indexed.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 
 namespace fw {
@@ -33,6 +34,11 @@ struct DamageCase {
   void (*damage)(DatabaseImage&);
   std::vector<const char*> shafts;  // the shaft list after loading
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.label << ": shafts";
+  for (const char* shaft : c.shafts) *out << ' ' << shaft;
+}
 
 class DamagedIndex : public DatabaseTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -125,12 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    putInt16(i.data, 2, 2);
                                  },
                                  {"e8", "g6", "h6"}}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) {
-      std::string name = param.param.label;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    test::LabelField());
 
 TEST_F(DatabaseTest, TwoEntriesOnOneRecordKeepEachOthersTables) {
   // h6 and g6 both name record 3: replacing h6 must not change g6, and

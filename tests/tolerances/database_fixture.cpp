@@ -13,14 +13,14 @@ PositionTable flatTable(const std::string& name, double upperUm, double lowerUm)
   PositionTable table;
   table.name = name;
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    table.table.upper[static_cast<std::size_t>(r)] = upperUm;
-    table.table.lower[static_cast<std::size_t>(r)] = lowerUm;
+    table.table.upper[r] = upperUm;
+    table.table.lower[r] = lowerUm;
   }
   return table;
 }
 
 double upperOf(const DeviationTable& table, int range) {
-  return table.upper[static_cast<std::size_t>(range)];
+  return table.upper[range];
 }
 
 void DatabaseTest::SetUp() {
@@ -45,8 +45,7 @@ void DatabaseTest::TearDown() {
 }
 
 void DatabaseTest::writeFiles(const DatabaseImage& image) {
-  std::string error;
-  ASSERT_TRUE(writeImage(dir.string(), image, error)) << error;
+  ASSERT_EQ(writeImage(dir.string(), image).error(), "");
 }
 
 void DatabaseTest::loadTables(const std::vector<PositionTable>& tables) {
@@ -61,10 +60,9 @@ void DatabaseTest::loadShippedDatabase() {
 }
 
 DatabaseImage DatabaseTest::readFiles() const {
-  DatabaseImage image;
-  std::string error;
-  EXPECT_TRUE(readImage(dir.string(), image, error)) << error;
-  return image;
+  const Result<DatabaseImage> image = readImage(dir.string());
+  EXPECT_TRUE(image) << image.error();
+  return image.valueOr({});
 }
 
 void DatabaseTest::patchFile(const std::string& name, std::size_t offset,
@@ -78,7 +76,7 @@ void DatabaseTest::patchFile(const std::string& name, std::size_t offset,
 }
 
 std::vector<std::string> namesOf(const PositionList& list) {
-  return {list.names.begin() + 1, list.names.begin() + 1 + list.count};
+  return {list.names.begin(), list.names.begin() + list.count};
 }
 
 }  // namespace fw::test

@@ -51,16 +51,14 @@ class DbTool : public test::DatabaseTest {
   DatabaseImage makeDatabase(const std::string& name) {
     const DatabaseImage image =
         buildImage({test::flatTable("H7", 21, 0), test::flatTable("g6", -7, -20)});
-    std::string error;
-    EXPECT_TRUE(writeImage(name, image, error)) << error;
+    EXPECT_EQ(writeImage(name, image).error(), "");
     return image;
   }
   static void expectFiles(const std::string& name, const DatabaseImage& image) {
-    DatabaseImage now;
-    std::string error;
-    ASSERT_TRUE(readImage(name, now, error)) << error;
-    EXPECT_EQ(now.index, image.index);
-    EXPECT_EQ(now.data, image.data);
+    const Result<DatabaseImage> now = readImage(name);
+    ASSERT_TRUE(now) << now.error();
+    EXPECT_EQ(now->index, image.index);
+    EXPECT_EQ(now->data, image.data);
     // No new file left beside the database.
     for (const auto& entry : fs::directory_iterator(name))
       EXPECT_TRUE(entry.path().filename() == "norme.ind" || entry.path().filename() == "norme.dat")
@@ -110,11 +108,10 @@ TEST_F(DbTool, BuildRefusesAnExistingDatabaseUnlessForced) {
 
   const ToolRun forced = tool("build --force tables.csv class");
   ASSERT_EQ(forced.status, 0) << forced.err;
-  DatabaseImage built;
-  std::string error;
-  ASSERT_TRUE(readImage("class", built, error));
-  ASSERT_EQ(tablesOfImage(built).size(), 1u);
-  EXPECT_EQ(tablesOfImage(built)[0].name, "H8");
+  const Result<DatabaseImage> built = readImage("class");
+  ASSERT_TRUE(built);
+  ASSERT_EQ(tablesOfImage(*built).size(), 1u);
+  EXPECT_EQ(tablesOfImage(*built)[0].name, "H8");
 }
 
 TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
@@ -124,8 +121,8 @@ TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
   std::string rows;
   for (int r = 1; r <= sizeRangeCount; ++r)
     if (r != 5)
-      rows += "H7," + std::to_string(static_cast<int>(rangeBoundsMm[r - 1])) + "," +
-              std::to_string(static_cast<int>(rangeBoundsMm[r])) + ",21,0\n";
+      rows += "H7," + std::to_string(static_cast<int>(rangeOverMm(r))) + "," +
+              std::to_string(static_cast<int>(rangeUpToMm(r))) + ",21,0\n";
   writeText("tables.csv", header + rows);
   const ToolRun run = tool("build --force tables.csv class");
   EXPECT_EQ(run.status, 65);
@@ -168,8 +165,7 @@ TEST_F(DbTool, FailedBuildLeavesTheOldDatabaseAsItWas) {
 TEST_F(DbTool, DumpOfADamagedDatabaseFailsWithTheCheckMessages) {
   DatabaseImage image = makeDatabase("class");
   image.data.resize(image.data.size() - 100);  // "norme.dat" cut short inside g6's record
-  std::string error;
-  ASSERT_TRUE(writeImage("class", image, error));
+  ASSERT_TRUE(writeImage("class", image));
   const ToolRun check = tool("check class");
   EXPECT_EQ(check.status, 1);
   ASSERT_FALSE(check.out.empty());
@@ -190,10 +186,9 @@ TEST_F(DbTool, DumpOfADamagedDatabaseFailsWithTheCheckMessages) {
 }
 
 TEST_F(DbTool, DumpWarnsOfTablesTheBuildWouldRefuse) {
-  std::string error;
   PositionTable inverted = test::flatTable("H7", 21, 0);
   inverted.table.upper[5] = -1;
-  ASSERT_TRUE(writeImage("class", buildImage({inverted}), error));
+  ASSERT_TRUE(writeImage("class", buildImage({inverted})));
   const ToolRun run = tool("dump class");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("H7 has an upper deviation below the lower one for 18 to 30 mm"),

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 
 namespace fw {
@@ -66,6 +67,14 @@ struct ErrorCase {
   const char* file;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  *out << c.label << ": index " << (c.writeIndex ? "written" : "missing") << ", data "
+       << (!c.writeData      ? std::string("missing")
+           : c.dataBytes < 0 ? std::string("whole")
+                             : std::to_string(c.dataBytes) + " bytes")
+       << ", error " << c.code << " naming " << c.file;
+}
+
 class StartUpErrors : public DatabaseTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(StartUpErrors, EndTheRunWithTheErrorNumber) {
@@ -87,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"no data", true, false, -1, 2, "\"norme.dat\""},
                       ErrorCase{"neither", false, false, -1, 2, "\"norme.dat\""},
                       ErrorCase{"empty data", true, true, 0, 100, "\"norme.dat\""},
-                      ErrorCase{"short header", true, true, 100, 100, "\"norme.dat\""}));
+                      ErrorCase{"short header", true, true, 100, 100, "\"norme.dat\""}),
+    test::LabelField());
 
 TEST_F(DatabaseTest, MissingFileMessageSaysWhatIsMissing) {
   writeFiles(buildImage({}));

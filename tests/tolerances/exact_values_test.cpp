@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/iso_reference_listing.h"
 #include "tests/support/limits_csv.h"
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/deviations_at.h"
 #include "tolerances/iso_reference.h"
@@ -15,6 +17,9 @@ namespace fw {
 namespace {
 
 using test::DatabaseTest;
+using test::referenceClassCount;
+using test::referenceClassName;
+using test::referenceStepCount;
 
 // The standard's limits of a class at a size, from the file.
 RangeDeviations csvAt(const std::string& name, double sizeMm) {
@@ -24,7 +29,7 @@ RangeDeviations csvAt(const std::string& name, double sizeMm) {
 
 // The upper limit of the size range of D.
 double rangeTopOf(double sizeMm) {
-  return rangeBoundsMm[static_cast<std::size_t>(sizeRangeOf(sizeMm))];
+  return rangeUpToMm(sizeRangeOf(sizeMm));
 }
 
 bool sameLimits(RangeDeviations a, RangeDeviations b) {
@@ -58,6 +63,10 @@ struct PairCase {
   const char* shaft;
   double sizeMm;  // in a lower finer step of its range
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.bore << ' ' << c.shaft << " at " << test::number(c.sizeMm) << " mm";
+}
 
 class PairsInLowerSteps : public ShippedTables, public ::testing::WithParamInterface<PairCase> {};
 
@@ -143,7 +152,7 @@ TEST_F(ShippedTables, TheIssuesExamplesReadAsTheStandardGivesThem) {
 TEST_F(ShippedTables, EveryShippedPositionAtEveryWholeSizeIsTheStandards) {
   for (const PositionList* list : {&db.boreList, &db.shaftList}) {
     for (int k = 1; k <= list->count; ++k) {
-      const std::string name = list->names[static_cast<std::size_t>(k)];
+      const std::string name = list->names[k];
       const DeviationTable table = deviationsOf(readRecord(findPosition(name)));
       for (int size = 1; size <= 500; ++size) {
         const RangeDeviations got = deviationsAt(name, table, size);
@@ -165,6 +174,11 @@ struct BoundaryCase {
   double sizeMm;
   double stepOverMm, stepUpToMm;  // the step of the file that must give the values
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+  *out << c.position << " at " << test::number(c.sizeMm) << " mm: the step over "
+       << test::number(c.stepOverMm) << " up to " << test::number(c.stepUpToMm) << " mm";
+}
 
 class SizesOnStepBoundaries : public ShippedTables,
                               public ::testing::WithParamInterface<BoundaryCase> {};
@@ -263,9 +277,9 @@ TEST_F(DatabaseTest, TablesNotHoldingTheStandardsValuesAreUsedAsStored) {
   // and the standard's values under an unknown name.
   PositionTable renamed = test::flatTable("S7X", 0, 0);
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    const RangeDeviations top = csvAt("S7", rangeBoundsMm[static_cast<std::size_t>(r)]);
-    renamed.table.upper[static_cast<std::size_t>(r)] = top.upper;
-    renamed.table.lower[static_cast<std::size_t>(r)] = top.lower;
+    const RangeDeviations top = csvAt("S7", rangeUpToMm(r));
+    renamed.table.upper[r] = top.upper;
+    renamed.table.lower[r] = top.lower;
   }
   loadTables({test::flatTable("S7", -20, -40), test::flatTable("Q7", -30, -60), renamed,
               test::flatTable("h6", 0, -10)});

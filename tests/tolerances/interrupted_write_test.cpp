@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/storage.h"
 
@@ -28,6 +29,11 @@ struct Scenario {
   bool keepsChanged = false;        // a table there before must stay, old or new
 };
 
+void PrintTo(const Scenario& c, std::ostream* out) {
+  *out << c.label;
+  if (!c.changedName.empty()) *out << ", changing " << c.changedName;
+}
+
 void storeShaft(const std::string& name, double upper) {
   db.selectedBore.clear();
   db.selectedShaft = name;
@@ -35,7 +41,7 @@ void storeShaft(const std::string& name, double upper) {
   storePosition();
 }
 
-class InterruptedWrites : public DatabaseTest, public ::testing::WithParamInterface<int> {
+class InterruptedWrites : public DatabaseTest, public ::testing::WithParamInterface<Scenario> {
  protected:
   // A database with a free list of two records, closed; returns its files.
   DatabaseImage startingFiles() {
@@ -59,15 +65,14 @@ class InterruptedWrites : public DatabaseTest, public ::testing::WithParamInterf
     std::map<std::string, double> tables;
     for (const PositionList* list : {&db.boreList, &db.shaftList}) {
       for (int k = 1; k <= list->count; ++k) {
-        const std::string& name = list->names[static_cast<std::size_t>(k)];
+        const std::string& name = list->names[k];
         db.selectedBore.clear();
         db.selectedShaft.clear();
         (kindOf(name) == PositionKind::bore ? db.selectedBore : db.selectedShaft) = name;
         loadSelectedDeviations();
         const DeviationTable& table =
             kindOf(name) == PositionKind::bore ? db.boreTable : db.shaftTable;
-        for (int r = 2; r <= sizeRangeCount; ++r)
-          EXPECT_EQ(table.upper[static_cast<std::size_t>(r)], table.upper[1]) << name;
+        for (int r = 2; r <= sizeRangeCount; ++r) EXPECT_EQ(table.upper[r], table.upper[1]) << name;
         tables[name] = table.upper[1];
       }
     }
@@ -115,7 +120,7 @@ const Scenario scenarios[] = {
 };
 
 TEST_P(InterruptedWrites, LeaveSoundFilesAfterEveryWrite) {
-  const Scenario& scenario = scenarios[GetParam()];
+  const Scenario& scenario = GetParam();
   const DatabaseImage start = startingFiles();
   writeFiles(start);
   const std::map<std::string, double> before = storedTables();
@@ -170,7 +175,7 @@ TEST_P(InterruptedWrites, LeaveSoundFilesAfterEveryWrite) {
 // from before the cut, yet it builds on what the cut left: the files keep
 // every rule (the cut's unused records reclaimed), every table is there.
 TEST_P(InterruptedWrites, AnotherProgramWritesSoundlyAfterTheCut) {
-  const Scenario& scenario = scenarios[GetParam()];
+  const Scenario& scenario = GetParam();
   const DatabaseImage start = startingFiles();
   writeFiles(start);
   const std::map<std::string, double> before = storedTables();
@@ -203,14 +208,8 @@ TEST_P(InterruptedWrites, AnotherProgramWritesSoundlyAfterTheCut) {
   EXPECT_TRUE(finished) << scenario.label << " did not finish within 40 writes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, InterruptedWrites,
-                         ::testing::Range(0, static_cast<int>(std::size(scenarios))),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                           std::string name = scenarios[param.param].label;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Operations, InterruptedWrites, ::testing::ValuesIn(scenarios),
+                         test::LabelField());
 
 }  // namespace
 }  // namespace fw

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/records.h"
 #include "tolerances/tables.h"
@@ -28,9 +29,8 @@ std::string positionRows(const std::string& name, double base, int skipRange = 0
   for (int r = 1; r <= sizeRangeCount; ++r) {
     if (r == skipRange) continue;
     std::ostringstream row;
-    row << name << separator << rangeBoundsMm[static_cast<std::size_t>(r - 1)] << separator
-        << rangeBoundsMm[static_cast<std::size_t>(r)] << separator << base + r << separator
-        << -base - r << lineEnd;
+    row << name << separator << rangeOverMm(r) << separator << rangeUpToMm(r) << separator
+        << base + r << separator << -base - r << lineEnd;
     out += row.str();
   }
   return out;
@@ -51,8 +51,8 @@ struct CsvCase {
   std::vector<Probe> probes;  // for an accepted file
 };
 
-std::ostream& operator<<(std::ostream& out, const CsvCase& c) {
-  return out << c.label;
+void PrintTo(const CsvCase& c, std::ostream* out) {
+  *out << c.label << (c.error.empty() ? ": accepted" : ": refused");
 }
 
 std::vector<CsvCase> csvCases() {
@@ -185,38 +185,33 @@ class CsvInput : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
   const CsvCase& c = GetParam();
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  const bool ok = tablesFromCsv(c.text, tables, notes, error);
+  const Result<std::vector<PositionTable>> built = tablesFromCsv(c.text, notes);
   if (!c.error.empty()) {
-    EXPECT_FALSE(ok);
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_TRUE(tables.empty());
+    EXPECT_FALSE(built);
+    EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
     return;
   }
-  ASSERT_TRUE(ok) << error;
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   for (const Probe& probe : c.probes) {
     const auto table = std::find_if(tables.begin(), tables.end(),
                                     [&](const PositionTable& t) { return t.name == probe.name; });
     ASSERT_NE(table, tables.end()) << fromCp437(probe.name);
-    EXPECT_EQ(table->table.upper[static_cast<std::size_t>(probe.range)], probe.upper)
+    EXPECT_EQ(table->table.upper[probe.range], probe.upper)
         << fromCp437(probe.name) << " range " << probe.range;
-    EXPECT_EQ(table->table.lower[static_cast<std::size_t>(probe.range)], probe.lower)
+    EXPECT_EQ(table->table.lower[probe.range], probe.lower)
         << fromCp437(probe.name) << " range " << probe.range;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()),
-                         [](const ::testing::TestParamInfo<CsvCase>& param) {
-                           return param.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()), test::LabelField());
 
 TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
   std::istringstream in("\xEF\xBB\xBF" + frenchHeader + "H7;0;500;10,5;0\r\n");
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(parseLimitsCsv(in, rows, error)) << error;
+  const Result<std::vector<LimitsRow>> parsed = parseLimitsCsv(in);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const std::vector<LimitsRow>& rows = *parsed;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].line, 2);
   EXPECT_EQ(rows[0].upperUm, 10.5);
@@ -225,20 +220,20 @@ TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
 TEST(LimitsCsv, TooManyPositionsOfOneKindAreRefused) {
   std::string text = header;
   for (int i = 0; i <= maxPositions; ++i) text += "B" + std::to_string(i) + ",0,500,1,0\n";
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  EXPECT_FALSE(tablesFromCsv(text, tables, notes, error));
-  EXPECT_NE(error.find("201 bore positions: the program's list holds 200"), std::string::npos)
-      << error;
+  const Result<std::vector<PositionTable>> built = tablesFromCsv(text, notes);
+  EXPECT_FALSE(built);
+  EXPECT_NE(built.error().find("201 bore positions: the program's list holds 200"),
+            std::string::npos)
+      << built.error();
 }
 
 TEST(LimitsCsv, NamesOfNeitherKindAreKeptWithANote) {
-  std::vector<PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
-  ASSERT_TRUE(tablesFromCsv(header + "\"1,6\",0,500,0,-9\nH7,0,500,1,0\n", tables, notes, error))
-      << error;
+  const Result<std::vector<PositionTable>> built =
+      tablesFromCsv(header + "\"1,6\",0,500,0,-9\nH7,0,500,1,0\n", notes);
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[0].name, "1,6");
   ASSERT_EQ(notes.size(), 1u);
@@ -246,14 +241,14 @@ TEST(LimitsCsv, NamesOfNeitherKindAreKeptWithANote) {
 }
 
 TEST(LimitsCsv, TheShippedSetLeavesOutOtherGradesAndPartialPositionsWithANote) {
-  std::vector<LimitsRow> rows;
-  std::string error;
-  ASSERT_TRUE(
-      parseLimitsCsv(header + "H7,0,500,1,0\nH4,0,500,1,0\nT7,24,500,-20,-40\n", rows, error))
-      << error;
-  std::vector<PositionTable> tables;
+  const Result<std::vector<LimitsRow>> rows =
+      parseLimitsCsv(header + "H7,0,500,1,0\nH4,0,500,1,0\nT7,24,500,-20,-40\n");
+  ASSERT_TRUE(rows) << rows.error();
   std::vector<std::string> notes;
-  ASSERT_TRUE(tablesFromLimits(rows, Selection::shipped, tables, notes, error)) << error;
+  const Result<std::vector<PositionTable>> built =
+      tablesFromLimits(*rows, Selection::shipped, notes);
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<PositionTable>& tables = *built;
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].name, "H7");
   ASSERT_EQ(notes.size(), 1u);
@@ -315,8 +310,8 @@ std::vector<PositionTable> teacherTables() {
                                        test::flatTable("h;8", 0, -33),
                                        test::flatTable("js7", 10.5, -10.5)};
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    tables[2].table.upper[static_cast<std::size_t>(r)] = toDouble(toReal48(0.8 * r));
-    tables[6].table.lower[static_cast<std::size_t>(r)] = toDouble(toReal48(-1.0 / r));
+    tables[2].table.upper[r] = toDouble(toReal48(0.8 * r));
+    tables[6].table.lower[r] = toDouble(toReal48(-1.0 / r));
   }
   // The index in byte order of names, as the program keeps it.
   std::sort(tables.begin(), tables.end(), [](const PositionTable& a, const PositionTable& b) {
@@ -329,10 +324,10 @@ TEST(LimitsCsv, DumpThenBuildGivesTheSameFilesInBothForms) {
   const DatabaseImage image = buildImage(teacherTables());
   for (const CsvForm form : {CsvForm::comma, CsvForm::semicolon}) {
     const std::string csv = limitsCsvOf(tablesOfImage(image), form);
-    std::vector<PositionTable> tables;
     std::vector<std::string> notes;
-    std::string error;
-    ASSERT_TRUE(tablesFromCsv(csv, tables, notes, error)) << error << "\n" << csv;
+    const Result<std::vector<PositionTable>> built = tablesFromCsv(csv, notes);
+    ASSERT_TRUE(built) << built.error() << "\n" << csv;
+    const std::vector<PositionTable>& tables = *built;
     const DatabaseImage rebuilt = buildImage(tables);
     EXPECT_EQ(rebuilt.index, image.index);
     EXPECT_EQ(rebuilt.data, image.data);

@@ -1,6 +1,7 @@
 // Position lists, lookup, size ranges and fit values on small databases.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 
 namespace fw {
@@ -14,6 +15,10 @@ struct GradeCase {
   const char* name;
   int grade;
 };
+
+void PrintTo(const GradeCase& c, std::ostream* out) {
+  *out << test::quoted(c.name) << ": grade " << c.grade;
+}
 
 class GradeValues : public ::testing::TestWithParam<GradeCase> {};
 
@@ -32,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"H-3", -3},    // a sign is part of the number
                       GradeCase{"H-", 0},      // a sign alone is not
                       GradeCase{"Hx1y2", 12},  // letters are dropped first
-                      GradeCase{"\x80\x81", 0}));
+                      GradeCase{"\x80\x81", 0}),
+    [](const auto& caseInfo) { return "name_" + test::spelledName(caseInfo.param.name); });
 
 // Index names in file order, and the lists they give.
 struct SortCase {
@@ -40,6 +46,16 @@ struct SortCase {
   std::vector<const char*> bores;
   std::vector<const char*> shafts;
 };
+
+void PrintTo(const SortCase& c, std::ostream* out) {
+  const auto list = [out](const char* title, const std::vector<const char*>& names) {
+    *out << title;
+    for (const char* name : names) *out << ' ' << name;
+  };
+  list("index", c.index);
+  list(", bores", c.bores);
+  list(", shafts", c.shafts);
+}
 
 class ListSorting : public DatabaseTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -67,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{{"z9", "a11", "h7", "a9", "H8", "H6", "g5"},
                                {"H6", "H8"},
                                {"a9", "a11", "g5", "h7", "z9"}},
-                      SortCase{{}, {}, {}}));
+                      SortCase{{}, {}, {}}),
+    [](const auto& caseInfo) {
+      std::string name = "index";
+      for (const char* entry : caseInfo.param.index) name += std::string(" ") + entry;
+      return test::testName(name);
+    });
 
 TEST_F(DatabaseTest, ListsKeepTheFirst200NamesOfAKindInFileOrder) {
   std::vector<PositionTable> tables;
@@ -116,6 +137,10 @@ struct RangeCase {
   int range;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out) {
+  *out << test::number(c.sizeMm) << " mm: range " << c.range;
+}
+
 class SizeRanges : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(SizeRanges, RangeHoldsItsUpperLimit) {
@@ -129,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{18, 4}, RangeCase{18.5, 5}, RangeCase{25, 5}, RangeCase{30, 5},
                       RangeCase{40, 6}, RangeCase{50, 6}, RangeCase{80, 7}, RangeCase{120, 8},
                       RangeCase{180, 9}, RangeCase{250, 10}, RangeCase{315, 11}, RangeCase{400, 12},
-                      RangeCase{400.5, 13}, RangeCase{500, 13}, RangeCase{900, 13}));
+                      RangeCase{400.5, 13}, RangeCase{500, 13}, RangeCase{900, 13}),
+    test::PrintedName());
 
 // A bore and a shaft whose tables differ in every range, so that a wrong
 // range shows in the result.
@@ -137,8 +163,8 @@ PositionTable steppedTable(const std::string& name, double upper5, double lower5
                            double lower6) {
   PositionTable table = flatTable(name, 1000, 900);
   for (int r = 1; r <= sizeRangeCount; ++r) {
-    table.table.upper[static_cast<std::size_t>(r)] = 1000 + r;
-    table.table.lower[static_cast<std::size_t>(r)] = 900 + r;
+    table.table.upper[r] = 1000 + r;
+    table.table.lower[r] = 900 + r;
   }
   table.table.upper[5] = upper5;
   table.table.lower[5] = lower5;
@@ -156,6 +182,12 @@ struct FitCase {
   double minClearance;
   double meanClearance;
 };
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+  *out << c.bore << ' ' << c.shaft << " at " << test::number(c.sizeMm) << " mm: range " << c.range
+       << ", clearances " << test::number(c.maxClearance) << " to " << test::number(c.minClearance)
+       << ", mean " << test::number(c.meanClearance);
+}
 
 class FitValuesOfPairs : public DatabaseTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -178,7 +210,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, FitValuesOfPairs,
                          ::testing::Values(FitCase{"H7", "g6", 25, 5, 41, 7, 24},
                                            FitCase{"H7", "p6", 40, 6, -1, -42, -21.5},
                                            FitCase{"H7", "g6", 30, 5, 41, 7, 24},
-                                           FitCase{"H7", "g6", 30.5, 6, 50, 9, 29.5}));
+                                           FitCase{"H7", "g6", 30.5, 6, 50, 9, 29.5}),
+                         [](const auto& caseInfo) {
+                           const FitCase& c = caseInfo.param;
+                           return test::testName(std::string(c.bore) + " " + c.shaft + " at " +
+                                                 test::number(c.sizeMm));
+                         });
 
 TEST_F(DatabaseTest, ASizeWithoutRangeGivesZeroValues) {
   loadTables({flatTable("H7", 21, 0), flatTable("g6", -7, -20)});

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/test_names.h"
+
 namespace fw {
 namespace {
 
@@ -15,6 +17,12 @@ struct Real48Case {
   double value;
   Bytes bytes;
 };
+
+void PrintTo(const Real48Case& c, std::ostream* out) {
+  static const char digits[] = "0123456789ABCDEF";
+  *out << test::number(c.value) << " as";
+  for (const std::uint8_t byte : c.bytes) *out << ' ' << digits[byte >> 4] << digits[byte & 15];
+}
 
 class Real48Vectors : public ::testing::TestWithParam<Real48Case> {};
 
@@ -33,8 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, Real48Vectors,
                                            Real48Case{-1, {0x81, 0x00, 0x00, 0x00, 0x00, 0x80}},
                                            Real48Case{0.5, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
                                            Real48Case{10.5, {0x84, 0x00, 0x00, 0x00, 0x00, 0x28}},
-                                           Real48Case{-13.5,
-                                                      {0x84, 0x00, 0x00, 0x00, 0x00, 0xD8}}));
+                                           Real48Case{-13.5, {0x84, 0x00, 0x00, 0x00, 0x00, 0xD8}}),
+                         [](const auto& caseInfo) {
+                           return test::testName("value " + test::number(caseInfo.param.value));
+                         });
 
 TEST(Real48, MinusOneHundredthRoundsToTheNearestFraction) {
   EXPECT_EQ(toReal48(-0.01).bytes, (Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0xA3}));
@@ -145,6 +155,10 @@ struct OrderCase {
   const char* larger;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out) {
+  *out << test::quoted(c.smaller) << " before " << test::quoted(c.larger);
+}
+
 class NameOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(NameOrder, ComparesBytewise) {
@@ -158,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Examples, NameOrder,
                                            OrderCase{"_1", "a1"},
                                            OrderCase{"z9",
                                                      "\x80"
-                                                     "1"}));
+                                                     "1"}),
+                         [](const auto& caseInfo) {
+                           return test::spelledName(caseInfo.param.smaller) + "_before_" +
+                                  test::spelledName(caseInfo.param.larger);
+                         });
 
 TEST(Records, KindByFirstCharacter) {
   EXPECT_EQ(kindOf("A11"), PositionKind::bore);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 
+#include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
 #include "tolerances/storage.h"
 
@@ -119,9 +120,8 @@ TEST_F(SharedFiles, FilesReplacedByRenameAreTakenInBeforeTheNextRead) {
   // Both files replaced whole, as a restore of the shipped tables does: new
   // files renamed over the old ones while this program has them open.
   const DatabaseImage replacement = buildImage({flatTable("H8", 33, 0), flatTable("f7", -20, -41)});
-  std::string error;
   std::filesystem::create_directory(dir / "new");
-  ASSERT_TRUE(writeImage((dir / "new").string(), replacement, error)) << error;
+  ASSERT_EQ(writeImage((dir / "new").string(), replacement).error(), "");
   std::filesystem::rename(dir / "new" / "norme.dat", dir / "norme.dat");
   std::filesystem::rename(dir / "new" / "norme.ind", dir / "norme.ind");
   EXPECT_EQ(findPosition("H7"), -1);
@@ -157,6 +157,10 @@ struct DamageCase {
   const char* label;
   std::function<void(DatabaseImage&)> damage;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class StoreOnDamagedFiles : public SharedFiles, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -217,9 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                      // next append would write.
                      image.data.resize(4 * recordSize);
                    }}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) {
-      return std::string(param.param.label);
-    });
+    test::LabelField());
 
 TEST_F(SharedFiles, OrphanIsReusedByTheNextStore) {
   DatabaseImage image = buildImage(someTables());
@@ -313,6 +315,11 @@ struct ReadOnlyCase {
   unsigned fileMode;
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.label << ": folder mode " << std::oct << c.folderMode << ", file mode " << c.fileMode
+       << std::dec;
+}
+
 class ReadOnlyUse : public SharedFiles, public ::testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyUse, EverythingButWritingWorks) {
@@ -351,9 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyUse,
                          ::testing::Values(ReadOnlyCase{"read_only_files", 0777, 0444},
                                            ReadOnlyCase{"read_only_folder", 0555, 0666},
                                            ReadOnlyCase{"both_read_only", 0555, 0444}),
-                         [](const ::testing::TestParamInfo<ReadOnlyCase>& param) {
-                           return std::string(param.param.label);
-                         });
+                         test::LabelField());
 
 TEST_F(SharedFiles, GroupFolderKeepsWorkingForEveryMember) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to create the class's users and group";
@@ -397,6 +402,10 @@ struct NonRegularCase {
   const char* words;  // in the message
 };
 
+void PrintTo(const NonRegularCase& c, std::ostream* out) {
+  *out << c.label << ": " << c.file << ", message with " << test::quoted(c.words);
+}
+
 class NonRegularFiles : public SharedFiles, public ::testing::WithParamInterface<NonRegularCase> {};
 
 TEST_P(NonRegularFiles, AreRefusedWithAMessageSayingSo) {
@@ -428,9 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
             "device_as_index", "norme.ind",
             [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); },
             "character device"}),
-    [](const ::testing::TestParamInfo<NonRegularCase>& param) {
-      return std::string(param.param.label);
-    });
+    test::LabelField());
 
 }  // namespace
 }  // namespace fw

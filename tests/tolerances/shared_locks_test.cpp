@@ -79,10 +79,9 @@ TEST_F(SharedLocks, ReplacingTheDatabaseWaitsForAStoreInProgress) {
   char locked = 0;
   ASSERT_EQ(read(toParent[0], &locked, 1), 1);
   ASSERT_EQ(write(toChild[1], "G", 1), 1);  // the store may end now, the build is under way
-  std::string error;
-  ASSERT_TRUE(
-      writeImage(dir.string(), buildImage({flatTable("H8", 33, 0)}), error, Existing::replace))
-      << error;
+  ASSERT_EQ(
+      writeImage(dir.string(), buildImage({flatTable("H8", 33, 0)}), Existing::replace).error(),
+      "");
   EXPECT_TRUE(std::filesystem::exists("store-finished")) << "files replaced under a running store";
   int status = 0;
   waitpid(writer, &status, 0);

@@ -17,10 +17,9 @@ using test::DatabaseTest;
 
 std::vector<LimitsRow> limitsRows() {
   std::ifstream in(TOLERANCES_LIMITS_CSV);
-  std::vector<LimitsRow> rows;
-  std::string error;
-  EXPECT_TRUE(parseLimitsCsv(in, rows, error)) << error;
-  return rows;
+  const Result<std::vector<LimitsRow>> rows = parseLimitsCsv(in);
+  EXPECT_TRUE(rows) << rows.error();
+  return rows.valueOr({});
 }
 
 class ShippedDatabase : public DatabaseTest {
@@ -37,8 +36,8 @@ TEST_F(ShippedDatabase, HoldsTheChosenPositionsInOrder) {
   EXPECT_EQ(db.boreList.names[38], "H7");
   EXPECT_EQ(db.shaftList.names[22], "e8");
   EXPECT_EQ(db.freeCount, 0);
-  const std::set<std::string> bores(db.boreList.names.begin() + 1,
-                                    db.boreList.names.begin() + 1 + db.boreList.count);
+  const std::set<std::string> bores(db.boreList.names.begin(),
+                                    db.boreList.names.begin() + db.boreList.count);
   for (const char* name : {"H12", "H13", "JS6", "ZC11", "A9", "P7"})
     EXPECT_EQ(bores.count(name), 1u) << name;
   for (const char* name : {"H14", "H4", "T7", "CD7", "K9"})
@@ -53,7 +52,7 @@ TEST_F(ShippedDatabase, EachRangeHasTheValuesOfTheStepHoldingItsUpperLimit) {
   int checked = 0;
   for (const PositionList* list : {&db.boreList, &db.shaftList}) {
     for (int k = 1; k <= list->count; ++k) {
-      const std::string& name = list->names[static_cast<std::size_t>(k)];
+      const std::string& name = list->names[k];
       ASSERT_EQ(steps.count(name), 1u) << name;
       db.selectedBore.clear();
       db.selectedShaft.clear();
@@ -62,13 +61,13 @@ TEST_F(ShippedDatabase, EachRangeHasTheValuesOfTheStepHoldingItsUpperLimit) {
       const DeviationTable& table =
           kindOf(name) == PositionKind::bore ? db.boreTable : db.shaftTable;
       for (int r = 1; r <= sizeRangeCount; ++r) {
-        const double limit = rangeBoundsMm[static_cast<std::size_t>(r)];
+        const double limit = rangeUpToMm(r);
         const LimitsRow* step = nullptr;
         for (const LimitsRow& row : steps[name])
           if (row.overMm < limit && limit <= row.upToMm) step = &row;
         ASSERT_NE(step, nullptr) << name << " range " << r;
-        EXPECT_EQ(table.upper[static_cast<std::size_t>(r)], step->upperUm) << name << " " << r;
-        EXPECT_EQ(table.lower[static_cast<std::size_t>(r)], step->lowerUm) << name << " " << r;
+        EXPECT_EQ(table.upper[r], step->upperUm) << name << " " << r;
+        EXPECT_EQ(table.lower[r], step->lowerUm) << name << " " << r;
         ++checked;
       }
     }
@@ -100,16 +99,17 @@ TEST_F(ShippedDatabase, KnownFitsOfTheStandard) {
 }
 
 TEST(ShippedDatabaseBuild, DumpRebuildsIdenticalFiles) {
-  DatabaseImage shipped;
-  std::string error;
-  ASSERT_TRUE(readImage(TOLERANCES_SHIPPED_DIR, shipped, error)) << error;
+  const Result<DatabaseImage> read = readImage(TOLERANCES_SHIPPED_DIR);
+  ASSERT_TRUE(read) << read.error();
+  const DatabaseImage& shipped = *read;
   std::istringstream dump(limitsCsvOf(tablesOfImage(shipped)));
-  std::vector<LimitsRow> rows;
-  ASSERT_TRUE(parseLimitsCsv(dump, rows, error)) << error;
-  std::vector<PositionTable> tables;
+  const Result<std::vector<LimitsRow>> rows = parseLimitsCsv(dump);
+  ASSERT_TRUE(rows) << rows.error();
   std::vector<std::string> notes;
-  ASSERT_TRUE(tablesFromLimits(rows, Selection::shipped, tables, notes, error)) << error;
-  const DatabaseImage rebuilt = buildImage(tables);
+  const Result<std::vector<PositionTable>> tables =
+      tablesFromLimits(*rows, Selection::shipped, notes);
+  ASSERT_TRUE(tables) << tables.error();
+  const DatabaseImage rebuilt = buildImage(*tables);
   EXPECT_EQ(rebuilt.index, shipped.index);
   EXPECT_EQ(rebuilt.data, shipped.data);
 }
@@ -126,18 +126,19 @@ TEST_F(DatabaseTest, ToolBuildsDumpsAndChecks) {
   ASSERT_EQ(runTool("dump " + shipped, "dump.csv"), 0);
   std::filesystem::create_directory("rebuilt");
   ASSERT_EQ(runTool("build dump.csv rebuilt", "build.txt"), 0);
-  DatabaseImage a;
-  DatabaseImage b;
-  std::string error;
-  ASSERT_TRUE(readImage(shipped, a, error));
-  ASSERT_TRUE(readImage("rebuilt", b, error));
+  const Result<DatabaseImage> readA = readImage(shipped);
+  const Result<DatabaseImage> readB = readImage("rebuilt");
+  ASSERT_TRUE(readA);
+  ASSERT_TRUE(readB);
+  const DatabaseImage& a = *readA;
+  DatabaseImage b = *readB;
   EXPECT_EQ(a.index, b.index);
   EXPECT_EQ(a.data, b.data);
 
   // A damaged copy fails the check, and the report says why.
   b.index[9 * 5 + 7] = 0;
   b.index[9 * 5 + 8] = 0;
-  ASSERT_TRUE(writeImage("rebuilt", b, error));
+  ASSERT_TRUE(writeImage("rebuilt", b));
   EXPECT_EQ(runTool("check rebuilt", "check.txt"), 1);
   std::ifstream report("check.txt");
   const std::string text((std::istreambuf_iterator<char>(report)),

@@ -33,6 +33,7 @@
 #include "tests/support/full_database.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/images.h"
+#include "tests/support/test_names.h"
 #include "tolerances/tables.h"
 
 namespace fw::test {
@@ -370,6 +371,11 @@ struct CheckCase {
   const char* offence;  // a part of the one offence reported, or "" for none
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.name << ": "
+       << (*c.offence ? "reports " + quoted(c.offence) : std::string("no offence"));
+}
+
 class TourChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(TourChecks, ReportExactlyTheFaults) {
@@ -458,14 +464,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.text(10, 99, 35, 1, "3 à 6");
                                 },
                                 "crosses the border"}),
-    [](const auto& check) { return std::string(check.param.name); });
+    NameField());
 
 // ---- The legs ------------------------------------------------------------------------
 
-// The spin cells of CALCULER: x, and y of the upper (next) and lower (previous) cell.
+// The spin cells of CALCULER: x, and y of the upper (next) and lower (previous) cell; the size
+// and the bore are only stepped back (their next cells are 10 higher).
 constexpr int spinX = 200;
-constexpr int sizeNextY = 68, sizePreviousY = 78;
-constexpr int boreNextY = 119, borePreviousY = 129;
+constexpr int sizePreviousY = 78;
+constexpr int borePreviousY = 129;
 constexpr int shaftNextY = 179, shaftPreviousY = 189;
 
 // The lists are sorted by grade within each letter group: in the shipped set
@@ -667,8 +674,9 @@ TourScript editorRefusalLeg() {
 const std::string& fullDatabaseDir() {
   static const std::unique_ptr<WorkDir> dir = [] {
     auto made = std::make_unique<WorkDir>();
-    std::string error;
-    if (!writeImage(made->path(), buildImage(fullDatabaseTables()), error)) ADD_FAILURE() << error;
+    if (const Result<> written = writeImage(made->path(), buildImage(fullDatabaseTables()));
+        !written)
+      ADD_FAILURE() << written.error();
     return made;
   }();
   return dir->path();
@@ -729,6 +737,12 @@ struct Leg {
   bool fullDatabase = false;         // run on a full data file, not the shipped set
 };
 
+void PrintTo(const Leg& c, std::ostream* out) {
+  *out << c.name << " leg";
+  if (c.accessCode != nullptr) *out << ", access code setting " << quoted(c.accessCode);
+  if (c.fullDatabase) *out << ", on a full data file";
+}
+
 class ScreenTour : public ::testing::TestWithParam<Leg> {};
 
 TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
@@ -762,7 +776,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Leg{"editorLocked", editorRefusalLeg, "12"},
                       Leg{"editorFull", editorRefusalLeg, nullptr, true},
                       Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
-    [](const auto& leg) { return std::string(leg.param.name); });
+    NameField());
 
 }  // namespace
 }  // namespace fw::test

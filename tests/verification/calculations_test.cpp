@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "tests/support/test_names.h"
 #include "verification/screen_kit.h"
 #include "widgets/widgets.h"
 
@@ -28,6 +29,11 @@ struct TrimCase {
   int decimals;
   const char* expected;
 };
+
+void PrintTo(const TrimCase& c, std::ostream* out) {
+  *out << test::quoted(c.input) << " cut to " << c.decimals << " decimals gives "
+       << test::quoted(c.expected);
+}
 
 class FitResultTextTest : public ::testing::TestWithParam<TrimCase> {};
 
@@ -52,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, FitResultTextTest,
                                            // A cut down to zero never reads "-0".
                                            TrimCase{"-0.5", 0, "0"}, TrimCase{"-0.004", 2, "0.00"},
                                            TrimCase{"-0.0000123456789", 0, "0"},
-                                           TrimCase{"0.75", 0, "0"}, TrimCase{"-2.75", 0, "-2"}));
+                                           TrimCase{"0.75", 0, "0"}, TrimCase{"-2.75", 0, "-2"}),
+                         test::PrintedName());
 
 TEST(FitResultText, AcceptsTheSharedBufferAsInput) {
   formatReal(3.14159);
@@ -85,6 +92,11 @@ struct ShrinkCase {
   const char* sMax;      // 0 decimals, shown after a "-"
   int sMaxWhole;
 };
+
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+  *out << c.name << ": pressure " << c.pressure << ", force " << c.force << ", torque " << c.torque
+       << ", sMax " << c.sMax;
+}
 
 class ShrinkFitTest : public ::testing::TestWithParam<ShrinkCase> {};
 
@@ -120,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "14382.211",
                    "381",
                    381}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::NameField());
 
 TEST(ShrinkFit, SmallestAdmissibleInterferenceLiesStrictlyAbove8Ra) {
   struct Case {
@@ -142,6 +154,11 @@ struct AdhesiveCase {
   const char* force;     // 1 decimal
   const char* torque;    // 3 decimals
 };
+
+void PrintTo(const AdhesiveCase& c, std::ostream* out) {
+  *out << c.name << ": f2 " << c.f2 << ", f3 " << c.f3 << ", fc " << c.fc << ", pressure "
+       << test::quoted(c.pressure) << ", force " << c.force << ", torque " << c.torque;
+}
 
 class AdhesiveTest : public ::testing::TestWithParam<AdhesiveCase> {};
 
@@ -196,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "385.41",
                                    "1025182.1",
                                    "30755.463"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::NameField());
 
 TEST(Adhesive, UsedFactorOfAnInterferenceIsNearlyOne) {
   const AdhesiveValues v = adhesiveValues({30, 45, 12, -50, 20, 25, 210, 10});
@@ -228,6 +245,11 @@ struct StepCase {
   StepBounds bounds;
   int expected;
 };
+
+void PrintTo(const StepCase& c, std::ostream* out) {
+  *out << c.name << ": input " << static_cast<int>(c.input) << " at " << c.value
+       << (c.up ? " up" : " down") << " gives " << c.expected;
+}
 
 class StepInputTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -273,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"clearanceThroughZero", SpinInput::clearance, 0, false, opening, -1},
         StepCase{"f1UpPast10", SpinInput::f1, 10, true, opening, 3},
         StepCase{"f1DownBelow3", SpinInput::f1, 3, false, opening, 10}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::NameField());
 
 TEST(SpinZones, CodesFollowTheCellsWithStrictBounds) {
   struct Case {

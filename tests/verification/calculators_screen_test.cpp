@@ -235,7 +235,10 @@ TEST_P(ReleaseBetweenSteps, RecalculatesOnceWithTheShownInput) {
   EXPECT_EQ(pressures[0].text, shown(shrinkFitValues(in).pressure, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(HeldFor, ReleaseBetweenSteps, ::testing::Values(161, 162, 163, 164, 165));
+INSTANTIATE_TEST_SUITE_P(HeldFor, ReleaseBetweenSteps, ::testing::Values(161, 162, 163, 164, 165),
+                         [](const auto& caseInfo) {
+                           return std::to_string(caseInfo.param) + "ms";
+                         });
 
 }  // namespace
 }  // namespace fw::test

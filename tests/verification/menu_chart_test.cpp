@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "tests/support/test_names.h"
 #include "tests/verification/verification_runs.h"
 
 namespace fw::test {
@@ -25,6 +26,11 @@ struct MenuClick {
   int x, y;
   const char* opens;  // marker of the screen opened, "" for none
 };
+
+void PrintTo(const MenuClick& c, std::ostream* out) {
+  *out << "click at (" << c.x << ", " << c.y << ") opens "
+       << (*c.opens ? quoted(c.opens) : std::string("nothing"));
+}
 
 class MenuButtonBounds : public ::testing::TestWithParam<MenuClick> {};
 
@@ -50,13 +56,21 @@ INSTANTIATE_TEST_SUITE_P(Zones, MenuButtonBounds,
                                            MenuClick{100, 116, ""}, MenuClick{100, 133, ""},
                                            MenuClick{100, 177, adhesiveMarker.c_str()},
                                            MenuClick{100, 192, adhesiveMarker.c_str()},
-                                           MenuClick{100, 176, ""}, MenuClick{100, 193, ""}));
+                                           MenuClick{100, 176, ""}, MenuClick{100, 193, ""}),
+                         [](const auto& caseInfo) {
+                           return testName("x " + std::to_string(caseInfo.param.x) + " y " +
+                                           std::to_string(caseInfo.param.y));
+                         });
 
 struct Leaving {
   const char* name;
   std::string open;
   const char* action;
 };
+
+void PrintTo(const Leaving& c, std::ostream* out) {
+  *out << c.name << ": " << c.action;
+}
 
 class LeavingASubScreen : public ::testing::TestWithParam<Leaving> {};
 
@@ -80,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Leaving{"adhesiveEsc", openAdhesive(), "key Esc"},
                       Leaving{"adhesiveClose", openAdhesive(), "click 620 15"},
                       Leaving{"shrinkFitVerifierTab", openShrinkFit(), "click 370 15"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    NameField());
 
 // ---- Chart ----------------------------------------------------------------------
 

@@ -9,8 +9,10 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
+#include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw::test {
 namespace {
@@ -19,6 +21,10 @@ struct WidthCase {
   int width;
   std::string characters;  // UTF-8
 };
+
+void PrintTo(const WidthCase& c, std::ostream* out) {
+  *out << "width " << c.width << ": " << c.characters;
+}
 
 class BannerGlyphWidthTest : public ::testing::TestWithParam<WidthCase> {};
 
@@ -53,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                           4,
                           "ft';().",
                       },
-                      WidthCase{3, "!"}));
+                      WidthCase{3, "!"}),
+    [](const auto& caseInfo) { return "Width" + std::to_string(caseInfo.param.width); });
 
 TEST(BannerGlyphTest, SeventyNineGlyphsAndTheBlankForTheRest) {
   int count = 0;
@@ -168,6 +175,10 @@ struct PointerCase {
   bool moved;
 };
 
+void PrintTo(const PointerCase& c, std::ostream* out) {
+  *out << "x " << c.x << ", y " << c.y << (c.moved ? ": moved away" : ": stays");
+}
+
 class BannerPointerTest : public BannerTest, public ::testing::WithParamInterface<PointerCase> {};
 
 TEST_P(BannerPointerTest, PointerZoneIsX36To512Y431To468) {
@@ -183,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Places, BannerPointerTest,
                                            PointerCase{35, 450, false},
                                            PointerCase{513, 450, false},
                                            PointerCase{300, 430, false},
-                                           PointerCase{300, 469, false}));
+                                           PointerCase{300, 469, false}),
+                         PrintedName());
 
 TEST_F(BannerTest, EmptyTextPassesInAboutFourHundredFiftyFrames) {
   run("", 1);

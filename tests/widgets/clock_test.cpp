@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
 
@@ -112,6 +113,10 @@ struct PointerPlace {
   bool drawn;
 };
 
+void PrintTo(const PointerPlace& c, std::ostream* out) {
+  *out << "pointer at x " << c.x << ", y " << c.y << (c.drawn ? ": drawn" : ": not drawn");
+}
+
 class ClockPointerTest : public ClockTest, public ::testing::WithParamInterface<PointerPlace> {};
 
 TEST_P(ClockPointerTest, DrawsOnlyAwayFromThePointer) {
@@ -128,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Places, ClockPointerTest,
                                            PointerPlace{604, 10, true}, PointerPlace{560, 25, true},
                                            PointerPlace{100, 439, true},
                                            PointerPlace{100, 440, false},
-                                           PointerPlace{560, 479, false}));
+                                           PointerPlace{560, 479, false}),
+                         PrintedName());
 
 TEST_F(ClockTest, ClearCoversThirteenCellsInWhite) {
   drawClock();

@@ -35,7 +35,7 @@ struct Probe {
 
 TEST_F(FieldsTest, FieldCoversItsOuterSizeWithBevelAndWhiteInterior) {
   fillScreen(magenta);
-  drawField(130, 62, 60, 20, 1);
+  drawField(130, 62, 60, 20);
   // Column x + 2 below the dark line keeps its colour.
   expectChangedExactly(130, 62, 192, 84, magenta,
                        [](int x, int y) { return x == 132 && y >= 65 && y <= 82; });
@@ -56,7 +56,7 @@ TEST_F(FieldsTest, FieldCoversItsOuterSizeWithBevelAndWhiteInterior) {
 
 TEST_F(FieldsTest, FieldErasedWithTwoPixelsAroundInPanelColour) {
   fillScreen(magenta);
-  drawField(130, 62, 60, 20, 0);
+  eraseField(130, 62, 60, 20);
   expectChangedExactly(128, 60, 192, 84, magenta, [](int, int) { return false; });
   EXPECT_EQ(getPixel(128, 60), lightGrey);
   EXPECT_EQ(getPixel(192, 84), lightGrey);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/test_names.h"
 #include "widgets/widgets.h"
 
 namespace fw::test {
@@ -14,6 +15,10 @@ struct FormatCase {
   double value;
   const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << number(c.value) << " gives " << c.text;
+}
 
 class FormatRealTest : public ::testing::TestWithParam<FormatCase> {
  protected:
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{-99.99996, "-99.99996"}, FormatCase{0.0005, "0"},
                       FormatCase{-0.0004, "0"}, FormatCase{0.00123, "0.00123"},
                       FormatCase{-0.01, "-0.01"}, FormatCase{1.0 / 3.0, "0.33333333333"},
-                      FormatCase{1234.5678, "1234.5678"}, FormatCase{1000, "1000"}));
+                      FormatCase{1234.5678, "1234.5678"}, FormatCase{1000, "1000"}),
+    PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormatRealTest,
@@ -55,13 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{-7.39996, "-7.39996"}, FormatCase{0.7, "0.7"}, FormatCase{-0.5, "-0.5"},
         // Typical clearances of the tables.
         FormatCase{33.0 - -8.0, "41"}, FormatCase{-0.016 * 1000, "-16"},
-        FormatCase{(25.0 + -9.0) / 2.0, "8"}, FormatCase{(21.0 - 13.0 + 0.5) / 2, "4.25"}));
+        FormatCase{(25.0 + -9.0) / 2.0, "8"}, FormatCase{(21.0 - 13.0 + 0.5) / 2, "4.25"}),
+    PrintedName());
 
 struct DecimalsCase {
   int decimals;
   double value;
   const char* text;
 };
+
+void PrintTo(const DecimalsCase& c, std::ostream* out) {
+  *out << c.decimals << " decimals of " << number(c.value) << " give " << c.text;
+}
 
 class ResultDecimalsTest : public ::testing::TestWithParam<DecimalsCase> {
  protected:
@@ -88,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalsCase{0, -0.01, "0"}, DecimalsCase{1, -0.04, "0"},
                       DecimalsCase{2, -0.004, "0"}, DecimalsCase{0, -1.5, "-1"},
                       // Out-of-range settings are clamped.
-                      DecimalsCase{-3, 2.75, "2"}, DecimalsCase{40, 1.0 / 3.0, "0.33333333333"}));
+                      DecimalsCase{-3, 2.75, "2"}, DecimalsCase{40, 1.0 / 3.0, "0.33333333333"}),
+    PrintedName());
 
 TEST(FormatRealFlagTest, DecimalsCountOnlyWhileTheFlagIsOn) {
   resultFormat = ResultFormat{};
@@ -109,6 +121,10 @@ struct Real48Case {
   double value;
   double expected;
 };
+
+void PrintTo(const Real48Case& c, std::ostream* out) {
+  *out << number(c.value) << " rounds to " << number(c.expected);
+}
 
 class RoundToReal48Test : public ::testing::TestWithParam<Real48Case> {};
 
@@ -134,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Real48Case{std::ldexp(1, -128), std::ldexp(1, -128)},
                       Real48Case{std::ldexp(1, -129), 0},
                       Real48Case{std::ldexp(1, 126), std::ldexp(1, 126)},
-                      Real48Case{std::ldexp(1, 127), std::numeric_limits<double>::infinity()}));
+                      Real48Case{std::ldexp(1, 127), std::numeric_limits<double>::infinity()}),
+    PrintedName());
 
 }  // namespace
 }  // namespace fw::test

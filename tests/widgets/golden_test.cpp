@@ -8,6 +8,7 @@
 #include "tests/support/images.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
+#include "widgets/widgets_testing.h"
 
 namespace fw::test {
 namespace {
@@ -22,7 +23,7 @@ TEST_F(GoldenTest, WidgetSheet) {
   moveTo(0, 0);
   drawStrokePath("639,000,479,270,639,180,479,090");
   drawFrame(17, 54, 195, 35);
-  drawField(130, 62, 60, 20, 1);
+  drawField(130, 62, 60, 20);
   putImage(195, 63, spinButtonImage());
   putImage(215, 63, spinUpPressedImage());
   putImage(235, 63, spinDownPressedImage());
@@ -32,7 +33,7 @@ TEST_F(GoldenTest, WidgetSheet) {
   moveTo(300, 80);
   drawStrokePath("010,090,004,045,004,215,020,270,004,315");
   // Every banner glyph in a white strip, at their pitch of 6 pixels.
-  drawField(18, 200, 600, 20, 1);
+  drawField(18, 200, 600, 20);
   int x = 22;
   for (int code = 0; code < 256; ++code) {
     if (!hasBannerGlyph(static_cast<unsigned char>(code))) continue;

@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/pointer.h"
+#include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
 
@@ -50,6 +51,10 @@ struct PressedCase {
   std::vector<int> triangle;
 };
 
+void PrintTo(const PressedCase& c, std::ostream* out) {
+  *out << c.name << " cell pressed, sunken rows " << c.firstRow << " to " << c.lastRow;
+}
+
 class SpinPressedTest : public ::testing::TestWithParam<PressedCase> {};
 
 TEST_P(SpinPressedTest, OnlyThePressedCellSinks) {
@@ -77,11 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, SpinPressedTest,
     ::testing::Values(PressedCase{"up", spinUpPressedImage, 0, 9, {1, 3, 5, 7}},
                       PressedCase{"down", spinDownPressedImage, 10, 18, {7, 5, 3, 1}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    NameField());
 
 struct ZoneCase {
   int px, py, cell;
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+  *out << "x " << c.px << ", y " << c.py << ": "
+       << (c.cell == 1    ? "up cell"
+           : c.cell == -1 ? "down cell"
+                          : "no cell");
+}
 
 class SpinZoneTest : public ::testing::TestWithParam<ZoneCase> {};
 
@@ -95,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, SpinZoneTest,
                                            ZoneCase{196, 74, -1}, ZoneCase{207, 82, -1},
                                            ZoneCase{200, 73, 0}, ZoneCase{195, 70, 0},
                                            ZoneCase{208, 70, 0}, ZoneCase{200, 63, 0},
-                                           ZoneCase{200, 83, 0}));
+                                           ZoneCase{200, 83, 0}),
+                         PrintedName());
 
 class SpinStepTest : public WidgetTest {
  protected:
@@ -115,7 +128,7 @@ TEST_F(SpinStepTest, PressedThenNormalEightyMillisecondsEachUntilTheSixthStep) {
   for (int step = 1; step <= 8; ++step) {
     animateSpinStep(stepper, 195, 63, step % 2 == 0);
     EXPECT_EQ(stepper.stepCount, step);
-    EXPECT_EQ(stepper.fastMode, step >= 6) << "after step " << step;
+    EXPECT_EQ(stepper.speedUpMs, step >= 6 ? fastSpinSpeedUpMs : 0) << "after step " << step;
   }
   EXPECT_EQ(recorder.delays,
             (std::vector<int>{80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 10, 10, 10, 10}));

@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/pointer.h"
+#include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/widgets.h"
 
@@ -18,6 +19,10 @@ struct PathCase {
   const char* path;
   std::vector<std::pair<int, int>> corners;  // start and the end of each step
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << c.name << ": path \"" << c.path << "\" from (" << c.startX << ", " << c.startY << ")";
+}
 
 class StrokePathTest : public WidgetTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -72,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"shortTailIgnored", 50, 50, "010,000,010,2", {{50, 50}, {60, 50}}},
         PathCase{
             "shallowAngles", 300, 300, "013,158,013,338", {{300, 300}, {288, 295}, {300, 300}}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    NameField());
 
 class StrokePathEdgeTest : public WidgetTest {};
 

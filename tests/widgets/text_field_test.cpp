@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
+#include "tests/support/test_names.h"
 #include "tests/widgets/widget_fixture.h"
 #include "tolerances/database.h"
 #include "widgets/widgets.h"
@@ -22,20 +23,24 @@ struct KeyCase {
   const char* text;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << "key code " << c.code << " types " << quoted(c.text);
+}
+
 class TranslateKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(TranslateKeyTest, MapsThroughTheKeyTable) {
   EXPECT_EQ(translateKey(GetParam().code), GetParam().text) << GetParam().code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, TranslateKeyTest,
-                         ::testing::Values(KeyCase{32, " "}, KeyCase{'A', "A"}, KeyCase{'z', "z"},
-                                           KeyCase{'0', "0"}, KeyCase{'-', "-"}, KeyCase{'{', "["},
-                                           KeyCase{'}', "]"}, KeyCase{'|', "|"}, KeyCase{127, " "},
-                                           KeyCase{152, " "}, KeyCase{130, "\x82"},
-                                           KeyCase{165, "\xA5"}, KeyCase{166, ""}, KeyCase{31, ""},
-                                           KeyCase{13, ""}, KeyCase{8, ""}, KeyCase{0, ""},
-                                           KeyCase{-1, ""}, KeyCase{255, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TranslateKeyTest,
+    ::testing::Values(KeyCase{32, " "}, KeyCase{'A', "A"}, KeyCase{'z', "z"}, KeyCase{'0', "0"},
+                      KeyCase{'-', "-"}, KeyCase{'{', "["}, KeyCase{'}', "]"}, KeyCase{'|', "|"},
+                      KeyCase{127, " "}, KeyCase{152, " "}, KeyCase{130, "\x82"},
+                      KeyCase{165, "\xA5"}, KeyCase{166, ""}, KeyCase{31, ""}, KeyCase{13, ""},
+                      KeyCase{8, ""}, KeyCase{0, ""}, KeyCase{-1, ""}, KeyCase{255, ""}),
+    [](const auto& caseInfo) { return testName("code " + std::to_string(caseInfo.param.code)); });
 
 TEST(KeyTableTest, EveryCodeIsOneCharacter) {
   for (const std::string& text : keyTable()) EXPECT_EQ(text.size(), 1u);
@@ -148,6 +153,12 @@ struct ValueCase {
   int nextX, nextY;  // the click point afterwards
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.keys) << " in column " << c.cellColumn << " clicked at ("
+       << c.clickX << ", " << c.clickY << "), next click point (" << c.nextX << ", " << c.nextY
+       << ")";
+}
+
 class ValueFieldTest : public TextFieldTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(ValueFieldTest, DrawsTheValueRightAlignedAndMovesTheClickPoint) {
@@ -180,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"lowerRowEdge", 4, 250, 136, 232, 134, "0", 44 * 4 + 53 + 36, 294, 116},
         ValueCase{"lastLowerLeavesTheGrid", 12, 600, 150, 584, 134, "-1234", 44 * 12 + 95 - 29, 644,
                   130}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    NameField());
 
 struct FilterCase {
   const char* name;
@@ -188,6 +199,11 @@ struct FilterCase {
   std::vector<int> keys;  // negative: an extended key with that scan code
   const char* entered;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* out) {
+  *out << c.name << ": " << c.keys.size() << " keys, at most " << c.maxLength << ", enters "
+       << quoted(c.entered);
+}
 
 class TextFieldFilterTest : public TextFieldTest,
                             public ::testing::WithParamInterface<FilterCase> {};
@@ -219,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"valueLimitIsFive", 5, {'1', '2', '3', '4', '5', '6', '7'}, "12345"},
         FilterCase{"sixIsTheLargestLimit", 9, {'1', '2', '3', '4', '5', '6', '7'}, "123456"},
         FilterCase{"emptyName", 4, {}, ""}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    NameField());
 
 TEST_F(TextFieldTest, BackspaceAtStartKeepsTheCursorInPlace) {
   type("\b5\r");
@@ -236,6 +252,11 @@ struct EmptyEnterCase {
   const char* entered;
   bool drawn;
 };
+
+void PrintTo(const EmptyEnterCase& c, std::ostream* out) {
+  *out << c.name << ": bore " << quoted(c.bore) << ", shaft " << quoted(c.shaft) << ", row y "
+       << c.y << ", enters " << quoted(c.entered) << (c.drawn ? ", drawn" : ", not drawn");
+}
 
 class EmptyEnterTest : public TextFieldTest,
                        public ::testing::WithParamInterface<EmptyEnterCase> {};
@@ -269,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyEnterCase{"shaftLower", "", "g6", 134, "-25", true},
                       EmptyEnterCase{"otherRowsAreUndefined", "H7", "", 150, "-0.01", false},
                       EmptyEnterCase{"noPositionStaysEmpty", "", "", 112, "", false}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    NameField());
 
 TEST_F(TextFieldTest, ColumnOutsideTheTableReadsNoFurtherThanItsEnd) {
   db.selectedBore = "H7";

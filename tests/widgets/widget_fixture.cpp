@@ -52,7 +52,7 @@ void WidgetTest::SetUp() {
   pointerLayer = PointerLayerState{};
   pointerLayer.mousePresent = resetMouse() != 0;
   keyboard.queue.clear();
-  input = InputState{3, 0, 0, 0, noKey, 0, 0};
+  input = InputState{0, 0, 0, noKey, 0, 0};
   textEntry = TextEntry{};
   clockFace = ClockFace{};
   resultFormat = ResultFormat{};

@@ -88,21 +88,21 @@ void headlessFrame(benchmark::State& state) {
   showPointer();
   HeadlessOptions options;
   options.scriptText = script;
-  HeadlessResult made = makeHeadlessBackend(options);
-  if (!made.backend) {
-    state.SkipWithError(made.error.c_str());
+  auto made = makeHeadlessBackend(options);
+  if (!made) {
+    state.SkipWithError(made.error().c_str());
     return;
   }
-  made.backend->setEndAction([](int) { throw 0; });
-  setBackend(made.backend.get());
+  (*made)->setEndAction([](int) { throw 0; });
+  setBackend(made->get());
   int moves = 0;
   for (auto _ : state) {
     if (++moves > 190) {
       state.PauseTiming();
       setBackend(nullptr);
       made = makeHeadlessBackend(options);
-      made.backend->setEndAction([](int) { throw 0; });
-      setBackend(made.backend.get());
+      (*made)->setEndAction([](int) { throw 0; });
+      setBackend(made->get());
       moves = 1;
       state.ResumeTiming();
     }
@@ -136,16 +136,16 @@ void windowFrame(benchmark::State& state) {
   WindowOptions options;
   options.scale = state.range(0) == 0 ? 0 : 2;
   options.fit = state.range(0) == 0;
-  SdlResult made = makeSdlBackend(options);
-  if (!made.backend) {
-    state.SkipWithError(made.error.c_str());
+  auto made = makeSdlBackend(options);
+  if (!made) {
+    state.SkipWithError(made.error().c_str());
     return;
   }
-  if (options.fit) made.backend->resizeWindow(1024, 768);
+  if (options.fit) (*made)->resizeWindow(1024, 768);
   initGraphics();
   const bool whole = state.range(1) != 0;
   std::array<std::uint8_t, 3> rgb{};
-  made.backend->readFramePixel(0, 0, rgb);
+  (*made)->readFramePixel(0, 0, rgb);
   int step = 0;
   for (auto _ : state) {
     ++step;
@@ -154,10 +154,10 @@ void windowFrame(benchmark::State& state) {
     } else {
       putPixel(step % 640, 240, getPixel(step % 640, 240) ^ 1);
     }
-    made.backend->readFramePixel(0, 0, rgb);  // draws the frame at once
+    (*made)->readFramePixel(0, 0, rgb);  // draws the frame at once
   }
   state.counters["rows"] =
-      static_cast<double>(made.backend->rowsUploaded()) / static_cast<double>(state.iterations());
+      static_cast<double>((*made)->rowsUploaded()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(windowFrame)
     ->ArgNames({"scale", "whole"})

@@ -53,9 +53,9 @@ void BM_SaverFrames(benchmark::State& state) {
   for (auto _ : state) {
     fw::HeadlessOptions options;
     options.scriptText = "wait 1600\nmove 10 10\nwait 10\n";
-    fw::HeadlessResult made = fw::makeHeadlessBackend(options);
-    made.backend->setEndAction([](int) { std::abort(); });
-    fw::setBackend(made.backend.get());
+    auto made = fw::makeHeadlessBackend(options);
+    (*made)->setEndAction([](int) { std::abort(); });
+    fw::setBackend(made->get());
     fw::setPointerPosition(300, 300);
     fw::screenSaver(fw::black);
     frames += fw::lastSaverRun.frames;

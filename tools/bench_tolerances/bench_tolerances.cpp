@@ -112,8 +112,8 @@ void storeAndDeleteUnderTheLock(benchmark::State& state) {
   fw::db.selectedBore.clear();
   fw::db.selectedShaft = "zz9";
   for (int r = 1; r <= fw::sizeRangeCount; ++r) {
-    fw::db.shaftTable.upper[static_cast<std::size_t>(r)] = 10;
-    fw::db.shaftTable.lower[static_cast<std::size_t>(r)] = 0;
+    fw::db.shaftTable.upper[r] = 10;
+    fw::db.shaftTable.lower[r] = 0;
   }
   for (auto _ : state) {
     fw::storePosition();
@@ -130,7 +130,7 @@ void freeSearchScanFromFiles(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     for (int k = 1; k <= fw::db.boreList.count; ++k) {
-      const std::string& bore = fw::db.boreList.names[static_cast<std::size_t>(k)];
+      const std::string& bore = fw::db.boreList.names[k];
       const std::int16_t record = fw::findPosition(bore);
       const fw::RangeDeviations boreValues =
           fw::deviationsAt(bore, fw::readRangeDeviations(record, searchRange), searchPlace);
@@ -177,7 +177,7 @@ void freeSearchScanInMemory(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     for (int k = 1; k <= fw::db.boreList.count; ++k) {
-      const std::string& bore = fw::db.boreList.names[static_cast<std::size_t>(k)];
+      const std::string& bore = fw::db.boreList.names[k];
       const MemoryTable* boreTable = nullptr;
       for (const MemoryTable& entry : index) {
         if (entry.name == bore) {

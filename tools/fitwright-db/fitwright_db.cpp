@@ -96,25 +96,27 @@ int build(const std::vector<std::string>& args) {
     std::fprintf(stderr, "fitwright-db: cannot read %s\n", csvPath.c_str());
     return exitNoInput;
   }
-  std::vector<fw::LimitsRow> rows;
-  std::string error;
-  if (!fw::parseLimitsCsv(in, rows, error)) {
-    std::fprintf(stderr, "fitwright-db: %s: %s\n", csvPath.c_str(), error.c_str());
+  const fw::Result<std::vector<fw::LimitsRow>> rows = fw::parseLimitsCsv(in);
+  if (!rows) {
+    std::fprintf(stderr, "fitwright-db: %s: %s\n", csvPath.c_str(), rows.error().c_str());
     return exitDataError;
   }
   const fw::Selection selection =
       has(options, "--shipped-set") ? fw::Selection::shipped : fw::Selection::all;
-  std::vector<fw::PositionTable> tables;
   std::vector<std::string> notes;
-  if (!fw::tablesFromLimits(rows, selection, tables, notes, error)) {
-    std::fprintf(stderr, "fitwright-db: %s: %s\n", csvPath.c_str(), error.c_str());
+  const fw::Result<std::vector<fw::PositionTable>> built =
+      fw::tablesFromLimits(*rows, selection, notes);
+  if (!built) {
+    std::fprintf(stderr, "fitwright-db: %s: %s\n", csvPath.c_str(), built.error().c_str());
     return exitDataError;
   }
+  const std::vector<fw::PositionTable>& tables = *built;
   for (const std::string& note : notes) std::fprintf(stderr, "fitwright-db: %s\n", note.c_str());
   const fw::Existing existing =
       has(options, "--force") ? fw::Existing::replace : fw::Existing::refuse;
-  if (!fw::writeImage(dir, fw::buildImage(tables), error, existing)) {
-    std::fprintf(stderr, "fitwright-db: %s%s\n", error.c_str(),
+  if (const fw::Result<> written = fw::writeImage(dir, fw::buildImage(tables), existing);
+      !written) {
+    std::fprintf(stderr, "fitwright-db: %s%s\n", written.error().c_str(),
                  existing == fw::Existing::refuse ? "; --force replaces the database" : "");
     return exitCannotCreate;
   }
@@ -152,12 +154,12 @@ int dump(const std::vector<std::string>& args) {
     return usage(problem);
   if (dirs.size() != 1) return usage("dump takes one folder");
   const std::string& dir = dirs[0];
-  fw::DatabaseImage image;
-  std::string error;
-  if (!fw::readImage(dir, image, error)) {
-    std::fprintf(stderr, "fitwright-db: %s\n", error.c_str());
+  const fw::Result<fw::DatabaseImage> read = fw::readImage(dir);
+  if (!read) {
+    std::fprintf(stderr, "fitwright-db: %s\n", read.error().c_str());
     return exitNoInput;
   }
+  const fw::DatabaseImage& image = *read;
   const bool force = has(options, "--force");
   const std::vector<fw::Problem> problems = fw::checkImage(image);
   for (const fw::Problem& p : problems) std::fprintf(stderr, "%s\n", p.text.c_str());
@@ -182,9 +184,8 @@ int dump(const std::vector<std::string>& args) {
     }
     if (what)
       std::fprintf(stderr, "fitwright-db: warning: %s %s for %g to %g mm; build will refuse it\n",
-                   fw::fromCp437(table.name).c_str(), what,
-                   fw::rangeBoundsMm[static_cast<std::size_t>(range - 1)],
-                   fw::rangeBoundsMm[static_cast<std::size_t>(range)]);
+                   fw::fromCp437(table.name).c_str(), what, fw::rangeOverMm(range),
+                   fw::rangeUpToMm(range));
   }
   const std::string csv = fw::limitsCsvOf(
       tables, has(options, "--semicolon") ? fw::CsvForm::semicolon : fw::CsvForm::comma);
@@ -197,12 +198,12 @@ int dump(const std::vector<std::string>& args) {
 }
 
 int check(const std::string& dir) {
-  fw::DatabaseImage image;
-  std::string error;
-  if (!fw::readImage(dir, image, error)) {
-    std::fprintf(stderr, "fitwright-db: %s\n", error.c_str());
+  const fw::Result<fw::DatabaseImage> read = fw::readImage(dir);
+  if (!read) {
+    std::fprintf(stderr, "fitwright-db: %s\n", read.error().c_str());
     return exitNoInput;
   }
+  const fw::DatabaseImage& image = *read;
   const std::vector<fw::Problem> problems = fw::checkImage(image);
   for (const fw::Problem& problem : problems) {
     if (problem.leakedRecord)

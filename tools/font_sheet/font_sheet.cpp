@@ -12,6 +12,7 @@
 
 #include "platform/fonts.h"
 #include "platform/png.h"
+#include "platform/testing.h"
 #include "platform/text.h"
 
 namespace fw {
@@ -108,9 +109,9 @@ bool writePng(const Canvas& canvas, const char* path) {
   image.rgb.reserve(canvas.pixels.size() * 3);
   for (const Rgb& pixel : canvas.pixels)
     image.rgb.insert(image.rgb.end(), {pixel.r, pixel.g, pixel.b});
-  std::string error;
-  if (writeRgbPng(path, image, &error)) return true;
-  std::fprintf(stderr, "font_sheet: %s\n", error.c_str());
+  const Result<> written = writeRgbPng(path, image);
+  if (written) return true;
+  std::fprintf(stderr, "font_sheet: %s\n", written.error().c_str());
   return false;
 }
 

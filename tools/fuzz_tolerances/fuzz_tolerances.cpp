@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fits/fits.h"
+#include "platform/fatal.h"
 #include "platform/graphics.h"
 #include "tolerances/database.h"
 #include "tolerances/storage.h"
@@ -38,12 +39,13 @@ constexpr int maxLoadedNames = 12;
 std::string workDir;  // this process's folder of work files
 int startDir = -1;    // descriptor of the folder the fuzzer was started in
 
-struct FatalError {
-  int errorNumber;
+// Thrown by the fatal reporter, so that a data file error ends the input, not the fuzzer.
+struct FatalEnd {
+  int status;
 };
 
-void throwFatal(int errorNumber) {
-  throw FatalError{errorNumber};
+void throwFatal(const fw::FatalError& error) {
+  throw FatalEnd{error.status};
 }
 
 void writeFile(const char* name, const std::uint8_t* bytes, std::size_t count) {
@@ -69,13 +71,12 @@ void drawValues(int k) {
   using namespace fw;
   computeFitValues();
   const int r = db.sizeRange < 1 ? 1 : db.sizeRange;
-  const auto i = static_cast<std::size_t>(r);
-  const ZoneGeometry g = zoneGeometry(db.boreTable.upper[i], db.boreTable.lower[i],
-                                      db.shaftTable.upper[i], db.shaftTable.lower[i]);
+  const ZoneGeometry g = zoneGeometry(db.boreTable.upper[r], db.boreTable.lower[r],
+                                      db.shaftTable.upper[r], db.shaftTable.lower[r]);
   (void)g;
   formatReal(db.fit.maxClearance);
   formatReal(db.fit.minClearance);
-  formatReal(db.boreTable.upper[i]);
+  formatReal(db.boreTable.upper[r]);
   if (k % 7 == 0) drawToleranceZones();
 }
 
@@ -88,7 +89,7 @@ void exercise(const std::uint8_t* data, std::size_t size) {
     // and its lookups' system calls would only slow the campaign down.
     const int shown = list->count < maxLoadedNames ? list->count : maxLoadedNames;
     for (int k = 1; k <= shown; ++k) {
-      const std::string& name = list->names[static_cast<std::size_t>(k)];
+      const std::string& name = list->names[k];
       if (list == &db.boreList) {
         db.selectedBore = name;
         db.selectedShaft = db.shaftList.count > 0 ? db.shaftList.names[1] : "";
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (startDir < 0 || ::mkdtemp(pattern.data()) == nullptr) std::abort();
   workDir = pattern;
   std::atexit(removeWorkDir);
-  fw::storage::storageControl.onFatal = throwFatal;
+  fw::setFatalReporter(throwFatal);
   fw::storage::storageControl.skipSync = true;
   fw::initGraphics();
   return 0;
@@ -173,22 +174,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fw::limitsCsvOf(fw::tablesOfImage(image));
 
   // The same bytes as a teacher's CSV.
-  std::vector<fw::PositionTable> tables;
   std::vector<std::string> notes;
-  std::string error;
   const std::string_view text(reinterpret_cast<const char*>(body), rest);
-  if (fw::tablesFromCsv(text, tables, notes, error)) fw::buildImage(tables);
+  if (const auto tables = fw::tablesFromCsv(text, notes)) fw::buildImage(*tables);
 
   if (::chdir(workDir.c_str()) != 0) std::abort();
   writeFile("norme.ind", body, indexBytes);
   writeFile("norme.dat", body + indexBytes, rest - indexBytes);
   try {
     exercise(data, size);
-  } catch (const FatalError&) {
+  } catch (const FatalEnd&) {
   }
   try {
     fw::closeDatabase();
-  } catch (const FatalError&) {
+  } catch (const FatalEnd&) {
   }
   if (::fchdir(startDir) != 0) std::abort();
   return 0;

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
@@ -148,16 +149,15 @@ int runDemo() {
     showPointer();
     if (keyPressed()) {
       const int code = readKey();
-      if (code == 27) return 0;
+      if (code == escKey) return 0;
       onKey(code);
     }
-    // Function 5 tells where the last press happened.
-    MouseRegisters presses{5, leftButton, 0, 0};
-    mouseCall(presses);
-    if (presses.bx > 0 && presses.dx > markTop && presses.dx < markBottom) {
+    // The press count comes with where the last press happened.
+    const ButtonPresses presses = readButtonPressesAt(leftButton);
+    if (presses.count > 0 && presses.y > markTop && presses.y < markBottom) {
       hidePointer();
       setFillStyle(1, red);
-      bar(presses.cx - 2, presses.dx - 2, presses.cx + 2, presses.dx + 2);
+      bar(presses.x - 2, presses.y - 2, presses.x + 2, presses.y + 2);
       showPointer();
     }
     if (readButtonPresses(rightButton) > 0) {
@@ -210,20 +210,20 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Backend> active;
   if (useHeadless) {
-    HeadlessResult made = makeHeadlessBackend(headless);
-    if (!made.backend) {
-      std::fprintf(stderr, "platform_demo: %s\n", made.error.c_str());
+    auto made = makeHeadlessBackend(headless);
+    if (!made) {
+      std::fprintf(stderr, "platform_demo: %s\n", made.error().c_str());
       return 2;
     }
-    active = std::move(made.backend);
+    active = std::move(*made);
   } else {
 #ifdef FITWRIGHT_HAVE_SDL
-    SdlResult made = makeSdlBackend(window);
-    if (!made.backend) {
-      std::printf("EGA/VGA/CGA : %s\n", made.error.c_str());
+    auto made = makeSdlBackend(window);
+    if (!made) {
+      std::printf("EGA/VGA/CGA : %s\n", made.error().c_str());
       return 1;
     }
-    active = std::move(made.backend);
+    active = std::move(*made);
 #else
     std::fprintf(stderr, "platform_demo: built without a window backend; use --headless\n");
     return 1;

@@ -1,5 +1,8 @@
-// The headless backend: script parsing, the virtual clock, traces and shots.
-#include "platform/headless.h"
+// The headless script language: parsing a script into timed events (with the
+// offending line named on an error), reading a script file safely and parsing
+// the --start time of day. The backend that plays the events is in
+// headless_backend.cpp.
+#include "platform/headless_script.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,12 +12,11 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
-#include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
-#include "platform/png.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
 
@@ -73,11 +75,11 @@ struct NamedKey {
   bool extended;
 };
 constexpr NamedKey namedKeys[] = {
-    {"Esc", 27, false},       {"Enter", 13, false},     {"Backspace", 8, false},
-    {"Tab", 9, false},        {"Space", 32, false},     {"Up", scanUp, true},
-    {"Down", scanDown, true}, {"Left", scanLeft, true}, {"Right", scanRight, true},
-    {"Home", scanHome, true}, {"End", scanEnd, true},   {"PgUp", scanPgUp, true},
-    {"PgDn", scanPgDn, true}, {"Ins", scanIns, true},   {"Del", scanDel, true},
+    {"Esc", escKey, false},   {"Enter", enterKey, false}, {"Backspace", backspaceKey, false},
+    {"Tab", tabKey, false},   {"Space", spaceKey, false}, {"Up", scanUp, true},
+    {"Down", scanDown, true}, {"Left", scanLeft, true},   {"Right", scanRight, true},
+    {"Home", scanHome, true}, {"End", scanEnd, true},     {"PgUp", scanPgUp, true},
+    {"PgDn", scanPgDn, true}, {"Ins", scanIns, true},     {"Del", scanDel, true},
     {"F11", scanF11, true},   {"F12", scanF12, true},
 };
 
@@ -171,11 +173,6 @@ std::string visibleLine(std::string_view line) {
     }
   }
   return out;
-}
-
-void writeTraceField(std::string& line, long long value) {
-  line += std::to_string(value);
-  line += ' ';
 }
 
 }  // namespace
@@ -283,214 +280,40 @@ std::optional<std::int64_t> parseStartTime(std::string_view text) {
   return (static_cast<std::int64_t>(parts[0]) * 3600 + parts[1] * 60 + parts[2]) * 1000;
 }
 
-HeadlessBackend::HeadlessBackend(ParsedScript script, std::int64_t startMs, std::FILE* trace)
-    : script_(std::move(script)), startMs_(startMs), trace_(trace) {
-  endAction_ = [this](int status) {
-    flushTrace();
-    std::exit(status);
-  };
-}
-
-HeadlessBackend::~HeadlessBackend() {
-  if (trace_ != nullptr) std::fclose(trace_);
-}
-
-void HeadlessBackend::flushTrace() {
-  if (trace_ != nullptr) std::fflush(trace_);
-}
-
-void HeadlessBackend::pumpInput() {
-  advanceTo(elapsedMs_ + 1);
-}
-
-void HeadlessBackend::sleepMs(int ms) {
-  advanceTo(elapsedMs_ + std::max(ms, 0));
-}
-
-void HeadlessBackend::waitForInput() {
-  if (next_ >= script_.events.size()) end(0);
-  advanceTo(std::max(elapsedMs_, script_.events[next_].atMs));
-}
-
-// Runs the clock on to the target, delivering every event due on the way. The
-// run ends in a call that starts with the script exhausted and would take the
-// clock past its end, so the program sees the effect of the last events.
-void HeadlessBackend::advanceTo(std::int64_t target) {
-  if (next_ >= script_.events.size() && target > script_.endMs) {
-    elapsedMs_ = std::max(elapsedMs_, script_.endMs);
-    end(0);
-  }
-  while (next_ < script_.events.size() && script_.events[next_].atMs <= target) {
-    const ScriptEvent& event = script_.events[next_++];
-    elapsedMs_ = std::max(elapsedMs_, event.atMs);
-    deliver(event);
-  }
-  elapsedMs_ = target;
-}
-
-void HeadlessBackend::deliver(const ScriptEvent& event) {
-  switch (event.kind) {
-    case ScriptEvent::Kind::move:
-      userMovesPointer(event.x, event.y);
-      break;
-    case ScriptEvent::Kind::down:
-      userPressesButton(event.value);
-      break;
-    case ScriptEvent::Kind::up:
-      userReleasesButton(event.value);
-      break;
-    case ScriptEvent::Kind::key:
-      if (event.extended) {
-        pushExtendedKey(event.value);
-      } else {
-        pushKey(event.value);
-      }
-      break;
-    case ScriptEvent::Kind::shot: {
-      std::string error;
-      if (!writeSurfacePng(event.path, &error)) {
-        std::fprintf(stderr, "shot (line %d): %s\n", event.line, error.c_str());
-        std::fflush(stderr);
-        end(4);
-      }
-      break;
-    }
-    case ScriptEvent::Kind::expectPixel: {
-      const int got = getPixel(event.x, event.y);
-      if (got != event.value) {
-        std::fprintf(stderr, "expect-pixel %d %d: wanted %d, got %d\n", event.x, event.y,
-                     event.value, got);
-        std::fflush(stderr);
-        end(3);
-      }
-      break;
-    }
-  }
-}
-
-void HeadlessBackend::end(int status) {
-  flushTrace();
-  if (endAction_) endAction_(status);
-  std::exit(status);
-}
-
-void HeadlessBackend::textDrawn(int x, int y, int colour, int font, int direction, int size,
-                                std::string_view cp437Text) {
-  if (trace_ == nullptr) return;
-  std::string line;
-  writeTraceField(line, elapsedMs_);
-  writeTraceField(line, x);
-  writeTraceField(line, y);
-  writeTraceField(line, colour);
-  writeTraceField(line, font);
-  writeTraceField(line, direction);
-  writeTraceField(line, size);
-  line += fromCp437(cp437Text);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), trace_);
-  // Flushed at once: the program may end through std::exit from anywhere.
-  std::fflush(trace_);
-}
-
-void HeadlessBackend::boundaryDrawn(const BoundaryBox& outer, const BoundaryBox& inner) {
-  if (trace_ == nullptr) return;
-  std::string line;
-  writeTraceField(line, elapsedMs_);
-  line += "box ";
-  for (const int v : {outer.x1, outer.y1, outer.x2, outer.y2, inner.x1, inner.y1, inner.x2}) {
-    writeTraceField(line, v);
-  }
-  line += std::to_string(inner.y2);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), trace_);
-  std::fflush(trace_);
-}
-
-bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+Result<std::string> readScriptFile(const std::string& path) {
   // Opened without blocking, so that a named pipe or a device is refused
   // instead of waited on; the checks are made on what was opened.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return failure(path + ": " + std::strerror(errno));
+  const std::string tooLarge =
+      path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
+  std::string error;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) {
+  if (::fstat(fd, &info) != 0) {
     error = path + ": " + std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
     error = path + ": not a regular file";
-    ok = false;
   } else if (static_cast<std::uintmax_t>(info.st_size) > maxScriptBytes) {
-    error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
-    ok = false;
+    error = tooLarge;
   }
-  text.clear();
+  std::string text;
   char buffer[65536];
-  while (ok) {
+  while (error.empty()) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = path + ": " + std::strerror(errno);
-      ok = false;
     } else if (got == 0) {
       break;
     } else if (text.size() + static_cast<std::size_t>(got) > maxScriptBytes) {
-      error = path + ": larger than " + std::to_string(maxScriptBytes >> 20) + " MB";
-      ok = false;
+      error = tooLarge;
     } else {
       text.append(buffer, static_cast<std::size_t>(got));
     }
   }
   ::close(fd);
-  return ok;
-}
-
-HeadlessResult makeHeadlessBackend(const HeadlessOptions& options) {
-  HeadlessResult result;
-  std::string text = options.scriptText;
-  if (!options.scriptPath.empty() && !readScriptFile(options.scriptPath, text, result.error))
-    return result;
-  ParsedScript script = parseScript(text);
-  if (!script.error.empty()) {
-    result.error = (options.scriptPath.empty() ? std::string("script") : options.scriptPath) +
-                   ": " + script.error;
-    return result;
-  }
-  std::FILE* trace = nullptr;
-  if (!options.tracePath.empty()) {
-    trace = std::fopen(options.tracePath.c_str(), "ab");
-    if (trace == nullptr) {
-      result.error = options.tracePath + ": " + std::strerror(errno);
-      return result;
-    }
-  }
-  result.backend = std::make_unique<HeadlessBackend>(std::move(script), options.startMs, trace);
-  return result;
-}
-
-std::string_view headlessUsage() {
-  return "--headless SCRIPT [--trace FILE] [--start HH:MM:SS]\n"
-         "  Runs without a window on a virtual clock that starts at 09:00:00 (or\n"
-         "  --start). delayMs advances it by its argument, every poll of the\n"
-         "  pointer or the keyboard by 1 ms, a wait for a key to the next event.\n"
-         "  SCRIPT has one event per line (blank lines and # comments skipped):\n"
-         "    wait MS            let MS milliseconds pass\n"
-         "    move X Y           move the pointer\n"
-         "    down [left|right]  press a button (default left)\n"
-         "    up [left|right]    release a button\n"
-         "    click X Y          move, down, wait 40, up, wait 40\n"
-         "    key NAME           a character, or Esc Enter Backspace Tab Space Up Down\n"
-         "                       Left Right Home End PgUp PgDn Ins Del F1..F12\n"
-         "    type TEXT          each character as a key, 30 ms apart\n"
-         "    shot FILE          write the screen as a 640 x 480 PNG (status 4 if\n"
-         "                       it cannot be written)\n"
-         "    expect-pixel X Y C end with status 3 unless (X, Y) has colour C\n"
-         "  The run ends with status 0 when the script is exhausted. A script must\n"
-         "  be a regular file of at most 4 MB; a UTF-8 byte-order mark is ignored.\n"
-         "  --trace FILE appends one line per text drawn:\n"
-         "    <ms> <x> <y> <colour> <font> <direction> <size> <text>\n"
-         "  where ms is the virtual time in ms since the start of the run.\n";
+  if (!error.empty()) return failure(error);
+  return text;
 }
 
 }  // namespace fw
