@@ -20,6 +20,7 @@
 namespace fw::storage {
 
 StorageControl storageControl;
+WriteStage writeStage;
 
 namespace {
 
@@ -51,7 +52,20 @@ void countWrite() {
   if (storageControl.writesLeft == 0) std::_Exit(cutExitCode);
 }
 
+// An injected disk error (storageControl.writesBeforeError): true with errno
+// EIO when this write or flush is to fail.
+bool injectedError() {
+  if (storageControl.writesBeforeError < 0) return false;
+  if (storageControl.writesBeforeError > 0) {
+    --storageControl.writesBeforeError;
+    return false;
+  }
+  errno = EIO;
+  return true;
+}
+
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  if (injectedError()) return false;
   while (count > 0) {
     const ssize_t done = ::pwrite(fd, bytes, count, offset);
     if (done < 0 && errno == EINTR) continue;
@@ -67,7 +81,7 @@ void syncDirectory(const RecordFile& file) {
   if (storageControl.skipSync) return;
   const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) fail(writeError, file, "flush of the folder", std::strerror(errno));
-  const int result = ::fsync(dir);
+  const int result = injectedError() ? -1 : ::fsync(dir);
   const int error = errno;
   ::close(dir);
   // Some file systems cannot flush a folder; the rename itself has happened.
@@ -96,6 +110,18 @@ void syncDirectory(const RecordFile& file) {
 
 void fail(int errorNumber, const RecordFile& file, const std::string& operation,
           const std::string& detail) {
+  if (writeStage.landed) {
+    writeStage.landed = false;
+    const std::string what =
+        "\"" + std::string(file.name) + "\": " + operation + " failed: " + detail;
+    failProgram(FatalError{storedButNotClosed,
+                           "enregistré ; erreur en fermant " + std::string(file.name),
+                           "stored; error while closing " + what,
+                           "La modification est enregistrée dans les tables, mais une erreur est "
+                           "survenue en fermant le fichier " +
+                               std::string(file.name) + " :\n" + detail +
+                               "\n\nVérifiez le disque ou le partage réseau."});
+  }
   failProgram(FatalError{errorNumber,
                          "Runtime error " + std::to_string(errorNumber),
                          "\"" + std::string(file.name) + "\": " + operation + " failed: " + detail,
@@ -242,7 +268,8 @@ void writeRecord(RecordFile& file, std::int32_t n, const std::uint8_t* bytes) {
 
 void syncData(RecordFile& file) {
   if (storageControl.skipSync) return;
-  if (::fdatasync(file.fd) != 0) fail(writeError, file, "flush", std::strerror(errno));
+  if (injectedError() || ::fdatasync(file.fd) != 0)
+    fail(writeError, file, "flush", std::strerror(errno));
 }
 
 void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) {
@@ -270,7 +297,7 @@ void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) 
                               static_cast<gid_t>(owner.group)) == 0 ||
                      errno == ENOSYS;
   if (!owned || ::fchmod(fd, static_cast<mode_t>(owner.mode)) != 0 ||
-      (!storageControl.skipSync && ::fsync(fd) != 0)) {
+      (!storageControl.skipSync && (injectedError() || ::fsync(fd) != 0))) {
     const int flushError = errno;
     ::close(fd);
     ::unlink(partial.c_str());
@@ -282,6 +309,8 @@ void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) 
     ::unlink(partial.c_str());
     fail(writeError, file, "replacement by " + partial, std::strerror(renameError));
   }
+  if (writeStage.landsOnReplace) writeStage.landed = true;
+  writeStage.landsOnReplace = false;
   countWrite();
   syncDirectory(file);
   const char* name = file.name;
