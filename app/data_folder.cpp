@@ -246,7 +246,7 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
   const std::optional<std::string> source = shippedDatabase();
   if (!hasIndex && !hasData) {
     if (!source) {
-      std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
+      reportIncompleteInstallation("no tables to put in " + dir.string());
       return;
     }
     const Result<> copied = copyShipped(*source, dir);
@@ -321,6 +321,11 @@ int heldLock = -1;
 
 }  // namespace
 
+void reportIncompleteInstallation(const std::string& what) {
+  std::fprintf(stderr, "fitwright : %s\nfitwright: %s; %s\n", incompleteInstallationFrench,
+               incompleteInstallationEnglish, what.c_str());
+}
+
 std::optional<std::string> shippedDatabase() {
   std::error_code ec;
   auto holds = [&](const fs::path& dir) {
@@ -392,7 +397,7 @@ int resetTables(const std::string& name) {
   const fs::path dir(name);
   const std::optional<std::string> source = shippedDatabase();
   if (!source) {
-    std::fprintf(stderr, "fitwright: no shipped database found to put into %s\n", name.c_str());
+    reportIncompleteInstallation("no tables to put back in " + name);
     return cantCreateStatus;
   }
   std::error_code ec;

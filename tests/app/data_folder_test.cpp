@@ -131,6 +131,19 @@ TEST_F(DataFolder, ResetPutsTheShippedTablesBackAfterADatedBackup) {
   EXPECT_EQ(backups, 2);
 }
 
+// Tables that already are the shipped ones: nothing to keep, so no backup,
+// and the reset says so.
+TEST_F(DataFolder, ResetOfTheShippedTablesMakesNoBackup) {
+  ASSERT_EQ(runOn(newer).exitStatus, 0);
+  const ProgramRun done = reset(newer);
+  ASSERT_EQ(done.exitStatus, 0) << done.stderrText;
+  EXPECT_NE(done.stdoutText.find("already are the shipped ones; no backup made"), std::string::npos)
+      << done.stdoutText;
+  EXPECT_TRUE(sameTables(tables, newer));
+  for (const auto& entry : fs::directory_iterator(tables))
+    EXPECT_NE(entry.path().filename().string().rfind("backup-", 0), 0u) << entry.path();
+}
+
 // A class folder's tables are group-writable (0664): the shipped files put
 // back by a reset keep that mode instead of the installed files' own.
 TEST_F(DataFolder, ResetKeepsTheModeOfTheTablesItReplaces) {
