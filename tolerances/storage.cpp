@@ -15,12 +15,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
 
 namespace fw::storage {
 
 StorageControl storageControl;
 WriteStage writeStage;
+LockWait lockWait;
 
 namespace {
 
@@ -188,28 +190,57 @@ DiskChange changeOnDisk(const RecordFile& file) {
                                                                   : DiskChange::none;
 }
 
-bool lockDescriptor(int fd, LockKind kind) {
+namespace {
+
+enum class TryLock { taken, busy, failed };
+
+// One try of the lock, without waiting.
+TryLock tryLock(int fd, LockKind kind) {
   struct flock lock {};
   lock.l_type = static_cast<short>(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // the whole file, however long it grows
-#ifdef F_OFD_SETLKW
+#ifdef F_OFD_SETLK
   // Locks of the open file description: a second descriptor of the same
   // program conflicts too, and closing another descriptor keeps them.
   static bool descriptionLocks = true;
   while (descriptionLocks) {
     lock.l_pid = 0;
-    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return true;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return TryLock::taken;
     if (errno == EINTR) continue;
-    if (errno != EINVAL) return false;
+    if (errno == EAGAIN || errno == EACCES) return TryLock::busy;
+    if (errno != EINVAL) return TryLock::failed;
     descriptionLocks = false;  // an older kernel or emulated system: process locks
   }
 #endif
   for (;;) {
-    if (::fcntl(fd, F_SETLKW, &lock) == 0) return true;
-    if (errno != EINTR) return false;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) return TryLock::taken;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EACCES ? TryLock::busy : TryLock::failed;
   }
+}
+
+}  // namespace
+
+bool lockDescriptor(int fd, LockKind kind) {
+  TryLock result = tryLock(fd, kind);
+  int waitedMs = 0;
+  bool told = false;
+  while (result == TryLock::busy) {
+    // Another program holds the tables (stopped, perhaps, in the middle of a
+    // store): the screen stays alive and, after a while, says why it waits.
+    if (!told && waitedMs >= lockWait.noticeAfterMs) {
+      told = true;
+      if (lockWait.busy != nullptr) lockWait.busy();
+    }
+    if (lockWait.poll != nullptr) lockWait.poll();
+    waitForOtherProgramMs(lockWait.pollMs);
+    waitedMs += lockWait.pollMs;
+    result = tryLock(fd, kind);
+  }
+  if (told && lockWait.free != nullptr) lockWait.free();
+  return result == TryLock::taken;
 }
 
 void unlockDescriptor(int fd) {

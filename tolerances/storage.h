@@ -82,9 +82,22 @@ void refreshSize(RecordFile& file);
 enum class DiskChange { none, resized, replaced };
 DiskChange changeOnDisk(const RecordFile& file);
 
+// How a lock held by another program is waited for: tried again every
+// pollMs through the platform's wait for other programs (never a spin), with
+// the screen kept alive by `poll`; past noticeAfterMs the screen is told.
+// The shell sets the hooks; without them the wait is the same, unseen.
+struct LockWait {
+  int pollMs = 50;           // between two tries of the lock, ms
+  int noticeAfterMs = 2000;  // waited this long, `busy` is called once, ms
+  void (*busy)() = nullptr;  // says on screen that the tables are busy
+  void (*free)() = nullptr;  // after busy, once the lock is taken: the screen as it was
+  void (*poll)() = nullptr;  // at each try: input and redraws (may end the run, writing nothing)
+};
+extern LockWait lockWait;
+
 // Advisory lock on the whole file, held until unlockFile. An exclusive lock
-// needs a writable file. Waits while another program holds a conflicting
-// lock; false when the file system has no locks (the caller decides).
+// needs a writable file. Waits (see LockWait) while another program holds a
+// conflicting lock; false when the file system has no locks (the caller decides).
 enum class LockKind { shared, exclusive };
 bool lockDescriptor(int fd, LockKind kind);
 void unlockDescriptor(int fd);
