@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "platform/result.h"
 #include "shell/config.h"
+#include "tolerances/storage.h"
 #include "tolerances/tables.h"
 
 namespace fw::app {
@@ -378,7 +379,14 @@ void enterDataDir(const std::string& name) {
   } else {
     // Another program holds the folder: wait for one that is seeding or
     // replacing the files to finish, then share it.
-    if (heldLock >= 0) lockFolder(heldLock, F_RDLCK, true);
+    if (heldLock >= 0 && lockFolder(heldLock, F_RDLCK, false) == LockResult::busy) {
+      // Tried again and again through the platform's waits, never blocked
+      // unseen: a copy stopped while it replaces the files holds this one up.
+      std::fprintf(stderr,
+                   "fitwright: waiting for another fitwright that replaces the tables in %s\n",
+                   name.c_str());
+      storage::lockDescriptor(heldLock, storage::LockKind::shared);
+    }
     if (!hasIndex && !hasData && !fs::exists(dir / "norme.ind", ec)) {
       std::fprintf(stderr, "fitwright: the data folder %s cannot be seeded (no write rights)\n",
                    name.c_str());
