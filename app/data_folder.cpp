@@ -142,29 +142,40 @@ void mendStampRights(const fs::path& dir, const TablesRights& rights) {
 // and mode; false on failure.
 bool writeStamp(const fs::path& dir, const SetIdentity& id) {
   const fs::path partial = dir / (std::string(stampFileName) + ".part");
-  {
-    std::ofstream out(partial, std::ios::trunc);
-    out << "# fitwright: the shipped tables this folder was seeded from; do not edit.\n"
-        << "# Tables still equal to them are replaced by a newer shipped set.\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "norme.ind %016" PRIx64 "\n", id.indexHash);
-    out << line;
-    std::snprintf(line, sizeof line, "norme.dat %016" PRIx64 "\n", id.dataHash);
-    out << line;
-    std::snprintf(line, sizeof line, "built %" PRIx64 "\n",
-                  static_cast<std::uint64_t>(id.builtSeconds));
-    out << line;
-    out.flush();
-    if (!out) return false;
+  std::string text =
+      "# fitwright: the shipped tables this folder was seeded from; do not edit.\n"
+      "# Tables still equal to them are replaced by a newer shipped set.\n";
+  char line[64];
+  std::snprintf(line, sizeof line, "norme.ind %016" PRIx64 "\n", id.indexHash);
+  text += line;
+  std::snprintf(line, sizeof line, "norme.dat %016" PRIx64 "\n", id.dataHash);
+  text += line;
+  std::snprintf(line, sizeof line, "built %" PRIx64 "\n",
+                static_cast<std::uint64_t>(id.builtSeconds));
+  text += line;
+  // A file left under the temporary name (by a run cut short, or planted by
+  // another user of a shared folder, a link perhaps) goes first; the new one
+  // is this run's own, never a file a link leads to.
+  if (::unlink(partial.c_str()) != 0 && errno != ENOENT) return false;
+  const int fd =
+      ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
   }
-  if (const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
-    giveTablesRights(fd, tablesRights(dir));
-    ::close(fd);
-  }
+  giveTablesRights(fd, tablesRights(dir));
+  written = ::close(fd) == 0 && written;
   std::error_code ec;
-  fs::rename(partial, dir / stampFileName, ec);
-  if (ec) fs::remove(partial, ec);
-  return !ec;
+  if (written) fs::rename(partial, dir / stampFileName, ec);
+  if (!written || ec) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
 }
 
 // Puts the shipped files into dir the way every database replacement does

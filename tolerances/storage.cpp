@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +227,7 @@ TryLock tryLock(int fd, LockKind kind) {
 bool lockDescriptor(int fd, LockKind kind) {
   TryLock result = tryLock(fd, kind);
   int waitedMs = 0;
+  int stepMs = 1;  // doubles up to pollMs: a store of another copy ends in a few ms
   bool told = false;
   while (result == TryLock::busy) {
     // Another program holds the tables (stopped, perhaps, in the middle of a
@@ -235,8 +237,10 @@ bool lockDescriptor(int fd, LockKind kind) {
       if (lockWait.busy != nullptr) lockWait.busy();
     }
     if (lockWait.poll != nullptr) lockWait.poll();
-    waitForOtherProgramMs(lockWait.pollMs);
-    waitedMs += lockWait.pollMs;
+    stepMs = std::min(stepMs, std::max(lockWait.pollMs, 1));
+    waitForOtherProgramMs(stepMs);
+    waitedMs += stepMs;
+    stepMs *= 2;
     result = tryLock(fd, kind);
   }
   if (told && lockWait.free != nullptr) lockWait.free();

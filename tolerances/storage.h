@@ -82,8 +82,9 @@ void refreshSize(RecordFile& file);
 enum class DiskChange { none, resized, replaced };
 DiskChange changeOnDisk(const RecordFile& file);
 
-// How a lock held by another program is waited for: tried again every
-// pollMs through the platform's wait for other programs (never a spin), with
+// How a lock held by another program is waited for: tried again after 1, 2,
+// 4 ... ms, then every pollMs, through the platform's wait for other
+// programs (never a spin), with
 // the screen kept alive by `poll`; past noticeAfterMs the screen is told.
 // The shell sets the hooks; without them the wait is the same, unseen.
 struct LockWait {
