@@ -164,6 +164,12 @@ expect_run "$alice"
 expect_rights -rw-rw-r-- "$group"
 as "$bob" fitwright --reset-tables --data-dir "$folder" >"$scratch/out" 2>&1 ||
   fail "the second student's reset after the first one's start: $(cat "$scratch/out")"
+# Hidden files left with other rights (an older version's, a hand's chmod)
+# are mended by their owner's next start.
+chmod 644 "$folder/.fitwright.lock" "$folder/.fitwright-shipped"
+chown "$teacher" "$folder/.fitwright.lock" "$folder/.fitwright-shipped"
+expect_run "$teacher"
+expect_rights -rw-rw-r-- "$group"
 # A newer shipped set is brought in by a student's start.
 sed '2s/^\([^,]*,[^,]*,[^,]*\),[^,]*,/\1,999,/' "$here/data/limits.csv" >"$scratch/limits-v2.csv"
 "$build/tools/fitwright-db/fitwright-db" build --shipped-set "$scratch/limits-v2.csv" "$scratch/v2" >/dev/null 2>&1
