@@ -25,25 +25,61 @@ SizePlace sizePlaceOf(double sizeMm) {
   return place;
 }
 
+namespace {
+
+// Which pair holds at a place.
+enum class Holding {
+  stored,     // the stored pair of the range
+  rangeStep,  // the stored pair, the standard's on the step of the range's upper limit
+  sizeStep,   // the standard's pair on the step holding the size
+};
+struct Decision {
+  RangeDeviations pair;
+  Holding holding = Holding::stored;
+};
+
+// The one decision of every evaluation (place.range is not 0). Always inlined:
+// a search makes it for every pair in a lower step of a range.
+[[gnu::always_inline]] inline Decision decide(std::string_view name, RangeDeviations stored,
+                                              const SizePlace& place) {
+  if (place.rangeStep < 0) return {stored};
+  const int referenceClass = referenceClassOf(name);
+  if (referenceClass < 0) return {stored};
+  const ReferenceLimits top = referenceLimits(referenceClass, place.rangeStep);
+  if (top.upper != stored.upper || top.lower != stored.lower) return {stored};  // NaN differs too
+  if (place.sizeStep < 0) return {stored};
+  if (place.sizeStep == place.rangeStep) return {stored, Holding::rangeStep};
+  const ReferenceLimits fine = referenceLimits(referenceClass, place.sizeStep);
+  if (!fine.defined()) return {stored};
+  return {{fine.upper, fine.lower}, Holding::sizeStep};
+}
+
+}  // namespace
+
+RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
+                             const SizePlace& place) {
+  if (place.range == 0) return {};
+  // The stored pair stands whenever no finer step could replace it; the scans
+  // of a search take this way for most sizes without a name lookup.
+  if (place.rangeStep < 0 || place.sizeStep < 0 || place.sizeStep == place.rangeStep) return stored;
+  return decide(name, stored, place).pair;
+}
+
 PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations stored,
                                     const SizePlace& place) {
   if (place.range == 0) return {};
-  const PlacedDeviations fromBase{stored,
-                                  {false, rangeOverMm(place.range), rangeUpToMm(place.range)}};
-  if (place.rangeStep < 0) return fromBase;
-  const int referenceClass = referenceClassOf(name);
-  if (referenceClass < 0) return fromBase;
-  const ReferenceLimits top = referenceLimits(referenceClass, place.rangeStep);
-  if (top.upper != stored.upper || top.lower != stored.lower) return fromBase;  // NaN differs too
-  // The stored pair is the standard's on the step of the range's upper limit.
-  const auto stepOf = [](int step) {
-    return DeviationsSource{true, referenceStepOverMm(step), referenceStepUpToMm(step)};
-  };
-  if (place.sizeStep < 0) return fromBase;
-  if (place.sizeStep == place.rangeStep) return {stored, stepOf(place.rangeStep)};
-  const ReferenceLimits fine = referenceLimits(referenceClass, place.sizeStep);
-  if (!fine.defined()) return fromBase;
-  return {{fine.upper, fine.lower}, stepOf(place.sizeStep)};
+  const Decision decision = decide(name, stored, place);
+  switch (decision.holding) {
+    case Holding::rangeStep:
+      return {decision.pair,
+              {true, referenceStepOverMm(place.rangeStep), referenceStepUpToMm(place.rangeStep)}};
+    case Holding::sizeStep:
+      return {decision.pair,
+              {true, referenceStepOverMm(place.sizeStep), referenceStepUpToMm(place.sizeStep)}};
+    case Holding::stored:
+      break;
+  }
+  return {decision.pair, {false, rangeOverMm(place.range), rangeUpToMm(place.range)}};
 }
 
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm) {

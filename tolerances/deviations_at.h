@@ -47,14 +47,9 @@ struct PlacedDeviations {
 // deviations when the size has no range. deviationsAt gives the same pair.
 PlacedDeviations placedDeviationsAt(std::string_view name, RangeDeviations stored,
                                     const SizePlace& place);
-inline RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored,
-                                    const SizePlace& place) {
-  // The stored pair stands whenever no finer step could replace it; the scans
-  // of a search take this way for most sizes without a name lookup.
-  if (place.range == 0) return {};
-  if (place.rangeStep < 0 || place.sizeStep < 0 || place.sizeStep == place.rangeStep) return stored;
-  return placedDeviationsAt(name, stored, place).pair;
-}
+// The pair alone, decided as placedDeviationsAt decides it (without working
+// out the bounds of the source): the routine of every evaluation.
+RangeDeviations deviationsAt(std::string_view name, RangeDeviations stored, const SizePlace& place);
 // The same from a whole stored table.
 RangeDeviations deviationsAt(std::string_view name, const DeviationTable& table, double sizeMm);
 
