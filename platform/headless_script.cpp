@@ -80,7 +80,7 @@ constexpr NamedKey namedKeys[] = {
     {"Down", scanDown, true}, {"Left", scanLeft, true},   {"Right", scanRight, true},
     {"Home", scanHome, true}, {"End", scanEnd, true},     {"PgUp", scanPgUp, true},
     {"PgDn", scanPgDn, true}, {"Ins", scanIns, true},     {"Del", scanDel, true},
-    {"F11", scanF11, true},   {"F12", scanF12, true},
+    {"F11", scanF11, true},   {"F12", scanF12, true},     {"Shift+Tab", scanBackTab, true},
 };
 
 // A key name, a function key F1..F10, or a single character.

@@ -14,7 +14,8 @@ inline constexpr int tabKey = 9;
 inline constexpr int spaceKey = ' ';
 
 // Scan codes of extended keys, delivered after a 0.
-inline constexpr int scanF1 = 59;  // F1..F10 are 59..68
+inline constexpr int scanBackTab = 15;  // Shift+Tab
+inline constexpr int scanF1 = 59;       // F1..F10 are 59..68
 inline constexpr int scanF11 = 133;
 inline constexpr int scanF12 = 134;
 inline constexpr int scanHome = 71;

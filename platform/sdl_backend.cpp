@@ -343,7 +343,9 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
-      if (const int scan = scanCodeOf(key); scan != 0) {
+      if (key == SDLK_TAB && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+        pushExtendedKey(scanBackTab);  // Shift+Tab, as a PC keyboard gives it
+      } else if (const int scan = scanCodeOf(key); scan != 0) {
         pushExtendedKey(scan);
       } else if (const int code = controlCodeOf(key); code >= 0) {
         pushKey(code);

@@ -186,11 +186,13 @@ TEST_F(HeadlessTest, UserMovesAreClampedByTheDriverRange) {
 }
 
 TEST_F(HeadlessTest, TypedTextBecomesCodePage437Keys) {
-  start("type Ça va\nkey Enter\nkey F1\nkey Del\nkey Backspace\nkey Tab\nkey Space\n");
+  start(
+      "type Ça va\nkey Enter\nkey F1\nkey Del\nkey Backspace\nkey Tab\nkey Shift+Tab\nkey "
+      "Space\n");
   std::string typed;
   for (int i = 0; i < 6; ++i) typed += static_cast<char>(readKey());
   EXPECT_EQ(typed, "Ça va"_cp + "\r");
-  const int rest[] = {0, scanF1, 0, scanDel, 8, 9, ' '};
+  const int rest[] = {0, scanF1, 0, scanDel, 8, 9, 0, scanBackTab, ' '};
   for (int code : rest) EXPECT_EQ(readKey(), code);
 }
 

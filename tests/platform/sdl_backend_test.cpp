@@ -128,6 +128,15 @@ TEST_F(SdlBackendTest, WindowEventsBecomePointerActionsAndKeys) {
     EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()), k.codes)
         << SDL_GetKeyName(k.key);
   }
+  // Shift+Tab is the extended key a PC keyboard gives for it.
+  keyboard.queue.clear();
+  event = {};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_TAB;
+  event.key.keysym.mod = KMOD_LSHIFT;
+  sdl->handleEvent(event);
+  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()),
+            (std::vector<int>{0, scanBackTab}));
   // Text input carries the printable characters, accented ones in code page 437.
   keyboard.queue.clear();
   event = {};

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw::test {
@@ -56,6 +57,7 @@ void WidgetTest::SetUp() {
   textEntry = TextEntry{};
   clockFace = ClockFace{};
   resultFormat = ResultFormat{};
+  typedEntry = TypedEntryState{};
 }
 
 void WidgetTest::TearDown() {
