@@ -17,10 +17,6 @@ namespace {
 
 // ---- CALCULER ---------------------------------------------------------------
 
-constexpr int sizeFieldX = 160, sizeFieldY = 72;  // a click on the size's field
-constexpr int boreFieldX = 170, boreFieldY = 122;
-constexpr int shaftFieldX = 170, shaftFieldY = 182;
-
 // What CALCULER shows once the typing is done: the last size, bore and shaft
 // written, and the fit values drawn last.
 struct Shown {
