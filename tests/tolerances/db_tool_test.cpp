@@ -247,8 +247,9 @@ TEST_F(DbTool, SpeaksFrenchWhenTheLocaleSaysSo) {
   writeText("belgian.csv", "position;over_mm;up_to_mm;upper_um;lower_um\nA11;0;500;2.050;1.650\n");
   const ToolRun thousands = tool("build belgian.csv other", false, french);
   EXPECT_EQ(thousands.status, 65);
-  EXPECT_NE(thousands.err.find("belgian.csv : ligne 2 : \"A11\", 0 à 500 mm : upper_um (colonne "
-                               "4) \"2.050\" : séparateur de milliers ?"),
+  EXPECT_NE(thousands.err.find(
+                "fitwright-db : belgian.csv : ligne 2 : \"A11\", 0 à 500 mm : upper_um (colonne "
+                "4) \"2.050\" : séparateur de milliers ?"),
             std::string::npos)
       << thousands.err;
   const ToolRun inEnglish = tool("build belgian.csv other");

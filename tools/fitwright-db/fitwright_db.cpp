@@ -117,9 +117,9 @@ std::string say(std::string_view english, std::string_view french,
   return fw::tableText::say(english, french, args);
 }
 
-// Writes "fitwright-db: " and the text on standard error.
+// Writes "fitwright-db: " ("fitwright-db : ") and the text on standard error.
 void complain(const std::string& text) {
-  std::fprintf(stderr, "fitwright-db: %s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", say("fitwright-db: {}", "fitwright-db : {}", {text}).c_str());
 }
 
 constexpr int exitUsage = 64;
