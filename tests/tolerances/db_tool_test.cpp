@@ -212,6 +212,12 @@ TEST_F(DbTool, CheckAndDumpRefuseATableTheBuildWouldRefuse) {
   EXPECT_EQ(check.out,
             "index entry 0 \"H7\": record 1 has an upper deviation below the lower one in 18 to 30 "
             "mm\n");
+  EXPECT_EQ(tool("check class", false, french).out,
+            "entrée 0 de l'index \"H7\" : l'enregistrement 1 a un écart supérieur inférieur à "
+            "l'écart inférieur en 18 à 30 mm\n");
+  EXPECT_EQ(tool("check class", false, french).out,
+            "entrée 0 de l'index \"H7\" : l'enregistrement 1 a un écart supérieur inférieur à "
+            "l'écart inférieur en 18 à 30 mm\n");
   const ToolRun refused = tool("dump class");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");

@@ -222,6 +222,53 @@ TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()), test::LabelField());
 
+// The numbers and quoted texts of a message: what both languages must say alike.
+std::vector<std::string> informationOf(const std::string& message) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < message.size();) {
+    if (message[i] >= '0' && message[i] <= '9') {
+      std::size_t end = i;
+      while (end < message.size() &&
+             ((message[end] >= '0' && message[end] <= '9') || message[end] == '.'))
+        ++end;
+      parts.push_back(message.substr(i, end - i));
+      i = end;
+    } else if (message[i] == '"') {
+      const std::size_t end = message.find('"', i + 1);
+      if (end == std::string::npos) break;
+      parts.push_back(message.substr(i, end - i + 1));
+      i = end + 1;
+    } else {
+      ++i;
+    }
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+// Every refusal of the reader in French: another text, the same line,
+// position, step, column and values.
+TEST(LimitsCsv, FrenchMessagesSayTheSameAsTheEnglishOnes) {
+  for (const CsvCase& c : csvCases()) {
+    if (c.error.empty()) continue;
+    std::vector<std::string> notes;
+    const Result<std::vector<PositionTable>> english = tablesFromCsv(c.text, notes);
+    tableMessages.language = MessageLanguage::french;
+    const Result<std::vector<PositionTable>> french = tablesFromCsv(c.text, notes);
+    tableMessages.language = MessageLanguage::english;
+    ASSERT_FALSE(english);
+    ASSERT_FALSE(french);
+    EXPECT_NE(french.error(), english.error()) << c.label;
+    if (english.error().rfind("line ", 0) == 0) {
+      EXPECT_EQ(french.error().rfind("ligne ", 0), 0u) << french.error();
+    }
+    // The header's column names are quoted in both; the English words are not.
+    EXPECT_EQ(informationOf(french.error()), informationOf(english.error()))
+        << english.error() << "\n"
+        << french.error();
+  }
+}
+
 TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
   std::istringstream in("\xEF\xBB\xBF" + frenchHeader + "H7;0;500;10,5;0\r\n");
   const Result<std::vector<LimitsRow>> parsed = parseLimitsCsv(in);
