@@ -1,6 +1,8 @@
 // Limits tables as CSV: reading a teacher's or the standard's CSV into rows
-// and per-position tables (with every fault named by its line), the checks of
-// a table's values, and writing tables back out as CSV with the shortest
+// and per-position tables (with every fault named by its line), as the
+// spreadsheets save it (UTF-8 or Windows-1252, numbers in one unambiguous
+// form, thousands separators that could be read two ways refused), the checks
+// of a table's values, and writing tables back out as CSV with the shortest
 // decimals that read back to the same stored reals.
 #include <algorithm>
 #include <charconv>
