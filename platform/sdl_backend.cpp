@@ -361,6 +361,8 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
       if ((mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0 && key >= SDLK_a && key <= SDLK_z) {
         // Ctrl and a letter give no text: its control code 1..26 (Ctrl+C copies).
         pushKey(static_cast<int>(key - SDLK_a) + 1);
+      } else if (key == SDLK_TAB && (mod & KMOD_SHIFT) != 0) {
+        pushExtendedKey(scanBackTab);  // Shift+Tab, as a PC keyboard gives it
       } else if (const int scan = scanCodeOf(key); scan != 0) {
         pushExtendedKey(scan);
       } else if (const int code = controlCodeOf(key); code >= 0) {
@@ -369,11 +371,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      // Printable characters, accented ones included, come as UTF-8 text.
-      // Characters without a code page 437 form are dropped.
-      if (const auto cp437 = toCp437Strict(event.text.text)) {
-        for (char c : *cp437) pushKey(static_cast<unsigned char>(c));
-      }
+      // Printable characters, accented ones included, come as UTF-8 text on
+      // every keyboard layout; one without a code page 437 form is queued as
+      // foreignCharacterKey, so that a text field can refuse it by name.
+      pushTypedText(event.text.text);
       break;
     }
     case SDL_QUIT:
