@@ -505,6 +505,9 @@ TourScript calculationLeg() {
   s.type("0.001");
   s.key("Enter");
   s.stop("sizeRefused");
+  s.type("499.75 ZC11/a9");  // the details panel's longest notation and limits
+  s.key("Enter");
+  s.stop("typedZC11a9at499.75");
   return s;
 }
 
