@@ -44,6 +44,7 @@ constexpr Box shaftFrame{20, 388, 580, 70};
 constexpr int boreKindY = 325, boreChoiceY = 346;  // "l'Alésage" and "Choix de la qualité"
 constexpr int shaftKindY = 409, shaftChoiceY = 430;
 constexpr int choiceLineStep = 10;
+constexpr int twoLineTopDy = 1, twoLineBottomDy = 10;  // a name on two lines in its grade box
 // The size selector: six boxes 22 x 20 from (597, 60), the arrow beside them,
 // the heading above, all in one frame.
 constexpr Box sizeFrame{592, 55, 31, 129};
@@ -87,25 +88,34 @@ struct PickerRow {
 PickerRow boreRow, shaftRow;
 
 GradeRow gradeLayout(const PickerRow& row) {
-  return gradeRowOf(static_cast<int>(row.grades.size()));
+  return gradeRowFor(row.grades);
 }
 
 // The inside of grade box k, between its lines, filled with a colour.
 void fillGradeBox(const GradeRow& layout, int k, int top, int colour) {
   const int left = gradeBoxLeft(layout, k);
-  fillBar(left + 1, top + 1, left + layout.boxWidth - 1, top + 19, colour);
+  fillBar(left + 1, top + 1, left + gradeBoxWidth(layout, k) - 1, top + 19, colour);
 }
 
-void drawGradeText(const GradeRow& layout, int k, int y, const std::string& name) {
+// The whole name in box k: on one line at y, or on two lines inside the box
+// where the box is too narrow for it.
+void drawGradeText(const GradeRow& layout, int k, const RowPlace& p, const std::string& name) {
   const GradeLabel label = gradeLabelOf(name);
-  if (!label.text.empty()) outTextXY(gradeLabelX(layout, k, label.text), y, label.text);
+  if (label.text.empty()) return;
+  const GradeLines lines = gradeLinesOf(layout, k, label.text);
+  if (lines.top.empty()) {
+    outTextXY(gradeLabelX(layout, k, label.text), p.gradeTextY, label.text);
+    return;
+  }
+  outTextXY(gradeLabelX(layout, k, lines.top), p.gradeTop + twoLineTopDy, lines.top);
+  outTextXY(gradeLabelX(layout, k, lines.bottom), p.gradeTop + twoLineBottomDy, lines.bottom);
 }
 
 void drawGradeTexts(const PickerRow& row) {
   setColor(darkGrey);
   const GradeRow layout = gradeLayout(row);
   for (int k = 1; k <= layout.shown; ++k)
-    drawGradeText(layout, k, row.place->gradeTextY, row.grades[static_cast<std::size_t>(k - 1)]);
+    drawGradeText(layout, k, *row.place, row.grades[static_cast<std::size_t>(k - 1)]);
 }
 
 void highlightGrade(const PickerRow& row) {
@@ -130,13 +140,12 @@ void chooseLetter(PickerRow& row, int letter, bool clicked) {
     if (!name.empty() && name.front() == letterChar) found.push_back(name);
   }
   row.count = static_cast<int>(found.size());
-  const GradeRow layout = gradeRowOf(row.count);
+  const GradeRow layout = gradeRowFor(found);
   setColor(darkGrey);
-  const std::string w = std::to_string(1000 + layout.boxWidth).substr(1);  // three digits
-  const std::string box = w + ",000,020,270," + w + ",180,020,090";
   for (int k = 1; k <= layout.shown; ++k) {
-    stroke(gradeBoxLeft(layout, k), p.gradeTop, box);
-    drawGradeText(layout, k, p.gradeTextY, found[static_cast<std::size_t>(k - 1)]);
+    const std::string w = std::to_string(1000 + gradeBoxWidth(layout, k)).substr(1);  // 3 digits
+    stroke(gradeBoxLeft(layout, k), p.gradeTop, w + ",000,020,270," + w + ",180,020,090");
+    drawGradeText(layout, k, p, found[static_cast<std::size_t>(k - 1)]);
   }
   if (row.count > 0) {
     row.grades = std::move(found);
@@ -211,7 +220,7 @@ void clickGrade(PickerRow& row, int x) {
 bool onGrades(const PickerRow& row, int x, int y) {
   if (row.count <= 0) return false;
   const int top = row.place->gradeTop;
-  return y > top && y < top + boxHeight && x > gradesLeft && x < gradeRowOf(row.count).zoneRight;
+  return y > top && y < top + boxHeight && x > gradesLeft && x < gradeLayout(row).zoneRight;
 }
 
 bool onLetters(const PickerRow& row, int x, int y) {

@@ -1,6 +1,7 @@
 // Headless runs of the verification menu and the clearance chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -294,6 +295,69 @@ TEST(Chart, EveryGradeOfZAndzCanBePlotted) {
     if (line.y == 45 && line.x >= 80 && line.x < 160) pairs.push_back(line.text);
   ASSERT_FALSE(pairs.empty());
   EXPECT_EQ(pairs.back(), "ZC11 zc11");
+}
+
+// Z and z at 500 mm: every grade box shows its whole name (ZA10 .. ZC11, not
+// "A10" .. "C11"), on screen as in the trace, and a click on each box plots the
+// position it names, with that box highlighted.
+TEST(Chart, ZAndzShowWholeNamesAndEachBoxPlotsItsName) {
+  const std::string open = openChart() + "click 608 170\nwait 300\nclick 584 325\nwait 500\n" +
+                           "click 584 410\nwait 500\nmove 639 479\nwait 50\nshot z.png\n";
+  const HeadlessRun opened = runScript(open);
+  ASSERT_EQ(opened.shots.size(), 1u);
+  const RgbImage shot = decodePng(opened.shots.at(0));
+  struct Row {
+    int textY, boxTop;
+    std::vector<std::string> wanted;
+  };
+  const Row rows[] = {{350, 346, {"ZA10", "ZB10", "ZC10", "ZA11", "ZB11", "ZC11"}},
+                      {435, 430, {"za10", "zb10", "zc10", "za11", "zb11", "zc11"}}};
+  std::string clicks;
+  std::vector<std::string> expectedTitles;
+  for (const Row& row : rows) {
+    std::vector<TraceLine> boxes;
+    for (const TraceLine& line : opened.trace)
+      if (line.ms >= subScreenOpenMs + 300 && line.y == row.textY && line.x >= 125 &&
+          line.colour == darkGrey)
+        boxes.push_back(line);
+    std::map<int, TraceLine> byX;
+    for (const TraceLine& line : boxes) byX[line.x] = line;
+    ASSERT_EQ(byX.size(), 22u);
+    std::vector<std::string> names;
+    for (const auto& [x, line] : byX) {
+      names.push_back(line.text);
+      // Every pixel of the name is on screen, between the box's lines.
+      const int right = x + fonts::textWidth(line.text, 2, 4) - 2;
+      int inked = 0;
+      for (int px = x; px <= right; ++px)
+        for (int py = row.textY; py < row.textY + 10; ++py)
+          inked += colourAt(shot, px, py) == darkGrey;
+      EXPECT_GT(inked, 10 * static_cast<int>(line.text.size())) << line.text;
+      EXPECT_NE(colourAt(shot, x - 1, row.boxTop + 10), darkGrey) << line.text << ": free column";
+      EXPECT_NE(colourAt(shot, right + 1, row.boxTop + 10), darkGrey) << line.text;
+      clicks += "click " + std::to_string((x + right) / 2) + " " + std::to_string(row.boxTop + 10) +
+                "\nwait 400\n";
+    }
+    for (const std::string& name : row.wanted)
+      EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+    // The bores are clicked first, with the opening shaft z9 (the middle of
+    // z's grades); then the shafts, with ZC11, the bore clicked last.
+    for (const std::string& name : names)
+      expectedTitles.push_back(row.textY == 350 ? name + " z9" : "ZC11 " + name);
+  }
+  const HeadlessRun run = runScript(open + clicks + "move 639 479\nwait 50\nshot end.png\n");
+  std::vector<std::string> titles;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms > opened.trace.back().ms)
+      titles.push_back(line.text);
+  EXPECT_EQ(titles, expectedTitles);
+  // The last click, on zc11: its box is the highlighted one.
+  const RgbImage end = decodePng(run.shots.back());
+  int cyanBoxes = 0;
+  for (int x = 126; x < 594; ++x)
+    cyanBoxes += colourAt(end, x, 432) == lightCyan && colourAt(end, x - 1, 432) != lightCyan;
+  EXPECT_EQ(cyanBoxes, 1);
+  EXPECT_EQ(colourAt(end, 590, 432), lightCyan) << "zc11, the last box";
 }
 
 }  // namespace
