@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/headless.h"
 #include "platform/result.h"
@@ -42,7 +43,8 @@ using fw::app::usageStatus;
 std::unique_ptr<fw::Backend> activeBackend;
 
 constexpr std::string_view usageText =
-    "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
+    "Usage: fitwright [--scale N|fit] [--fullscreen] [--high-contrast]\n"
+    "                 [--data-dir DIR] [STARS]\n"
     "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
     "[STARS]\n"
     "       fitwright --help | --version\n"
@@ -60,6 +62,10 @@ constexpr std::string_view usageText =
     "                     fitting where that leaves over a third of the height\n"
     "                     unused; always fitting in full screen)\n"
     "  --fullscreen       fill the display, the picture centred\n"
+    "  --high-contrast    the projector palette: every text at 4.5:1 or more\n"
+    "                     against its background (darker reds and magentas on\n"
+    "                     the light fills); the settings tab's \"Contraste\n"
+    "                     renforcé\" turns it on or off and keeps the choice\n"
     "  --headless SCRIPT  run without a window, on a virtual clock, driven by the\n"
     "                     script of user actions in the file SCRIPT\n"
     "  --trace FILE       with --headless: append one line per text drawn to FILE:\n"
@@ -85,7 +91,8 @@ constexpr std::string_view usageText =
     "Every option that takes a value also takes it as --option=value.\n"
     "\n"
     "Environment: FITWRIGHT_ACCESS_CODE sets the access code of the table editor\n"
-    "(default: the built-in one).\n"
+    "(default: the built-in one); FITWRIGHT_HIGH_CONTRAST = yes|no the projector\n"
+    "palette.\n"
     "\n"
     "Exit status: 0 after the quit dialog, --help, --version or a done\n"
     "--reset-tables; 1 when the window cannot be opened (no display, for\n"
@@ -100,8 +107,10 @@ constexpr std::string_view usageText =
     "Configuration: " FITWRIGHT_SYSCONF_DIR
     "/fitwright/fitwright.conf, then\n"
     "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
-    "keys access-code, data-dir, screensaver-delay (see fitwright(1)); the\n"
-    "user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n";
+    "keys access-code, data-dir, screensaver-delay, high-contrast = yes|no (see\n"
+    "fitwright(1)); the user's file wins, FITWRIGHT_ACCESS_CODE,\n"
+    "FITWRIGHT_HIGH_CONTRAST = yes|no, --data-dir and --high-contrast win over\n"
+    "both.\n";
 
 struct Options {
   std::optional<std::string> headlessScript;
@@ -113,6 +122,7 @@ struct Options {
   int scale = 0;  // whole factor; 0: chosen for the display
   bool fitScale = false;
   bool fullscreen = false;
+  bool highContrast = false;  // --high-contrast: the projector palette, over the configuration
   bool help = false;
   bool version = false;
   const char* starArgument = nullptr;
@@ -209,6 +219,8 @@ Options parseOptions(int argc, char** argv) {
       options.fitScale = false;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--high-contrast") {
+      options.highContrast = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -282,6 +294,7 @@ int main(int argc, char** argv) {
   // The command line's folder wins over the configuration's, which wins over
   // the user's own folder asked for with --user-tables.
   std::optional<std::string> dataDir = fw::app::loadSettings();
+  if (options.highContrast) fw::textContrast.strong = true;
   if (options.dataDir) dataDir = options.dataDir;
   if (!dataDir && options.userTables && !fw::app::userTablesFolder().empty())
     dataDir = fw::app::userTablesFolder();
