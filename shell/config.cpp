@@ -216,6 +216,7 @@ void saveScreensaverDelay(int seconds) {
 }
 
 void saveHighContrast(bool on) {
+  if (settingsFile.highContrastKept != nullptr) settingsFile.highContrastKept(on);
   saveSetting(highContrastKey, on ? "yes" : "no", "high-contrast setting");
 }
 

@@ -57,6 +57,9 @@ std::string writeSetting(const std::string& path, std::string_view key, std::str
 struct SettingsFile {
   std::string userFile;       // the user's configuration file; empty: nothing is written
   bool failureShown = false;  // a failed write was reported on stderr (once a run)
+  // Told of each projector palette choice besides the file (the web page
+  // keeps it in the browser); null: none.
+  void (*highContrastKept)(bool on) = nullptr;
 };
 extern SettingsFile settingsFile;
 

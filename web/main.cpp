@@ -19,8 +19,10 @@
 #include "editor/editor.h"
 #include "fits/fits.h"
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/text.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 #include "tolerances/tables.h"
 #include "web/web_backend.h"
@@ -131,6 +133,17 @@ void reportAddressFit() {
         ("Adresse : " + addressProblems + " ; valeurs par défaut affichées.").c_str());
 }
 
+// The projector palette as the page kept it, and the page told of each
+// choice made on the fifth tab.
+EM_JS(int, fw_web_high_contrast, (), {
+  const page = Module.fwPage;
+  return page && typeof page.highContrast === 'function' && page.highContrast() ? 1 : 0;
+});
+EM_JS(void, fw_web_keep_high_contrast, (int on), {
+  const page = Module.fwPage;
+  if (page && typeof page.keepHighContrast === 'function') page.keepHighContrast(on !== 0);
+});
+
 }  // namespace
 
 // The page's menu calls these while the program waits (they never wait).
@@ -203,6 +216,8 @@ int main(int argc, char** argv) {
   fw::setBackend(&web);
 
   fw::loadAccessCodeSetting();
+  fw::textContrast.strong = fw_web_high_contrast() != 0;
+  fw::settingsFile.highContrastKept = [](bool on) { fw_web_keep_high_contrast(on ? 1 : 0); };
 
   if (argc > 2) {
     requestAddressFit(argc, argv);
