@@ -2,6 +2,7 @@
 #include "verification/calculations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -408,6 +409,68 @@ int gradeBoxNeed(const std::string& text) {
 
 int gradeLabelX(const GradeRow& row, int k, const std::string& text) {
   return gradeBoxLeft(row, k) + (gradeBoxWidth(row, k) + 1 - inkWidthOf(text)) / 2;
+}
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The name of list equal to typed, exactly or (caseless) in either case; "" when none.
+std::string findName(std::string_view typed, const std::vector<std::string>& list, bool caseless) {
+  for (const std::string& name : list)
+    if (name == typed) return name;
+  if (caseless)
+    for (const std::string& name : list)
+      if (lowered(name) == lowered(typed)) return name;
+  return {};
+}
+
+}  // namespace
+
+ChartNames chartNamesOf(std::string_view typed, const std::vector<std::string>& bores,
+                        const std::vector<std::string>& shafts) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : typed) {
+    if (c == '/' || c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+
+  ChartNames names;
+  if (words.size() == 1) {
+    const std::string& w = words[0];
+    if (std::string bore = findName(w, bores, false); !bore.empty()) {
+      names.bore = bore;
+    } else if (std::string shaft = findName(w, shafts, false); !shaft.empty()) {
+      names.shaft = shaft;
+    } else if (std::isupper(static_cast<unsigned char>(w[0]))) {
+      names.bore = findName(w, bores, true);
+    } else {
+      names.shaft = findName(w, shafts, true);
+    }
+    if (names.bore.empty() && names.shaft.empty()) names.unknown = w;
+  } else if (words.size() == 2) {
+    names.bore = findName(words[0], bores, true);
+    names.shaft = findName(words[1], shafts, true);
+    if (names.bore.empty()) {
+      names.unknown = words[0];
+    } else if (names.shaft.empty()) {
+      names.unknown = words[1];
+    }
+    if (!names.unknown.empty()) names.bore.clear(), names.shaft.clear();
+  } else if (words.size() > 2) {
+    names.unknown = std::string(typed);
+  }
+  return names;
 }
 
 GradeLines gradeLinesOf(const GradeRow& row, int k, const std::string& text) {

@@ -202,4 +202,16 @@ struct GradeLines {
 };
 GradeLines gradeLinesOf(const GradeRow& row, int k, const std::string& text);
 
+// The positions a line typed on the chart names: one name ("H7", "zc11") or a
+// pair, bore first ("H7/g6", "H7 g6"). A pair's names are taken in either
+// case for their list ("h7/G6" is H7 with g6); a single name goes to the list
+// holding it as typed, else to the bores when it starts with a capital, to
+// the shafts otherwise, in either case.
+struct ChartNames {
+  std::string bore, shaft;  // the names found, as the lists write them; empty: not named
+  std::string unknown;      // the first name typed that is in no list; empty: none
+};
+ChartNames chartNamesOf(std::string_view typed, const std::vector<std::string>& bores,
+                        const std::vector<std::string>& shafts);
+
 }  // namespace fw

@@ -1,10 +1,12 @@
 // "Vue d'ensemble": pick a bore and a shaft by letter and grade and a largest
 // nominal size, and see how the clearances of the pair vary with the size.
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
@@ -61,6 +63,11 @@ constexpr int tabMaxY = 24;                       // the row tabAt is asked abou
 constexpr int defaultBoreLetter = 8;
 constexpr int defaultShaftLetter = 6;
 constexpr int defaultChartMax = 80;
+// A name typed while the chart waits, shown in the strip above the plot
+// ("Position : H7/g6_"), and the refusal of an unknown one.
+constexpr kit::Area typedStrip{170, 28, 540, 38};
+constexpr int typedX = 172, typedY = 29;
+constexpr std::size_t typedMaxLength = 12;  // characters, enough for "ZC11 / zc11"
 
 // Geometry of one picker row (bore or shaft).
 struct RowPlace {
@@ -161,6 +168,23 @@ const std::string& chosenName(const PickerRow& row) {
   return row.grades[static_cast<std::size_t>(row.chosen - 1)];
 }
 
+// Chooses the letter and the grade box of a name in its row, as the two
+// clicks would (the name has a box: hasBox).
+void chooseName(PickerRow& row, const std::string& name) {
+  const int letter = std::toupper(static_cast<unsigned char>(name.front())) - 'A' + 1;
+  if (letter < 1 || letter > letterCount) return;
+  resetLetterRow(row.place == &borePlace);
+  chooseLetter(row, letter, true);
+  const GradeRow layout = gradeLayout(row);
+  for (int k = 1; k <= layout.shown; ++k) {
+    if (row.grades[static_cast<std::size_t>(k - 1)] != name) continue;
+    fillGradeBox(layout, row.chosen, row.place->gradeTop, lightGrey);
+    row.chosen = k;
+    highlightGrade(row);
+    return;
+  }
+}
+
 // Sets the selected names from the lists in force; false when a row has none.
 bool selectNames() {
   if (boreRow.chosen == 0 || shaftRow.chosen == 0) return false;
@@ -175,6 +199,87 @@ void replot() {
 
 void waitForRelease() {
   while (readButtonReleases(leftButton) + readButtonReleases(rightButton) == 0) pollInput();
+}
+
+std::vector<std::string> namesOf(const PositionList& list) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= list.count; ++i) names.push_back(list.names[static_cast<std::size_t>(i)]);
+  return names;
+}
+
+void showTyped(int colour, const std::string& cp437Text) {
+  hidePointer();
+  fillBar(typedStrip, lightGrey);
+  if (!cp437Text.empty()) text(typedX, typedY, colour, cp437Text);
+  setColor(darkGrey);
+  showPointer();
+}
+
+bool typedCharacter(int key) {
+  return std::isalnum(key) != 0 || key == '/' || key == ' ';
+}
+
+// The keys typed from firstKey on, shown in the strip, up to Enter; empty
+// after Esc or a click (which does nothing else). Backspace takes the last
+// character back; an extended key is skipped with its scan code.
+std::string typeNames(int firstKey) {
+  std::string typed(1, static_cast<char>(firstKey));
+  for (;;) {
+    showTyped(blue, "Position : " + typed + "_");
+    if (waitForClick(false)) {
+      waitForRelease();
+      typed.clear();
+      break;
+    }
+    const int key = input.lastKey;
+    if (key == enterKey || key == escKey) {
+      if (key == escKey) typed.clear();
+      break;
+    }
+    if (key == extendedKey) {
+      if (keyPressed()) (void)readKey();
+    } else if (key == backspaceKey) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (typedCharacter(key) && typed.size() < typedMaxLength) {
+      typed.push_back(static_cast<char>(key));
+    }
+  }
+  showTyped(blue, "");
+  input.lastKey = noKey;
+  return typed;
+}
+
+// True when the name of list has a grade box (one of the first of its letter).
+bool hasBox(const PositionList& list, const std::string& name) {
+  if (name.empty() || std::isalpha(static_cast<unsigned char>(name.front())) == 0) return false;
+  int k = 0;
+  for (int i = 1; i <= list.count; ++i) {
+    const std::string& other = list.names[static_cast<std::size_t>(i)];
+    if (other.empty() || other.front() != name.front()) continue;
+    ++k;
+    if (other == name) return k <= maxGradeBoxes;
+  }
+  return false;
+}
+
+// A typed name or pair: its letters and grades chosen and the pair plotted,
+// or the refusal shown (true) and nothing changed.
+bool selectTyped(const std::string& typed) {
+  ChartNames names = chartNamesOf(typed, namesOf(db.boreList), namesOf(db.shaftList));
+  if (names.unknown.empty() && !names.bore.empty() && !hasBox(db.boreList, names.bore))
+    names.unknown = names.bore;
+  if (names.unknown.empty() && !names.shaft.empty() && !hasBox(db.shaftList, names.shaft))
+    names.unknown = names.shaft;
+  if (!names.unknown.empty()) {
+    showTyped(lightRed, "Position inconnue : " + names.unknown);
+    return true;
+  }
+  hidePointer();
+  if (!names.bore.empty()) chooseName(boreRow, names.bore);
+  if (!names.shaft.empty()) chooseName(shaftRow, names.shaft);
+  replot();
+  showPointer();
+  return false;
 }
 
 void drawLetterRow(const RowPlace& p, const char* heading, const char* kind, const char* choice1,
@@ -313,11 +418,23 @@ void overviewChart() {
   if (boreRow.chosen != 0 && shaftRow.chosen != 0) plotFitValues();
   showPointer();
 
+  bool messageShown = false;  // a refusal in the strip, taken away at the next key or click
   do {
-    if (!waitForClick(false)) {
+    const bool clicked = waitForClick(false);
+    if (messageShown) {
+      showTyped(lightRed, "");
+      messageShown = false;
+    }
+    if (!clicked) {
       if (input.lastKey == escKey) {
         clearClock();
         chart.chartLeftByEsc = true;
+      } else if (input.lastKey != noKey && std::isalpha(input.lastKey) != 0) {
+        // A name typed: its letter and grade boxes, as the two clicks.
+        const std::string typed = typeNames(input.lastKey);
+        messageShown = !typed.empty() && selectTyped(typed);
+      } else if (input.lastKey == extendedKey && keyPressed()) {
+        (void)readKey();
       }
       continue;
     }

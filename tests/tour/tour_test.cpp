@@ -721,6 +721,12 @@ TourScript verificationLeg() {
   s.click(576, 356, 500);  // ZC11, the last of Z's 22 grade boxes
   s.click(576, 440, 500);  // zc11
   s.stop("chartZC11zc11");
+  s.type("H7/g6");  // a pair typed: the line above the plot, then the pair plotted
+  s.stop("chartTyping");
+  s.key("Enter", 500);
+  s.type("Q9");
+  s.key("Enter", 300);
+  s.stop("chartUnknownName");
   s.key("Esc", 300);
   s.key("c");
   s.tab(4);

@@ -512,5 +512,47 @@ TEST(GradeRow, TooManyLongNamesGoOnTwoLines) {
   EXPECT_TRUE(gradeLinesOf(row, 1, "Z10").top.empty()) << "three characters fit one line";
 }
 
+// ---- Names typed on the chart -------------------------------------------------
+
+struct TypedNamesCase {
+  const char* typed;
+  const char* bore;
+  const char* shaft;
+  const char* unknown;
+};
+
+void PrintTo(const TypedNamesCase& c, std::ostream* out) {
+  *out << '"' << c.typed << '"';
+}
+
+class ChartNamesTyped : public ::testing::TestWithParam<TypedNamesCase> {};
+
+TEST_P(ChartNamesTyped, NameTheirPositions) {
+  const std::vector<std::string> bores = {"H7", "H11", "JS7", "ZC11"};
+  const std::vector<std::string> shafts = {"g6", "h7", "js7", "zc11"};
+  const TypedNamesCase& c = GetParam();
+  const ChartNames names = chartNamesOf(c.typed, bores, shafts);
+  EXPECT_EQ(names.bore, c.bore);
+  EXPECT_EQ(names.shaft, c.shaft);
+  EXPECT_EQ(names.unknown, c.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ChartNamesTyped,
+    ::testing::Values(
+        TypedNamesCase{"H7", "H7", "", ""}, TypedNamesCase{"h7", "", "h7", ""},
+        TypedNamesCase{"zc11", "", "zc11", ""}, TypedNamesCase{"ZC11", "ZC11", "", ""},
+        // Not as typed in either list: the capital decides.
+        TypedNamesCase{"Js7", "JS7", "", ""}, TypedNamesCase{"jS7", "", "js7", ""},
+        TypedNamesCase{"g6", "", "g6", ""}, TypedNamesCase{"G6", "", "", "G6"},
+        // A pair: bore, then shaft, either case.
+        TypedNamesCase{"H7/g6", "H7", "g6", ""}, TypedNamesCase{"h7 G6", "H7", "g6", ""},
+        TypedNamesCase{" H11 / js7 ", "H11", "js7", ""},
+        // Nothing set when one name is unknown; that one is named.
+        TypedNamesCase{"H7/q5", "", "", "q5"}, TypedNamesCase{"Q9/g6", "", "", "Q9"},
+        TypedNamesCase{"Q9", "", "", "Q9"}, TypedNamesCase{"H7 g6 h7", "", "", "H7 g6 h7"},
+        TypedNamesCase{"", "", "", ""}),
+    [](const auto& caseInfo) { return test::spelledName(caseInfo.param.typed); });
+
 }  // namespace
 }  // namespace fw

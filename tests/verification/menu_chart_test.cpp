@@ -360,5 +360,79 @@ TEST(Chart, ZAndzShowWholeNamesAndEachBoxPlotsItsName) {
   EXPECT_EQ(colourAt(end, 590, 432), lightCyan) << "zc11, the last box";
 }
 
+// ---- Names typed on the chart ------------------------------------------------------
+
+// The pairs plotted since the chart opened, from the title box's texts.
+std::vector<std::string> plottedPairs(const HeadlessRun& run) {
+  std::vector<std::string> pairs;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms >= verifierOpenMs)
+      pairs.push_back(line.text);
+  return pairs;
+}
+
+// A pair typed selects the letter and grade boxes the four clicks would and
+// plots the same chart, pixel for pixel below the strip of the typed line.
+TEST(ChartTyping, APairTypedDoesWhatTheClicksDo) {
+  const std::string rest = "move 639 479\nwait 50\nshot after.png\n";
+  const HeadlessRun clicked = runScript(openChart() +
+                                        "click 584 325\nwait 500\nclick 580 356\nwait 500\n"
+                                        "click 584 410\nwait 500\nclick 580 440\nwait 500\n" +
+                                        rest);
+  const HeadlessRun typed =
+      runScript(openChart() + "type ZC11/zc11\nwait 100\nkey Enter\nwait 500\n" + rest);
+  ASSERT_FALSE(plottedPairs(typed).empty());
+  EXPECT_EQ(plottedPairs(clicked).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairs(typed).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairs(typed).size(), 2u) << "the opening plot and one for the pair";
+  EXPECT_EQ(textsAt(typed, "Position : ZC11/zc11_", 172, 29).size(), 1u) << "the line as typed";
+  const RgbImage a = decodePng(clicked.shots.at(0));
+  const RgbImage b = decodePng(typed.shots.at(0));
+  long differing = 0;
+  for (int y = 40; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differing += rgbAt(a, x, y) != rgbAt(b, x, y);
+  EXPECT_EQ(differing, 0);
+  for (int x = 170; x <= 540; ++x)
+    ASSERT_EQ(colourAt(b, x, 33), lightGrey) << "the typed line is taken away at x " << x;
+}
+
+struct TypedCase {
+  const char* name;
+  const char* keys;     // script lines after the chart opened
+  const char* plotted;  // the last pair plotted
+  const char* message;  // the refusal in the strip, "" for none
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.keys);
+}
+
+class ChartTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(ChartTyping, NamesChooseTheirBoxesAndUnknownOnesAreRefused) {
+  const TypedCase& c = GetParam();
+  const HeadlessRun run = runScript(openChart() + c.keys + "\nwait 500\n");
+  ASSERT_FALSE(plottedPairs(run).empty());
+  EXPECT_EQ(plottedPairs(run).back(), c.plotted);
+  const std::string message = lastTextIn(run, 172, 172, 29, lightRed);
+  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0) << "still on the chart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ChartTyping,
+    ::testing::Values(
+        TypedCase{"shaftName", "type zc11\nkey Enter", "H9 zc11", ""},
+        TypedCase{"boreName", "type JS7\nkey Enter", "JS7 f7", ""},
+        TypedCase{"pairEitherCase", "type h7 G6\nkey Enter", "H7 g6", ""},
+        TypedCase{"backspace", "type H8x\nkey Backspace\nkey Enter", "H8 f7", ""},
+        TypedCase{"unknownName", "type Q9\nkey Enter", "H9 f7", "Position inconnue : Q9"},
+        TypedCase{"unknownShaftOfAPair", "type H7/q5\nkey Enter", "H9 f7",
+                  "Position inconnue : q5"},
+        // Esc drops the line and stays on the chart; a click drops it too.
+        TypedCase{"escDrops", "type H7\nkey Esc", "H9 f7", ""},
+        TypedCase{"clickDrops", "type H7\nclick 300 250\nwait 300\nkey Enter", "H9 f7", ""}),
+    NameField());
+
 }  // namespace
 }  // namespace fw::test
