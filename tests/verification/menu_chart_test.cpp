@@ -198,6 +198,15 @@ TEST(Chart, ATabClickOpensThatTab) {
   EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
 }
 
+// The pairs plotted since the chart opened, from the title box's texts.
+std::vector<std::string> plottedPairsOf(const HeadlessRun& run) {
+  std::vector<std::string> pairs;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms >= verifierOpenMs)
+      pairs.push_back(line.text);
+  return pairs;
+}
+
 // A database of its own, built from limit rows "name,upper,lower" that hold
 // over the whole size span; the run opens the chart on it.
 HeadlessRun runChartOn(const WorkDir& data, const std::vector<std::string>& rows,
@@ -277,6 +286,41 @@ TEST(Chart, ALetterWithMoreThanTwentyPositions) {
   EXPECT_EQ(colourAt(past, 125 + 20 * 9 + 2, 348), lightGrey);
   for (int x = 586; x <= 607; ++x)
     ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the boxes at x " << x;
+}
+
+// More long names than the row can widen for: every box keeps 20 pixels and
+// writes its name on two lines, letters over digits, none cut; a click on a
+// box plots the position it names.
+TEST(Chart, LongNamesThatCannotWidenGoOnTwoLines) {
+  WorkDir data;
+  std::vector<std::string> rows;
+  for (int grade = 10; grade <= 32; ++grade) rows.push_back("HA" + std::to_string(grade) + ",20,0");
+  rows.push_back("f7,-10,-20");
+  // Box 19 (HA28) spans 485 to 505.
+  const HeadlessRun run =
+      runChartOn(data, rows, "click 495 356\nwait 300\nmove 300 460\nwait 50\nshot two.png\n");
+  ASSERT_EQ(run.shots.size(), 1u);
+  const RgbImage shot = decodePng(run.shots.at(0));
+  for (int k = 1; k <= 23; ++k) {
+    const int left = 125 + 20 * (k - 1);
+    const std::string digits = std::to_string(k + 9);
+    std::vector<TraceLine> top, bottom;
+    for (const TraceLine& line : run.trace) {
+      if (line.x <= left || line.x >= left + 20) continue;
+      if (line.y == 347 && line.text == "HA") top.push_back(line);
+      if (line.y == 356 && line.text == digits) bottom.push_back(line);
+    }
+    ASSERT_FALSE(top.empty()) << "box " << k;
+    ASSERT_FALSE(bottom.empty()) << "box " << k;
+    for (const TraceLine& line : {top.back(), bottom.back()}) {
+      EXPECT_GE(line.x, left + 2) << line.text << " in box " << k;
+      EXPECT_LE(line.x + fonts::textWidth(line.text, 2, 4) - 2, left + 18) << line.text;
+    }
+    EXPECT_EQ(colourAt(shot, left, 356), darkGrey) << "the box's line";
+  }
+  ASSERT_FALSE(plottedPairsOf(run).empty());
+  EXPECT_EQ(plottedPairsOf(run).back(), "HA28 f7");
+  EXPECT_EQ(colourAt(shot, 125 + 20 * 18 + 2, 348), lightCyan) << "HA28 highlighted";
 }
 
 // The shipped set's Z and z have 22 grades each: every one can be plotted,
@@ -362,15 +406,6 @@ TEST(Chart, ZAndzShowWholeNamesAndEachBoxPlotsItsName) {
 
 // ---- Names typed on the chart ------------------------------------------------------
 
-// The pairs plotted since the chart opened, from the title box's texts.
-std::vector<std::string> plottedPairs(const HeadlessRun& run) {
-  std::vector<std::string> pairs;
-  for (const TraceLine& line : run.trace)
-    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms >= verifierOpenMs)
-      pairs.push_back(line.text);
-  return pairs;
-}
-
 // A pair typed selects the letter and grade boxes the four clicks would and
 // plots the same chart, pixel for pixel below the strip of the typed line.
 TEST(ChartTyping, APairTypedDoesWhatTheClicksDo) {
@@ -381,10 +416,10 @@ TEST(ChartTyping, APairTypedDoesWhatTheClicksDo) {
                                         rest);
   const HeadlessRun typed =
       runScript(openChart() + "type ZC11/zc11\nwait 100\nkey Enter\nwait 500\n" + rest);
-  ASSERT_FALSE(plottedPairs(typed).empty());
-  EXPECT_EQ(plottedPairs(clicked).back(), "ZC11 zc11");
-  EXPECT_EQ(plottedPairs(typed).back(), "ZC11 zc11");
-  EXPECT_EQ(plottedPairs(typed).size(), 2u) << "the opening plot and one for the pair";
+  ASSERT_FALSE(plottedPairsOf(typed).empty());
+  EXPECT_EQ(plottedPairsOf(clicked).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairsOf(typed).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairsOf(typed).size(), 2u) << "the opening plot and one for the pair";
   EXPECT_EQ(textsAt(typed, "Position : ZC11/zc11_", 172, 29).size(), 1u) << "the line as typed";
   const RgbImage a = decodePng(clicked.shots.at(0));
   const RgbImage b = decodePng(typed.shots.at(0));
@@ -412,8 +447,8 @@ class ChartTyping : public ::testing::TestWithParam<TypedCase> {};
 TEST_P(ChartTyping, NamesChooseTheirBoxesAndUnknownOnesAreRefused) {
   const TypedCase& c = GetParam();
   const HeadlessRun run = runScript(openChart() + c.keys + "\nwait 500\n");
-  ASSERT_FALSE(plottedPairs(run).empty());
-  EXPECT_EQ(plottedPairs(run).back(), c.plotted);
+  ASSERT_FALSE(plottedPairsOf(run).empty());
+  EXPECT_EQ(plottedPairsOf(run).back(), c.plotted);
   const std::string message = lastTextIn(run, 172, 172, 29, lightRed);
   EXPECT_EQ(message, c.message);
   EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0) << "still on the chart";
