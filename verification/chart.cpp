@@ -2,6 +2,7 @@
 // nominal size, and see how the clearances of the pair vary with the size.
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -12,6 +13,7 @@
 #include "tolerances/database.h"
 #include "verification/screen_kit.h"
 #include "verification/verification.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -63,11 +65,13 @@ constexpr int tabMaxY = 24;                       // the row tabAt is asked abou
 constexpr int defaultBoreLetter = 8;
 constexpr int defaultShaftLetter = 6;
 constexpr int defaultChartMax = 80;
-// A name typed while the chart waits, shown in the strip above the plot
-// ("Position : H7/g6_"), and the refusal of an unknown one.
+// A name typed while the chart waits: typed entry in the strip above the plot
+// after "Position : ", and the refusal of an unknown name at the same place.
 constexpr kit::Area typedStrip{170, 28, 540, 38};
 constexpr int typedX = 172, typedY = 29;
-constexpr std::size_t typedMaxLength = 12;  // characters, enough for "ZC11 / zc11"
+constexpr int typedMaxLength = 12;  // characters, enough for "ZC11 / zc11"
+constexpr std::string_view typedCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/ ";
 
 // Geometry of one picker row (bore or shaft).
 struct RowPlace {
@@ -207,46 +211,29 @@ std::vector<std::string> namesOf(const PositionList& list) {
   return names;
 }
 
-void showTyped(int colour, const std::string& cp437Text) {
+// The typed line, from firstKey on, in the strip after "Position : " (the
+// look and keys of every typed entry); empty when Esc dropped it.
+std::string typeNames(int firstKey) {
+  const std::string label = "Position : ";
+  hidePointer();
+  text(typedX, typedY, blue, label);
+  setColor(darkGrey);
+  TypedField field;
+  field.x1 = typedX + textWidth(label);
+  field.y1 = typedStrip.y1;
+  field.x2 = typedStrip.x2;
+  field.y2 = typedStrip.y2;
+  field.textX = field.x1;
+  field.textY = typedY;
+  field.background = lightGrey;
+  field.maxLength = typedMaxLength;
+  field.accepted = typedCharacters;
+  const TypedText typed = typeInField(field, std::string(1, static_cast<char>(firstKey)));
   hidePointer();
   fillBar(typedStrip, lightGrey);
-  if (!cp437Text.empty()) text(typedX, typedY, colour, cp437Text);
   setColor(darkGrey);
   showPointer();
-}
-
-bool typedCharacter(int key) {
-  return std::isalnum(key) != 0 || key == '/' || key == ' ';
-}
-
-// The keys typed from firstKey on, shown in the strip, up to Enter; empty
-// after Esc or a click (which does nothing else). Backspace takes the last
-// character back; an extended key is skipped with its scan code.
-std::string typeNames(int firstKey) {
-  std::string typed(1, static_cast<char>(firstKey));
-  for (;;) {
-    showTyped(blue, "Position : " + typed + "_");
-    if (waitForClick(false)) {
-      waitForRelease();
-      typed.clear();
-      break;
-    }
-    const int key = input.lastKey;
-    if (key == enterKey || key == escKey) {
-      if (key == escKey) typed.clear();
-      break;
-    }
-    if (key == extendedKey) {
-      if (keyPressed()) (void)readKey();
-    } else if (key == backspaceKey) {
-      if (!typed.empty()) typed.pop_back();
-    } else if (typedCharacter(key) && typed.size() < typedMaxLength) {
-      typed.push_back(static_cast<char>(key));
-    }
-  }
-  showTyped(blue, "");
-  input.lastKey = noKey;
-  return typed;
+  return typed.end == EntryEnd::cancelled ? std::string() : typed.text;
 }
 
 // True when the name of list has a grade box (one of the first of its letter).
@@ -263,23 +250,22 @@ bool hasBox(const PositionList& list, const std::string& name) {
 }
 
 // A typed name or pair: its letters and grades chosen and the pair plotted,
-// or the refusal shown (true) and nothing changed.
-bool selectTyped(const std::string& typed) {
+// or the refusal shown and nothing changed.
+void selectTyped(const std::string& typed) {
   ChartNames names = chartNamesOf(typed, namesOf(db.boreList), namesOf(db.shaftList));
   if (names.unknown.empty() && !names.bore.empty() && !hasBox(db.boreList, names.bore))
     names.unknown = names.bore;
   if (names.unknown.empty() && !names.shaft.empty() && !hasBox(db.shaftList, names.shaft))
     names.unknown = names.shaft;
-  if (!names.unknown.empty()) {
-    showTyped(lightRed, "Position inconnue : " + names.unknown);
-    return true;
-  }
   hidePointer();
-  if (!names.bore.empty()) chooseName(boreRow, names.bore);
-  if (!names.shaft.empty()) chooseName(shaftRow, names.shaft);
-  replot();
+  if (!names.unknown.empty()) {
+    showFieldMessage(typedX, typedY, "Position inconnue : " + names.unknown);
+  } else {
+    if (!names.bore.empty()) chooseName(boreRow, names.bore);
+    if (!names.shaft.empty()) chooseName(shaftRow, names.shaft);
+    replot();
+  }
   showPointer();
-  return false;
 }
 
 void drawLetterRow(const RowPlace& p, const char* heading, const char* kind, const char* choice1,
@@ -418,21 +404,18 @@ void overviewChart() {
   if (boreRow.chosen != 0 && shaftRow.chosen != 0) plotFitValues();
   showPointer();
 
-  bool messageShown = false;  // a refusal in the strip, taken away at the next key or click
   do {
     const bool clicked = waitForClick(false);
-    if (messageShown) {
-      showTyped(lightRed, "");
-      messageShown = false;
-    }
+    clearFieldMessage();
     if (!clicked) {
       if (input.lastKey == escKey) {
         clearClock();
         chart.chartLeftByEsc = true;
       } else if (input.lastKey != noKey && std::isalpha(input.lastKey) != 0) {
         // A name typed: its letter and grade boxes, as the two clicks.
+        noteKeyUsed();
         const std::string typed = typeNames(input.lastKey);
-        messageShown = !typed.empty() && selectTyped(typed);
+        if (!typed.empty()) selectTyped(typed);
       } else if (input.lastKey == extendedKey && keyPressed()) {
         (void)readKey();
       }

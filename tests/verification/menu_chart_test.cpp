@@ -420,7 +420,8 @@ TEST(ChartTyping, APairTypedDoesWhatTheClicksDo) {
   EXPECT_EQ(plottedPairsOf(clicked).back(), "ZC11 zc11");
   EXPECT_EQ(plottedPairsOf(typed).back(), "ZC11 zc11");
   EXPECT_EQ(plottedPairsOf(typed).size(), 2u) << "the opening plot and one for the pair";
-  EXPECT_EQ(textsAt(typed, "Position : ZC11/zc11_", 172, 29).size(), 1u) << "the line as typed";
+  EXPECT_EQ(textsAt(typed, "Position : ", 172, 29).size(), 1u);
+  EXPECT_EQ(lastTextIn(typed, 173, 240, 29, blue), "ZC11/zc11") << "the line as typed";
   const RgbImage a = decodePng(clicked.shots.at(0));
   const RgbImage b = decodePng(typed.shots.at(0));
   long differing = 0;
@@ -456,17 +457,18 @@ TEST_P(ChartTyping, NamesChooseTheirBoxesAndUnknownOnesAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ChartTyping,
-    ::testing::Values(
-        TypedCase{"shaftName", "type zc11\nkey Enter", "H9 zc11", ""},
-        TypedCase{"boreName", "type JS7\nkey Enter", "JS7 f7", ""},
-        TypedCase{"pairEitherCase", "type h7 G6\nkey Enter", "H7 g6", ""},
-        TypedCase{"backspace", "type H8x\nkey Backspace\nkey Enter", "H8 f7", ""},
-        TypedCase{"unknownName", "type Q9\nkey Enter", "H9 f7", "Position inconnue : Q9"},
-        TypedCase{"unknownShaftOfAPair", "type H7/q5\nkey Enter", "H9 f7",
-                  "Position inconnue : q5"},
-        // Esc drops the line and stays on the chart; a click drops it too.
-        TypedCase{"escDrops", "type H7\nkey Esc", "H9 f7", ""},
-        TypedCase{"clickDrops", "type H7\nclick 300 250\nwait 300\nkey Enter", "H9 f7", ""}),
+    ::testing::Values(TypedCase{"shaftName", "type zc11\nkey Enter", "H9 zc11", ""},
+                      TypedCase{"boreName", "type JS7\nkey Enter", "JS7 f7", ""},
+                      TypedCase{"pairEitherCase", "type h7 G6\nkey Enter", "H7 g6", ""},
+                      TypedCase{"backspace", "type H8x\nkey Backspace\nkey Enter", "H8 f7", ""},
+                      TypedCase{"unknownName", "type Q9\nkey Enter", "H9 f7",
+                                "Position inconnue : Q9"},
+                      TypedCase{"unknownShaftOfAPair", "type H7/q5\nkey Enter", "H9 f7",
+                                "Position inconnue : q5"},
+                      // Esc drops the line and stays on the chart; a click elsewhere
+                      // takes it, as in every typed entry.
+                      TypedCase{"escDrops", "type H7\nkey Esc", "H9 f7", ""},
+                      TypedCase{"clickTakesIt", "type H7\nclick 300 250\nwait 300", "H7 f7", ""}),
     NameField());
 
 }  // namespace
