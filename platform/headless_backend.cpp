@@ -90,6 +90,8 @@ void HeadlessBackend::deliver(const ScriptEvent& event) {
     case ScriptEvent::Kind::key:
       if (event.extended) {
         pushExtendedKey(event.value);
+      } else if (event.value == foreignCharacterKey) {
+        pushTypedText(event.path);
       } else {
         pushKey(event.value);
       }

@@ -143,9 +143,18 @@ TEST_F(SdlBackendTest, WindowEventsBecomePointerActionsAndKeys) {
   event.type = SDL_TEXTINPUT;
   SDL_strlcpy(event.text.text, "é", sizeof event.text.text);
   sdl->handleEvent(event);
-  SDL_strlcpy(event.text.text, "€", sizeof event.text.text);  // none: dropped
+  // A character without a code page 437 form is queued with its text, to be refused by name.
+  keyboard.foreignTexts.clear();
+  SDL_strlcpy(event.text.text, "€", sizeof event.text.text);
   sdl->handleEvent(event);
-  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()), std::vector<int>{130});
+  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()),
+            (std::vector<int>{130, foreignCharacterKey}));
+  ASSERT_EQ(keyboard.foreignTexts.size(), 1u);
+  EXPECT_EQ(keyboard.foreignTexts[0], "€");
+  EXPECT_EQ(readKey(), 130);
+  EXPECT_EQ(readKey(), foreignCharacterKey);
+  EXPECT_EQ(keyboard.lastForeignText, "€");
+  EXPECT_TRUE(keyboard.foreignTexts.empty());
 }
 
 // ---- Picture layout (no window needed) ----------------------------------------
