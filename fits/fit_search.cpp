@@ -358,21 +358,45 @@ void selectionLoop() {
   showPointer();
 
   int current = 0;        // index in resultList.found of the pair shown
+  int highlighted = -1;   // index of the entry an arrow key drew in blue, -1 for none
   bool extended = false;  // the last key was the 0 before a scan code
   const int total = resultList.total;
+  // Draws the text of a found pair's entry again, when it is on the page.
+  const auto redrawEntry = [&](int index, int colour) {
+    const int j = index - resultList.firstShown + 1;
+    if (index < 0 || j < 1 || j > resultList.counter) return;
+    hidePointer();
+    setColor(colour);
+    outTextXY(entryX + entryColumnStep * ((j - 1) / listRows),
+              resultList.counter == 1 ? singleEntryY : entryY + entryRowStep * ((j - 1) % listRows),
+              resultList.entries[static_cast<std::size_t>(j)].text);
+    setColor(darkGrey);
+    showPointer();
+  };
+  // The entry chosen by an arrow key stands out in blue until another is chosen.
+  const auto unhighlight = [&] {
+    redrawEntry(highlighted, darkGrey);
+    highlighted = -1;
+  };
   // Shows found pair `index` (kept inside the list), turning the page if needed.
-  const auto showPair = [&](int index) {
+  const auto showPair = [&](int index, bool byArrow) {
     index = std::clamp(index, 0, total - 1);
     const int first = index / maxListedFits * maxListedFits;
     if (first != resultList.firstShown) {
+      highlighted = -1;  // the new page is drawn afresh
       showPage(first, index - first + 1);
     } else {
+      unhighlight();
       hidePointer();
       fill(resultColumn, lightGrey);
       showEntry(index - first + 1);
       showPointer();
     }
     current = index;
+    if (byArrow) {
+      highlighted = index;
+      redrawEntry(index, blue);
+    }
   };
   bool done = false;
   while (!done) {
@@ -386,12 +410,12 @@ void selectionLoop() {
       if (extended) {
         extended = false;
         const int page = resultList.firstShown;
-        if (key == scanPgDn && page + maxListedFits < total) showPair(page + maxListedFits);
-        if (key == scanPgUp && page > 0) showPair(page - maxListedFits);
-        if (key == scanDown) showPair(current + 1);
-        if (key == scanUp) showPair(current - 1);
-        if (key == scanRight) showPair(current + listRows);
-        if (key == scanLeft) showPair(current - listRows);
+        if (key == scanPgDn && page + maxListedFits < total) showPair(page + maxListedFits, false);
+        if (key == scanPgUp && page > 0) showPair(page - maxListedFits, false);
+        if (key == scanDown) showPair(current + 1, true);
+        if (key == scanUp) showPair(current - 1, true);
+        if (key == scanRight) showPair(current + listRows, true);
+        if (key == scanLeft) showPair(current - listRows, true);
       } else {
         extended = key == 0;
       }
@@ -417,11 +441,12 @@ void selectionLoop() {
     } else if (total > maxListedFits && onButton(laterButton, x, y)) {
       if (!escape) waitForRelease();
       if (resultList.firstShown + maxListedFits < total)
-        showPair(resultList.firstShown + maxListedFits);
+        showPair(resultList.firstShown + maxListedFits, false);
     } else if (total > maxListedFits && onButton(earlierButton, x, y)) {
       if (!escape) waitForRelease();
-      if (resultList.firstShown > 0) showPair(resultList.firstShown - maxListedFits);
+      if (resultList.firstShown > 0) showPair(resultList.firstShown - maxListedFits, false);
     } else if (const int index = listIndexAt(x, y); index != 0 && index <= resultList.counter) {
+      unhighlight();
       hidePointer();
       fill(resultColumn, lightGrey);
       showEntry(index);
@@ -430,6 +455,7 @@ void selectionLoop() {
     }
   }
 
+  unhighlight();
   input.lastKey = noKey;
   hidePointer();
   setColor(lightGrey);

@@ -514,8 +514,13 @@ int launchSearch() {
   storeTarget();
   if (miniMaxiMode() && search.minClearanceLimit > search.maxClearanceLimit) {
     // Nothing can lie in an empty interval: said before any search.
+    // The pair of an earlier search goes, as a search would clear it.
     fill(emptyIntervalArea, lightGrey);
+    fill(resultColumn, lightGrey);
     fill(fitsdetail::fitKindArea, lightGrey);
+    fill(valueInside[0], lightCyan);
+    fill(valueInside[1], lightCyan);
+    fill(valueInside[2], white);
     setColor(lightRed);
     outTextXY(emptyIntervalText.x, emptyIntervalText.y,
               " Intervalle vide : jeu mini > jeu Maxi ."_cp);

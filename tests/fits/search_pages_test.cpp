@@ -113,7 +113,7 @@ TEST(SearchPagesScreen, MarksLegendPageLineAndKindOfThePairShown) {
   // 0 to 100 µm at 30 mm: 7 usual fits first among more than 30 pairs.
   const std::string script = std::string(searchReady) + chooseMiniMaxi + clicks(200, 229, 50) +
                              launch + "shot first.png\nkey PgDn\nwait 300\n" +
-                             "click 300 247\nwait 300\n";
+                             "click 300 247\nwait 300\nkey Down\nwait 300\n";
   const HeadlessRun run = runScript(script);
   EXPECT_FALSE(textsAt(run, "* ajustement usuel", 400, 230).empty());
   EXPECT_FALSE(textsAt(run, "1-30 sur", 250, 230).empty() &&
@@ -126,6 +126,10 @@ TEST(SearchPagesScreen, MarksLegendPageLineAndKindOfThePairShown) {
       marked = true;
   EXPECT_TRUE(marked);
   EXPECT_FALSE(textsAt(run, "Ajustement avec jeu", 250, 192).empty());
+  // Down shows the next pair and draws its entry in blue.
+  const std::vector<TraceLine> second = linesAt(run, 290, 256);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.back().colour, blue);
   EXPECT_FALSE(run.traceWithText("ajustements possibles, les meilleurs d'abord.", false).empty());
   const RgbImage shot = decodePng(run.shots.at(0));
   EXPECT_EQ(colourAt(shot, 320, 50), lightCyan);  // both bounds' rows highlighted
