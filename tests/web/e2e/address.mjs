@@ -3,7 +3,9 @@
 // mini-Maxi search opened on CHERCHER and run.
 import assert from 'node:assert/strict';
 
-import { colour, openPage, pageUrl, stateTimeoutMs, step, waitFor, waitForColour } from './support.mjs';
+import {
+  colour, openPage, pageUrl, stateTimeoutMs, step, waitFor, waitForColour, waitForFirstFrame, watch,
+} from './support.mjs';
 
 export async function run({ browser }) {
   await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {
@@ -48,7 +50,11 @@ export async function run({ browser }) {
     const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
     const url = new URL(pageUrl);
     url.search = '?cote=30&jeumin=0&jeumax=45&alesage=H7';
-    const page = await openPage(context, url.href);
+    // CHERCHER opens at once, in place of the first tab.
+    const page = await context.newPage();
+    watch(page);
+    await page.goto(url.href);
+    await waitForFirstFrame(page);
     // The search ran when its selection loop turns the launch button green;
     // the first pair shown is the usual H7/g6, both bounds' rows highlighted.
     await waitForColour(page, 200, 21, colour.cream, 'CHERCHER selected');
