@@ -242,12 +242,14 @@ void drawMiniMaxiRadio() {
 
 // The labels of the two value fields: in mini-Maxi mode "Jeu mini ≥" over the
 // wanted value's field and "Jeu Maxi ≤" for the tolerance's, else the
-// tolerance's own label. The texts of the other mode are written in the panel
-// colour first.
-void writeValueLabels() {
+// tolerance's own label. With eraseOther, the texts of the other mode are
+// written in the panel colour first.
+void writeValueLabels(bool eraseOther) {
   const bool bounds = miniMaxiMode();
   setColor(lightGrey);
-  if (bounds) {
+  if (!eraseOther) {
+    // Nothing stands there yet.
+  } else if (bounds) {
     outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
   } else {
     outTextXY(miniLimitLabel.x, miniLimitLabel.y, "Jeu mini ≥"_cp);
@@ -288,7 +290,7 @@ void drawScreen() {
   moveTo(arrowStart.x, arrowStart.y);
   drawStrokePath("003,045,033,090,003,045,003,135,033,090,003,135");
   field(wantedField);
-  writeValueLabels();
+  writeValueLabels(false);
   field(toleranceField);
   setColor(darkGrey);
   outTextXY(labelX, launchLabelY, "Lancer la recherche"_cp);
@@ -447,7 +449,7 @@ void chooseMode(SearchMode mode, int clickX) {
         std::min(valueMax, inputs.wantedValue + 2 * std::abs(inputs.admittedTolerance));
   search.searchMode = mode;
   storeTarget();
-  writeValueLabels();
+  writeValueLabels(true);
   inputs.admittedTolerance = roundedHalf(inputs.wantedValue);
   showAdmittedTolerance();
   const int chosen = radioOf(mode);
