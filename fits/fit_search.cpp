@@ -504,6 +504,15 @@ void showResults() {
       resultList.counter = maxListedFits;
     } else {
       outTextXY(headingX, headingY, " Ajustements possibles"_cp);
+      if (search.searchMode == SearchMode::miniMaxi) {
+        // The count line keeps its words: the number alone goes first.
+        const std::string number = std::to_string(counter);
+        setColor(lightGrey);
+        outTextXY(counterX, counterY, number);
+        setColor(lightRed);
+        outTextXY(counterX, counterY, number + " ajustements possibles"_cp);
+        setColor(darkGrey);
+      }
     }
     drawList();
   }

@@ -138,6 +138,15 @@ TEST(SearchPagesScreen, MarksLegendPageLineAndKindOfThePairShown) {
   EXPECT_EQ(colourAt(shot, 240, 255), lightGreen);  // "Retour"
 }
 
+TEST(SearchPagesScreen, AShortMiniMaxiListKeepsTheWordsOfItsCount) {
+  // 20 to 40 µm at 30 mm: two pairs.
+  const std::string script = std::string(searchReady) + chooseMiniMaxi + clicks(200, 229, 30) +
+                             clicks(200, 289, 60) + launch;
+  const HeadlessRun run = runScript(script);
+  EXPECT_EQ(lastTextAt(run, 260, 357, lightRed), "2 ajustements possibles");
+  EXPECT_EQ(lastTextAt(run, 250, 215, darkGrey), " Ajustements possibles");
+}
+
 TEST(SearchPagesScreen, TransitionAndInterferencePairsAreNamed) {
   // H7 fixed, -30 to 30 µm at 30 mm: H7/js6 and the like, uncertain.
   const std::string script = std::string(searchReady) + clicks(200, 99, 1) + clicks(200, 109, 1) +
