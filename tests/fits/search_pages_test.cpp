@@ -109,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PagesCase{"defaultsMean", 30, false, 0, 0, 0, 0, ""}),
     NameField());
 
+TEST(SearchPagesScreen, TypedBoundsGiveTheReportsPairs) {
+  // Size and both bounds typed ("," as the decimal mark too), then Enter on the launch button.
+  const std::string script = std::string(searchReady) + chooseMiniMaxi +
+                             "click 160 52\nwait 100\ntype 55\nkey Enter\nwait 100\n"
+                             "click 170 223\nwait 100\ntype -80,0\nkey Enter\nwait 100\n"
+                             "click 170 283\nwait 100\ntype -30\nkey Enter\nwait 100\n" +
+                             launch +
+                             "key PgDn\nwait 300\nkey PgDn\nwait 300\nkey PgDn\nwait 300\n";
+  const HeadlessRun run = runScript(script);
+  EXPECT_EQ(lastTextAt(run, 165, 278, darkGrey), "-30");
+  const std::string printed =
+      output(std::string(FITWRIGHT_EXE) +
+             " --search --size 55 --min-clearance -80 --max-clearance -30 --data-dir " +
+             run.workDir->path());
+  EXPECT_EQ(listedPairs(run), reportedPairs(printed));
+}
+
 TEST(SearchPagesScreen, MarksLegendPageLineAndKindOfThePairShown) {
   // 0 to 100 µm at 30 mm: 7 usual fits first among more than 30 pairs.
   const std::string script = std::string(searchReady) + chooseMiniMaxi + clicks(200, 229, 50) +
