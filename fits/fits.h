@@ -54,7 +54,7 @@ extern CalculationRequest calculationRequest;
 // its defaults and runs the search; owned by this module.
 struct SearchRequest {
   bool pending = false;     // the next entry of CALCULER and CHERCHER take it
-  int sizeMm = 30;          // nominal size, 1..500
+  double sizeMm = 30;       // nominal size, mm, 0.01..500 to the hundredth
   int minClearanceUm = 20;  // lowest acceptable minimum clearance, -998..999
   int maxClearanceUm = 40;  // highest acceptable maximum clearance, -998..999
   int maxGradeGap = 1;      // 0..4

@@ -858,7 +858,7 @@ bool takeSearchRequest() {
   SearchRequest& request = searchRequest;
   if (!request.pending) return false;
   request.pending = false;
-  if (request.sizeMm >= 1 && request.sizeMm <= 500) inputs.sizeMm = request.sizeMm;
+  if (request.sizeMm >= 0.01 && request.sizeMm <= 500) inputs.sizeMm = request.sizeMm;
   db.nominalSize = inputs.sizeMm;
   search.searchMode = SearchMode::miniMaxi;
   inputs.wantedValue = std::clamp<double>(request.minClearanceUm, valueMin, valueMax);
