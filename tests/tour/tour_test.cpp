@@ -559,6 +559,34 @@ TourScript searchLeg() {
   return s;
 }
 
+// CHERCHER in mini-Maxi mode: the bounds' labels, a ranked list with usual
+// fits marked and its pages, an interference band, an empty interval.
+TourScript searchMiniMaxiLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(2);
+  s.click(50, 311);  // mini-Maxi: 50 to 100 µm
+  s.stop("miniMaxiBounds");
+  s.clicks(200, 229, 50);  // Jeu mini 0
+  s.click(170, 343, 1500);
+  s.stop("miniMaxiRanked");
+  s.key("PgDn");
+  s.stop("miniMaxiSecondPage");
+  s.click(300, 257);
+  s.stop("miniMaxiSecondPageEntry");
+  s.click(170, 343, 300);   // leaves the selection
+  s.clicks(200, 229, 80);   // Jeu mini -80
+  s.clicks(200, 289, 130);  // Jeu Maxi -30
+  s.click(170, 343, 1500);
+  s.stop("miniMaxiInterference");
+  s.click(170, 343, 300);
+  s.clicks(200, 219, 100);  // Jeu mini 20 above Jeu Maxi -30
+  s.click(170, 343, 300);
+  s.stop("miniMaxiEmptyInterval");
+  return s;
+}
+
 // CHERCHER at 500 mm with ZC11 fixed and about -985 µm wanted: the longest
 // entries and values of the shipped set ("ZC11 a9 (-1072µ)", "-1350 µ").
 TourScript searchLongestLeg() {
@@ -816,12 +844,17 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
   EXPECT_TRUE(offences.empty()) << offences.size() << " offences:" << list.str();
 }
 
-const std::vector<Leg> tourLegs = {
-    Leg{"calculation", calculationLeg},          Leg{"search", searchLeg},
-    Leg{"searchLongest", searchLongestLeg},      Leg{"editorListing", editorListingLeg},
-    Leg{"editorEntry", editorEntryLeg},          Leg{"editorMessages", editorMessagesLeg},
-    Leg{"editorLocked", editorRefusalLeg, "12"}, Leg{"editorFull", editorRefusalLeg, nullptr, true},
-    Leg{"verification", verificationLeg},        Leg{"settings", settingsLeg}};
+const std::vector<Leg> tourLegs = {Leg{"calculation", calculationLeg},
+                                   Leg{"search", searchLeg},
+                                   Leg{"searchLongest", searchLongestLeg},
+                                   Leg{"searchMiniMaxi", searchMiniMaxiLeg},
+                                   Leg{"editorListing", editorListingLeg},
+                                   Leg{"editorEntry", editorEntryLeg},
+                                   Leg{"editorMessages", editorMessagesLeg},
+                                   Leg{"editorLocked", editorRefusalLeg, "12"},
+                                   Leg{"editorFull", editorRefusalLeg, nullptr, true},
+                                   Leg{"verification", verificationLeg},
+                                   Leg{"settings", settingsLeg}};
 
 INSTANTIATE_TEST_SUITE_P(Legs, ScreenTour, ::testing::ValuesIn(tourLegs), NameField());
 
