@@ -63,18 +63,6 @@ Result<FitQuestion> readQuestion(const std::vector<std::string>& positional) {
   return question;
 }
 
-const char* kindKey(FitKind kind) {
-  switch (kind) {
-    case FitKind::clearance:
-      return "clearance";
-    case FitKind::transition:
-      return "transition";
-    case FitKind::interference:
-      return "interference";
-  }
-  return "";
-}
-
 void writePosition(JsonWriter& json, const char* prefix, const PositionDetails& p) {
   const std::string k = prefix;
   json.key(k + "_upper_um").value(p.upperUm);
@@ -109,8 +97,8 @@ std::string jsonOf(const FitDetails& d) {
   json.key("max_clearance_um").value(d.fit.maxClearance);
   json.key("min_clearance_um").value(d.fit.minClearance);
   json.key("mean_clearance_um").value(d.fit.meanClearance);
-  json.key("fit_kind").value(kindKey(d.kind));
-  json.key("fit_kind_text").value(fitKindText(d.kind));
+  json.key("fit_kind").value(fitKindName(d.kind));
+  json.key("fit_kind_text").value(fitKindLabel(d.kind));
   json.key("fit_tolerance_um").value(d.fitToleranceUm);
   // The standard's step when both positions take the standard's values there.
   json.key("iso_step_mm");

@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/headless.h"
 #include "platform/result.h"
@@ -42,12 +43,16 @@ using fw::app::usageStatus;
 std::unique_ptr<fw::Backend> activeBackend;
 
 constexpr std::string_view usageText =
-    "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
+    "Usage: fitwright [--scale N|fit] [--fullscreen] [--high-contrast]\n"
+    "                 [--data-dir DIR] [STARS]\n"
     "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
     "[STARS]\n"
     "       fitwright --help | --version\n"
     "       fitwright --reset-tables --data-dir DIR\n"
     "       fitwright --fit \"SIZE BORE/SHAFT\" [--format text|json] [--data-dir DIR]\n"
+    "       fitwright --search [--size MM] (--min-clearance UM --max-clearance UM |\n"
+    "                 --mode mean|mini|maxi [--wanted UM] [--tolerance UM])\n"
+    "                 [--bore POS | --shaft POS] [--grade-gap N] [--format text|json]\n"
     "\n"
     "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
     "checks, in a 640 x 480 window with a French user interface.\n"
@@ -61,6 +66,10 @@ constexpr std::string_view usageText =
     "                     fitting where that leaves over a third of the height\n"
     "                     unused; always fitting in full screen)\n"
     "  --fullscreen       fill the display, the picture centred\n"
+    "  --high-contrast    the projector palette: every text at 4.5:1 or more\n"
+    "                     against its background (darker reds and magentas on\n"
+    "                     the light fills); the settings tab's \"Contraste\n"
+    "                     renforcé\" turns it on or off and keeps the choice\n"
     "  --headless SCRIPT  run without a window, on a virtual clock, driven by the\n"
     "                     script of user actions in the file SCRIPT\n"
     "  --trace FILE       with --headless: append one line per text drawn to FILE:\n"
@@ -83,6 +92,18 @@ constexpr std::string_view usageText =
     "                     max_clearance_um, min_clearance_um, mean_clearance_um,\n"
     "                     fit_kind, iso_step_mm); status 64 for an unknown position\n"
     "                     or a bad size\n"
+    "  --search           print the pairs the CHERCHER tab finds, in its order, on\n"
+    "                     the data folder: with --min-clearance and --max-clearance\n"
+    "                     (µm, negative: interference) the pairs whose minimum and\n"
+    "                     maximum clearance lie within them, usual fits first, then\n"
+    "                     H, then h, the widest fit tolerance first; with --mode the\n"
+    "                     mean, minimum or maximum clearance within --wanted (default\n"
+    "                     50) and --tolerance (default 25), in the tables' order.\n"
+    "                     --size defaults to 30 mm, --grade-gap to 1 (0 to 4). One\n"
+    "                     pair a line, \"H7/g6 min 7 max 41 mean 24 usual\", or with\n"
+    "                     --format json a list of objects with bore, shaft,\n"
+    "                     min_clearance_um, max_clearance_um, mean_clearance_um,\n"
+    "                     usual and fit_kind (clearance, transition, interference)\n"
     "  --help             show this text and end\n"
     "  --version          show the version and end\n"
     "  STARS              stars of the screen saver, 30 to 255 (default 120);\n"
@@ -92,7 +113,8 @@ constexpr std::string_view usageText =
     "Every option that takes a value also takes it as --option=value.\n"
     "\n"
     "Environment: FITWRIGHT_ACCESS_CODE sets the access code of the table editor\n"
-    "(default: the built-in one).\n"
+    "(default: the built-in one); FITWRIGHT_HIGH_CONTRAST = yes|no the projector\n"
+    "palette.\n"
     "\n"
     "Exit status: 0 after the quit dialog, --help, --version or a done\n"
     "--reset-tables; 1 when the window cannot be opened (no display, for\n"
@@ -110,8 +132,10 @@ constexpr std::string_view usageText =
     "Configuration: " FITWRIGHT_SYSCONF_DIR
     "/fitwright/fitwright.conf, then\n"
     "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
-    "keys access-code, data-dir, save-dir, screensaver-delay (see fitwright(1));\n"
-    "the user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n"
+    "keys access-code, data-dir, save-dir, screensaver-delay, high-contrast = yes|no\n"
+    "(see fitwright(1)); the user's file wins, FITWRIGHT_ACCESS_CODE,\n"
+    "FITWRIGHT_HIGH_CONTRAST = yes|no, --data-dir and --high-contrast win over\n"
+    "both.\n"
     "\n"
     "F2 on a screen with a result saves it as a PNG and its values as text in\n"
     "save-dir, else $XDG_PICTURES_DIR/fitwright (~/Pictures/fitwright); Ctrl+C\n"
@@ -127,6 +151,7 @@ struct Options {
   int scale = 0;  // whole factor; 0: chosen for the display
   bool fitScale = false;
   bool fullscreen = false;
+  bool highContrast = false;  // --high-contrast: the projector palette, over the configuration
   bool help = false;
   bool version = false;
   const char* starArgument = nullptr;
@@ -228,6 +253,8 @@ Options parseOptions(int argc, char** argv) {
       options.fitScale = false;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--high-contrast") {
+      options.highContrast = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -274,6 +301,7 @@ std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
   return std::move(*made);
 }
 
+#if FITWRIGHT_HAVE_SDL
 // The window goes down before the process exits (a headless trace is written
 // line by line and needs nothing).
 void closeWindowAtEnd(int status) {
@@ -281,6 +309,7 @@ void closeWindowAtEnd(int status) {
   fw::setBackend(nullptr);
   activeBackend.reset();
 }
+#endif
 
 }  // namespace
 
@@ -301,6 +330,7 @@ int main(int argc, char** argv) {
   // The command line's folder wins over the configuration's, which wins over
   // the user's own folder asked for with --user-tables.
   std::optional<std::string> dataDir = fw::app::loadSettings();
+  if (options.highContrast) fw::textContrast.strong = true;
   if (options.dataDir) dataDir = options.dataDir;
   if (!dataDir && options.userTables && !fw::app::userTablesFolder().empty())
     dataDir = fw::app::userTablesFolder();

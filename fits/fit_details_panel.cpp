@@ -83,7 +83,7 @@ void drawFitDetails() {
        titleText.y);
   outTextXY(titleText.x + diameterTextDx, titleText.y, toCp437(fitNotation(d).substr(2)));
   setColor(lightRed);
-  outTextXY(kindText.x, kindText.y, toCp437(fitKindText(d.kind)));
+  outTextXY(kindText.x, kindText.y, toCp437(fitKindLabel(d.kind)));
   drawPosition(boreFrame, d.bore);
   drawPosition(shaftFrame, d.shaft);
   frame(fitFrame);

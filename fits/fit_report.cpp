@@ -80,24 +80,6 @@ std::string numberText(double value) {
   return plainNumber(value, 3);
 }
 
-FitKind fitKindOf(const FitValues& fit) {
-  if (fit.minClearance >= 0) return FitKind::clearance;
-  if (fit.maxClearance <= 0) return FitKind::interference;
-  return FitKind::transition;
-}
-
-const char* fitKindText(FitKind kind) {
-  switch (kind) {
-    case FitKind::clearance:
-      return "Ajustement avec jeu";
-    case FitKind::transition:
-      return "Ajustement incertain";
-    case FitKind::interference:
-      return "Ajustement serré";
-  }
-  return "";
-}
-
 FitDetails currentFitDetails() {
   FitDetails d;
   d.sizeMm = db.nominalSize;
@@ -107,7 +89,7 @@ FitDetails currentFitDetails() {
                            db.boreTable, place);
   d.shaft = positionDetails(db.selectedShaft, false, d.sizeMm, db.fit.shaftUpper, db.fit.shaftLower,
                             db.shaftTable, place);
-  d.kind = fitKindOf(db.fit);
+  d.kind = fitKindOf(db.fit.minClearance, db.fit.maxClearance);
   d.fitToleranceUm = d.bore.widthUm + d.shaft.widthUm;
   return d;
 }
@@ -165,7 +147,7 @@ std::string fitReportText(const FitDetails& d) {
   for (const ClearanceRow& row :
        {maxClearanceRow(d.fit), minClearanceRow(d.fit), meanClearanceRow(d.fit)})
     out += row.label + " : " + um(row.um) + "\n";
-  out += std::string(fitKindText(d.kind)) + "\n";
+  out += std::string(fitKindLabel(d.kind)) + "\n";
   out += "Tolérance de l'ajustement : " + um(d.fitToleranceUm) + "\n";
   out += "Valeurs : " + valuesSourceText(d) + "\n";
   return out;
@@ -180,7 +162,7 @@ std::string fitSummaryText(const FitDetails& d) {
     out += separator + row.label + " " + um(row.um);
     separator = ", ";
   }
-  std::string kind = fitKindText(d.kind);
+  std::string kind = fitKindLabel(d.kind);
   kind[0] = 'a';
   return out + ", " + kind;
 }

@@ -1,5 +1,4 @@
-// What one fit gives to take away: its kind (clearance, transition,
-// interference), the details of both positions at the size (deviations,
+// What one fit gives to take away: its kind (fitKindOf, fits.h), the details of both positions at the size (deviations,
 // limits of size, tolerance width and grade, fundamental deviation, where
 // the values come from), and the same as the report text that F2 saves,
 // Ctrl+C copies and `fitwright --fit` prints. All of it is read from the
@@ -9,21 +8,12 @@
 
 #include <string>
 
+#include "fits/fits.h"
 #include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "tolerances/deviations_at.h"
 
 namespace fw {
-
-// The kind of a fit, from its extreme clearances.
-enum class FitKind {
-  clearance,     // the minimum clearance is zero or more
-  transition,    // a clearance or an interference, as the parts come
-  interference,  // the maximum clearance is zero or below (and the minimum below zero)
-};
-FitKind fitKindOf(const FitValues& fit);
-// "Ajustement avec jeu", "Ajustement incertain", "Ajustement serré" (UTF-8).
-const char* fitKindText(FitKind kind);
 
 // One position of a fit at a size.
 struct PositionDetails {
@@ -46,7 +36,7 @@ struct FitDetails {
   PositionDetails bore;
   PositionDetails shaft;
   FitValues fit;  // clearances, µm
-  FitKind kind = FitKind::clearance;
+  FitKind kind = FitKind::clearance;  // fitKindOf of the clearances
   double fitToleranceUm = 0;  // bore width + shaft width, µm
 };
 

@@ -1,8 +1,7 @@
 // The details of a fit as CALCULER's details panel, the saved text and
 // `fitwright --fit` show them: on a copy of the shipped database, the limits,
 // grades, widths, kinds and ISO steps students check by hand; on a database
-// with one range edited, the stored values named as such; the kind of a fit
-// at its borders.
+// with one range edited, the stored values named as such.
 #include "fits/fit_report.h"
 
 #include <gtest/gtest.h>
@@ -169,24 +168,6 @@ TEST(FitDetailsSource, AnEditedRangeShowsTheStoredValues) {
             "alésage : valeurs de la base (plage de 30 à 50 mm), arbre : palier ISO de 40 à 50 mm");
   const FitDetails both = detailsOf("H7", "H7", 45);  // the same kind twice: one text
   EXPECT_EQ(valuesSourceText(both), "valeurs de la base (plage de 30 à 50 mm)");
-}
-
-TEST(FitKindOf, ZeroCountsAsAClearanceAndAsTheEdgeOfAnInterference) {
-  const struct {
-    double maxClearance, minClearance;
-    FitKind kind;
-  } cases[] = {
-      {50, 9, FitKind::clearance},     {25, 0, FitKind::clearance},
-      {0, 0, FitKind::clearance},      {13, -2, FitKind::transition},
-      {0, -30, FitKind::interference}, {-23, -72, FitKind::interference},
-  };
-  for (const auto& c : cases) {
-    FitValues fit;
-    fit.maxClearance = c.maxClearance;
-    fit.minClearance = c.minClearance;
-    EXPECT_EQ(fitKindOf(fit), c.kind) << c.maxClearance << " " << c.minClearance;
-  }
-  EXPECT_STREQ(fitKindText(FitKind::transition), "Ajustement incertain");
 }
 
 TEST(FitTexts, SignsAndLimitsAsWritten) {

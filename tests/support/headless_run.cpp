@@ -146,7 +146,8 @@ HeadlessRun runHeadless(const HeadlessRunOptions& options) {
       {"XDG_CONFIG_HOME", dir + "/config"},
       {"FITWRIGHT_ADMIN_CONFIG", dir + "/admin.conf"},
       {"XDG_DATA_HOME", dir + "/share"},
-      {"XDG_PICTURES_DIR", dir + "/pictures"}};
+      {"XDG_PICTURES_DIR", dir + "/pictures"},
+      {"FITWRIGHT_HIGH_CONTRAST", ""}};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
 
   std::vector<std::string> args = {options.executable, "--headless", "script.txt", "--trace",
