@@ -202,6 +202,7 @@ bool takeAwayKey(int key) {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 std::string defaultSaveFolder(const char* home, const char* xdgConfigHome,
                               const char* xdgPicturesDir) {
   const std::string homeDir = home != nullptr ? home : "";
@@ -233,7 +234,6 @@ std::string defaultSaveFolder(const char* home, const char* xdgConfigHome,
   return pictures + "/fitwright";
 }
 
-#ifndef __EMSCRIPTEN__
 Result<std::string> saveScreen(const std::string& folder, const std::string& text, int scale) {
   namespace fs = std::filesystem;
   std::error_code error;
