@@ -101,6 +101,9 @@ bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta) {
   // Reload, full screen and the developer tools; the program has no use for
   // these function keys.
   if (domKey == "F5" || domKey == "F11" || domKey == "F12") return true;
+  // Tab moves the focus between the canvas and the page's bar (no screen of
+  // the program uses it), so the bar can be reached from the keyboard.
+  if (domKey == "Tab") return true;
   return (ctrl != alt) || meta || domKey == "Dead";
 }
 

@@ -18,9 +18,10 @@ struct WebKey {
 // (modifiers, dead keys, characters outside code page 437).
 std::optional<WebKey> webKeyOf(std::string_view domKey);
 
-// True for the keys the browser keeps: F5, F11 and F12, its shortcuts with
-// Ctrl or with Alt (but not both: Ctrl+Alt is AltGr, which types) or with the
-// system key, and dead keys, which it composes with the next letter.
+// True for the keys the browser keeps: F5, F11 and F12, Tab (the focus moves
+// between the canvas and the bar), its shortcuts with Ctrl or with Alt (but
+// not both: Ctrl+Alt is AltGr, which types) or with the system key, and dead
+// keys, which it composes with the next letter.
 bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta);
 
 // A point in page (CSS) pixels mapped to the surface, clamped to it; the

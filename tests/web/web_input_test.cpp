@@ -93,7 +93,7 @@ TEST(WebKeys, TheBrowserKeepsItsShortcutsAndDeadKeysOnly) {
       {"F12 opens the developer tools", "F12", false, false, false, true},
       {"AltGr comes as Ctrl+Alt and types", "@", true, true, false, false},
       {"F1 is the program's", "F1", false, false, false, false},
-      {"Tab is the program's", "Tab", false, false, false, false},
+      {"Tab moves the focus to the page's bar", "Tab", false, false, false, true},
       {"Backspace is the program's", "Backspace", false, false, false, false},
       {"Space is the program's", " ", false, false, false, false},
   };
