@@ -61,6 +61,13 @@ const fits = () => bar.scrollWidth <= bar.clientWidth + 0.5;
 // Moves the buttons that do not fit into the menu, the last ones first, and
 // back once the bar has room again.
 export function fitBar() {
+  observer.disconnect();  // its own moves are no change to look at
+  arrange();
+  observer.takeRecords();
+  watchBar();
+}
+
+function arrange() {
   while (moved.length > 0) {
     const [element, before] = moved.pop();
     bar.insertBefore(element, before);
@@ -80,9 +87,10 @@ export function fitBar() {
 }
 
 window.addEventListener('resize', fitBar);
-// The touch keyboard's input element appears and goes; other parts of the
-// page add buttons to the bar.
-new MutationObserver(fitBar).observe($('keys'), {
-  attributes: true, attributeFilter: ['hidden'],
+// The touch keyboard's input element appears and goes, a button's label
+// changes, other parts of the page add buttons to the bar.
+const observer = new MutationObserver(() => fitBar());
+const watchBar = () => observer.observe(bar, {
+  childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ['hidden'],
 });
 fitBar();

@@ -320,13 +320,18 @@ Module.fwWeb = (() => {
     const error = await syncFs(true);
     if (error) reportStorageError(error);
     trackWrites();
-    try {
-      if (resetNoted()) {
-        // Stored at the program's first wait (the folder is marked changed).
+    if (resetNoted()) {
+      // Stored at the program's first wait (the folder is marked changed).
+      try {
         copyTables(shippedDir, dataDir);
         FS.writeFile(stampFile, `${versionOf(shippedDir)}\n`);
         web.resetOnStart = true;
+      } catch (e) {
+        noteReset(false);
+        reportStorageError(e);
       }
+    }
+    try {
       settleShippedVersion();
     } catch (e) {
       reportStorageError(e);
