@@ -44,9 +44,9 @@ export async function run({ browser, measures }) {
     // The banner scrolls a pixel every 10 ms; the page draws it at most about
     // 30 times a second, and only the changed rows.
     assert.ok(measures.bannerFps <= 40, `${measures.bannerFps.toFixed(1)} frames a second`);
-    // A quarter of a core at most beyond the empty page (the page drawing the
-    // whole surface at every step took a third of a core).
-    assert.ok(measures.bannerCpu - measures.emptyCpu <= 0.25,
+    // A fifth of a core at most beyond the empty page (drawing the whole
+    // surface at every step took a third of a core; the window takes 2.5 %).
+    assert.ok(measures.bannerCpu - measures.emptyCpu <= 0.2,
               `the banner costs ${(100 * measures.bannerCpu).toFixed(1)} % of a core`);
     await context.close();
   });
