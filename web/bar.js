@@ -1,6 +1,7 @@
 // The bar below the canvas and the keyboard: which keys are the page's
 // rather than the program's (those aimed at the bar, the menu, a question or
-// a notice, and Esc while the menu is open), Esc leaving them for the canvas, and
+// a notice, Esc while the menu is open, Tab on the canvas until keys are
+// typed there), Esc leaving them for the canvas, and
 // the bar on a narrow screen, whose buttons that do not fit move to the top
 // of the menu (the menu button then reads "Menu").
 import { $ } from './run_state.js';
@@ -14,6 +15,16 @@ const ask = $('ask');
 
 // The elements where keys are the program's: the canvas and the page itself.
 const programTargets = new Set([canvas, document.body, document.documentElement, document, window]);
+
+// Keys typed for the program since the canvas took the focus or was pressed:
+// Tab and Shift+Tab are then the program's (they move its fields' focus
+// frame); otherwise Tab leaves the canvas for the bar.
+let typing = false;
+const typedKey = (event) => event.key !== 'Tab' &&
+    (event.key.length === 1 || /^(Enter|Backspace|Delete|Insert|Arrow|Home|End|Page)/.test(event.key));
+for (const type of ['focus', 'mousedown', 'touchstart']) {
+  canvas.addEventListener(type, () => { typing = false; }, { passive: true });
+}
 
 // True when the key event belongs to the page, so the program must not see
 // it. Keys the page sends to the program itself (Échap, the touch keyboard's
@@ -37,7 +48,11 @@ export function keyForPage(event) {
     }
     return true;
   }
-  if (programTargets.has(event.target)) return false;
+  if (programTargets.has(event.target)) {
+    if (event.key === 'Tab') return !typing;
+    if (typedKey(event) && !event.ctrlKey && !event.metaKey) typing = true;
+    return false;
+  }
   if (event.key === 'Escape' && event.target !== $('keys')) {
     event.preventDefault();
     canvas.focus();

@@ -86,7 +86,8 @@ namespace {
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
   if (fw_web_page_key() != 0) return EM_FALSE;  // the bar's, the menu's: not the program's
   auto* web = static_cast<WebBackend*>(user);
-  return web->handleKeyDown(event->key, event->ctrlKey, event->altKey, event->metaKey);
+  return web->handleKeyDown(event->key, event->ctrlKey, event->altKey, event->metaKey,
+                            event->shiftKey);
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
@@ -181,9 +182,10 @@ void WebBackend::drawIfChanged() {
   lastFrameMs_ = fw_web_page_ms();
 }
 
-bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta) {
+bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta,
+                               bool shift) {
   if (browserKeeps(domKey, ctrl, alt, meta)) return false;
-  if (const std::optional<WebKey> key = webKeyOf(domKey)) {
+  if (const std::optional<WebKey> key = webKeyOf(domKey, shift)) {
     if (key->extended) {
       pushExtendedKey(key->code);
     } else {

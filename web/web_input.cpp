@@ -64,8 +64,9 @@ int codePointCount(std::string_view utf8) {
 
 }  // namespace
 
-std::optional<WebKey> webKeyOf(std::string_view domKey) {
+std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift) {
   if (domKey.empty()) return std::nullopt;
+  if (shift && domKey == "Tab") return WebKey{scanBackTab, true};
   for (const NamedKey& named : namedKeys)
     if (named.name == domKey) return WebKey{named.code, named.extended};
   if (domKey.size() >= 2 && domKey.size() <= 3 && domKey[0] == 'F') {
@@ -101,9 +102,6 @@ bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta) {
   // Reload, full screen and the developer tools; the program has no use for
   // these function keys.
   if (domKey == "F5" || domKey == "F11" || domKey == "F12") return true;
-  // Tab moves the focus between the canvas and the page's bar (no screen of
-  // the program uses it), so the bar can be reached from the keyboard.
-  if (domKey == "Tab") return true;
   return (ctrl != alt) || meta || domKey == "Dead";
 }
 

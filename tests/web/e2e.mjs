@@ -29,6 +29,7 @@ import * as serving from './e2e/serving.mjs';
 import { executablePath } from './e2e/support.mjs';
 import * as tables from './e2e/tables.mjs';
 import * as touch from './e2e/touch.mjs';
+import * as typing from './e2e/typing.mjs';
 import * as update from './e2e/update.mjs';
 import * as windowSizes from './e2e/window_sizes.mjs';
 
@@ -49,9 +50,9 @@ try {
     const visit = await firstVisit.run({ browser, measures });
     await editor.run({ measures, ...visit });
   }
-  const features = [['tables', tables], ['window_sizes', windowSizes], ['touch', touch], ['address', address],
-                    ['loading', loading], ['keyboard', keyboard], ['banner', banner], ['update', update],
-                    ['serving', serving]];
+  const features = [['tables', tables], ['window_sizes', windowSizes], ['touch', touch], ['typing', typing],
+                    ['address', address], ['loading', loading], ['keyboard', keyboard], ['banner', banner],
+                    ['update', update], ['serving', serving]];
   for (const [name, feature] of features) if (wanted(name)) await feature.run({ browser, measures });
 } finally {
   await browser.close();

@@ -1,11 +1,12 @@
 // The bar and the Tables menu from the keyboard: Tab leaves the canvas for
-// the bar with a visible focus, Enter and Space open the menu, Up and Down go
+// the bar with a visible focus (unless keys were typed on the canvas: then
+// Tab is the program's), Enter and Space open the menu, Up and Down go
 // through it, Esc closes it without reaching the program, Esc in the bar goes
 // back to the canvas, whose keys stay the program's.
 import assert from 'node:assert/strict';
 
 import {
-  colour, openPage, pageUrl, palette, pixel, press, same, step, stopBanner, waitForColour,
+  click, colour, openPage, pageUrl, palette, pixel, press, same, step, stopBanner, waitForColour,
 } from './support.mjs';
 
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -52,6 +53,28 @@ export async function run({ browser }) {
     // On the canvas, Esc is the program's again: its quit dialog.
     await press(page, 'Escape');
     await waitForColour(page, 300, 210, colour.lightMagenta, 'the quit dialog');
+    await context.close();
+  });
+
+  await step('keyboard: once keys are typed on the canvas, Tab and Shift+Tab are the program\'s (its fields\' focus frame)', async () => {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+    const page = await openPage(context, pageUrl);
+    await stopBanner(page);
+    await page.evaluate(() => {
+      window.fwTabs = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'Tab') window.fwTabs.push(event.defaultPrevented);
+      });
+    });
+    await press(page, 'ArrowDown');
+    await press(page, 'Tab');
+    await press(page, 'Shift+Tab');
+    assert.equal(await focused(page), 'canvas');
+    assert.deepEqual(await page.evaluate(() => window.fwTabs), [true, true], 'Tab and Shift+Tab taken by the program');
+    // A press on the canvas starts over: Tab goes to the bar again.
+    await click(page, 600, 440);
+    await press(page, 'Tab');
+    assert.equal(await focused(page), 'escape');
     await context.close();
   });
 }
