@@ -258,6 +258,7 @@ std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
   return std::move(*made);
 }
 
+#if FITWRIGHT_HAVE_SDL
 // The window goes down before the process exits (a headless trace is written
 // line by line and needs nothing).
 void closeWindowAtEnd(int status) {
@@ -265,6 +266,7 @@ void closeWindowAtEnd(int status) {
   fw::setBackend(nullptr);
   activeBackend.reset();
 }
+#endif
 
 }  // namespace
 
