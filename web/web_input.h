@@ -21,7 +21,8 @@ std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift = false);
 
 // True for the keys the browser keeps: F5, F11 and F12, its shortcuts with
 // Ctrl or with Alt (but not both: Ctrl+Alt is AltGr, which types) or with the
-// system key, and dead keys, which it composes with the next letter.
+// system key, and dead keys, which it composes with the next letter. (Tab
+// leaving the canvas for the bar is the page's choice, in bar.js.)
 bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta);
 
 // A point in page (CSS) pixels mapped to the surface, clamped to it; the
