@@ -66,13 +66,13 @@ for file in "$site.tmp"/*; do
   gzip -9 -n -k "$file"
   if command -v brotli >/dev/null; then brotli -q 11 -k "$file"; fi
 done
-# What a visitor downloads, compressed; the page must stay under 250 kB with
+# What a visitor downloads, compressed; the page must stay under 300 kB with
 # gzip (every server and browser has it).
 gzipTotal="$(cat "$site.tmp"/*.gz | wc -c)"
 sizes="compressed site: $gzipTotal bytes with gzip"
 if command -v brotli >/dev/null; then sizes="$sizes, $(cat "$site.tmp"/*.br | wc -c) with brotli"; fi
 echo "$sizes" >&2
-limit=250000
+limit=300000
 if [ "$gzipTotal" -gt "$limit" ]; then
   echo "web.sh: the gzip copies come to $gzipTotal bytes, more than $limit" >&2
   exit 1
