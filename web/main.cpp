@@ -222,7 +222,15 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, int length,
   const fw::Result<std::vector<fw::PositionTable>> tables =
       fw::tablesFromCsv(std::string_view(csv, static_cast<std::size_t>(length)), notes);
   if (!tables) {
+    // The English text, which the page knows its French for, then the table
+    // code's own French for the refusals the page has no words of its own for.
     exportedText += tables.error();
+    fw::tableMessages.language = fw::MessageLanguage::french;
+    std::vector<std::string> frenchNotes;
+    const fw::Result<std::vector<fw::PositionTable>> again =
+        fw::tablesFromCsv(std::string_view(csv, static_cast<std::size_t>(length)), frenchNotes);
+    fw::tableMessages.language = fw::MessageLanguage::english;
+    if (!again) exportedText += "\n" + again.error();
     return exportedText.c_str();
   }
   if (tables->empty()) {

@@ -109,10 +109,13 @@ const knownErrors = [
   [/cannot be read/, 'le fichier est illisible'],
   [/no position/, 'le fichier ne définit aucune position'],
 ];
-function frenchError(text) {
+// The page's French for a refusal it knows, else the table code's own French
+// (thousands separators, UTF-16, Windows-1252 faults), else a general word.
+function frenchError(text, ownFrench) {
   const line = /^line (\d+): (.*)$/.exec(text);
   const what = line ? line[2] : text;
   const known = knownErrors.find(([pattern]) => pattern.test(what));
+  if (!known && ownFrench) return ownFrench;
   const french = known ? known[1] : 'le fichier ne suit pas le format de « fitwright-db dump »';
   return `${line ? `ligne ${line[1]} : ` : ''}${french} (${text})`;
 }
@@ -165,7 +168,7 @@ async function importTables(file) {
     // The file's bytes as they are: the table code reads their encoding.
     const lines = web().callText('fw_web_import_csv', [bytes, folder]).split('\n');
     if (lines[0] !== 'ok') {
-      say(`Import refusé, rien n'a été changé : ${frenchError(lines[1] || '')}`, 12000);
+      say(`Import refusé, rien n'a été changé : ${frenchError(lines[1] || '', lines[2] || '')}`, 12000);
       return;
     }
     await takeTables(folder);

@@ -193,6 +193,7 @@ bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, boo
     }
     return true;
   }
+  if (isForeignCharacter(domKey)) return pushTypedText(domKey);
   // Keys of no use to the program (modifiers, composition) keep their
   // browser meaning.
   return false;

@@ -52,6 +52,21 @@ export async function run({ browser }) {
     await page.close();
   });
 
+  await step('a thousands separator or a UTF-16 file is refused in the table code\'s own French', async () => {
+    const page = await openPage(tables, page2Url);
+    const before = await exportedCsv(page);
+    // A ";" file as German spreadsheet settings save it: "-1.650" is -1650, not -1.65.
+    const semicolon = before.replace(/,/g, ';').replace(/^H7;30;50;25;0$/m, 'H7;30;50;25;-1.650');
+    const thousands = await importCsv(page, semicolon);
+    assert.match(thousands, /^Import refusé, rien n'a été changé : /);
+    assert.match(thousands, /séparateur de milliers \?/, thousands);
+    // The same tables saved as UTF-16 ("Texte Unicode").
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(before, 'utf16le')]);
+    assert.match(await importCsv(page, utf16), /enregistrez en CSV UTF-8/);
+    assert.equal(await exportedCsv(page), before);
+    await page.close();
+  });
+
   await step('a binary file, a spreadsheet or a text that is no table is refused for what it is, changing nothing', async () => {
     const page = await openPage(tables, page2Url);
     const before = await exportedCsv(page);
