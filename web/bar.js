@@ -63,9 +63,11 @@ export function keyForPage(event) {
 // ---- A narrow screen ----------------------------------------------------------
 
 // The bar's buttons that may move into the menu: all but Échap, the touch
-// keyboard's input element and the menu button itself, in their order.
+// keyboard's input element, the values line (it narrows instead) and the menu
+// button itself, in their order.
 const movable = () => Array.from(bar.children).filter(
-    (element) => element !== menuButton && element.id !== 'escape' && element.id !== 'keys');
+    (element) => element !== menuButton && element.id !== 'escape' && element.id !== 'keys' &&
+                 element.id !== 'values');
 const moved = [];  // [element, the element it stood before in the bar]
 const separator = document.createElement('hr');
 separator.className = 'moved';
