@@ -4,12 +4,12 @@
 import assert from 'node:assert/strict';
 
 import {
-  click, colour, count, openPage, pagePoint, pageUrl, palette, pixel, press, region, same,
+  click, colour, openPage, pagePoint, pageUrl, palette, pixel, press, same,
   stateTimeoutMs, step, typeKeys, waitFor,
 } from './support.mjs';
 
-// The banner's row, white once it has stopped.
-const bannerRow = [50, 446, 500, 462];
+// A point of CALCULER's details panel, drawn (cream) once the banner has stopped.
+const detailsPanelPoint = [55, 300];
 
 // The last text drawn at (x, y) in that colour, from the page's trace.
 async function lastText(page, x, y, index) {
@@ -25,8 +25,7 @@ async function stopBanner(page, tapAt) {
   await waitFor('the end of the banner', async () => {
     await tapAt(600, 440);
     await page.waitForTimeout(500);
-    const pixels = await region(page, ...bannerRow);
-    return count(pixels, colour.white) === pixels.length;
+    return same(await pixel(page, ...detailsPanelPoint), palette[colour.cream]);
   });
 }
 
