@@ -43,6 +43,10 @@ constexpr MenuButton buttons[] = {
     {113, 40, 117, "Calcul d'un frettage"},
     {173, 40, 178, " Calcul d'un collage"},
 };
+// The complete shrink-fit check, beside the simplified one's button: the field
+// (completeX, 113, completeWidth, 20), its light cyan interior and label.
+constexpr int completeX = 175, completeWidth = 200, completeLabelX = 185;
+constexpr const char* completeLabel = "Frettage : vérification complète";
 
 void drawButtons() {
   setColor(darkGrey);
@@ -51,6 +55,17 @@ void drawButtons() {
     fillBar(insideX1, b.fieldY + insideTop, insideX2, b.fieldY + buttonHeight, lightCyan);
     text(b.labelX, b.labelY, darkGrey, b.label);
   }
+  const MenuButton& beside = buttons[1];
+  drawField(completeX, beside.fieldY, completeWidth, 20);
+  fillBar(completeX + 3, beside.fieldY + 3, completeX + completeWidth - 1, beside.fieldY + 20,
+          lightCyan);
+  text(completeLabelX, beside.labelY, darkGrey, completeLabel);
+}
+
+// The complete check's button holds the click strictly within its interior.
+bool onCompleteButton(int x, int y) {
+  const int top = buttons[1].fieldY + 3;
+  return x > completeX + 3 && x < completeX + completeWidth - 1 && y > top && y < top + 17;
 }
 
 // The button whose light cyan interior holds the click strictly: 1..3 or 0.
@@ -74,6 +89,16 @@ void openChart() {
     shell.nextTab = verificationTab;
   }
   input.lastKey = escKey;  // the menu ends after its sub-screen
+}
+
+// The complete check in the taller panel, cleared below as after the chart.
+void openCompleteShrinkFit() {
+  hidePointer();
+  drawTabBar(chartPanel);
+  completeShrinkFitScreen();
+  fillBar(5, 380, 632, 472, white);
+  showPointer();
+  input.lastKey = escKey;
 }
 
 void openCalculator(void (*screen)()) {
@@ -107,6 +132,10 @@ void verificationMenu() {
         continue;
       default:
         break;
+    }
+    if (onCompleteButton(x, y)) {
+      openCompleteShrinkFit();
+      continue;
     }
     if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
       shell.nextTab = static_cast<ScreenId>(tab);

@@ -1,0 +1,482 @@
+// "Frettage : vérification complète": the complete shrink-fit check on one
+// screen beside the simplified one. The inputs on the left (the fit, taken
+// from the CALCULER pair, its size, the hub and shaft, their materials chosen
+// from the table, roughness, friction, service temperatures and a required
+// torque), each set by spin buttons; the results on the right, worked out
+// again at each committed change through the engine the command line uses, the
+// failing ones in light red; their reasons below.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pointer.h"
+#include "platform/text.h"
+#include "shell/shell.h"
+#include "tolerances/database.h"
+#include "verification/press_fit.h"
+#include "verification/screen_kit.h"
+#include "verification/verification.h"
+#include "widgets/widgets.h"
+
+namespace fw {
+
+CompleteShrinkFitState completeShrinkFit;
+
+using kit::fillBar;
+using kit::text;
+
+namespace {
+
+// ---- Layout, pixels -----------------------------------------------------------
+
+// The title frame and its two lines.
+constexpr int titleFrameX = 15, titleFrameY = 32, titleFrameW = 608, titleFrameH = 27;
+constexpr int titleX = 22, titleY = 36, methodY = 47;
+// The inputs' frame; one row per input from rowTop, rowPitch apart; a label at
+// labelX, fieldDrop below the row its text.
+constexpr int inputFrameX = 15, inputFrameY = 65, inputFrameW = 288, inputFrameH = 328;
+constexpr int rowTop = 70, rowPitch = 23;
+constexpr int labelX = 22;
+constexpr int fieldHeight = 14;  // drawField height: 17 rows with the edges
+constexpr int fieldTextDrop = 4;
+constexpr int spinDrop = -1;  // the spin button's top from the field's
+// A number's field and its spin button; a material's wider field; the fit's two.
+constexpr int numberFieldX = 205, numberFieldW = 70;
+constexpr int spinX = 282;
+constexpr int materialFieldX = 70, materialFieldW = 205;
+constexpr int boreFieldX = 160, nameFieldW = 44, boreSpinX = 210;
+constexpr int shaftFieldX = 232;
+// Under the inputs: where the fit comes from.
+constexpr int fitNoteY = 368;
+// The results' frame: a red label at resultLabelX, the value right-aligned in
+// a field ending at resultFieldX + resultFieldW, its unit after it.
+constexpr int resultFrameX = 310, resultFrameY = 65, resultFrameW = 313, resultFrameH = 328;
+constexpr int resultTop = 69, resultPitch = 18;
+constexpr int resultLabelX = 316;
+constexpr int resultFieldX = 512, resultFieldW = 66;
+constexpr int unitX = 584;
+// The alerts' frame and its lines.
+constexpr int alertFrameX = 15, alertFrameY = 399, alertFrameW = 608, alertFrameH = 66;
+constexpr int alertX = 22, alertTop = 403, alertPitch = 12, alertLines = 5;
+// What the screen clears on leaving: its whole panel.
+constexpr int panelX1 = 10, panelY1 = 30, panelX2 = 627, panelY2 = 468;
+
+// ---- Inputs -------------------------------------------------------------------
+
+enum class Kind { bore, shaft, number, hubMaterial, shaftMaterial };
+
+struct InputRow {
+  Kind kind;
+  const char* label;              // UTF-8
+  double PressFitInputs::*value;  // Kind::number only
+  double step, low, high;         // a number's step and bounds (high: see boundsOf)
+  int decimals;                   // shown decimals
+  bool fast;                      // speeds up when held
+};
+
+using I = PressFitInputs;
+constexpr InputRow rows[] = {
+    {Kind::bore, "Ajustement", nullptr, 0, 0, 0, 0, false},
+    {Kind::number, "Diamètre d (mm)", &I::diameterMm, 1, 1, 500, 0, true},
+    {Kind::number, "Diamètre extérieur D_A (mm)", &I::hubOuterMm, 1, 2, 3000, 0, true},
+    {Kind::number, "Alésage de l'arbre d_i (mm)", &I::shaftBoreMm, 1, 0, 499, 0, true},
+    {Kind::number, "Longueur L (mm)", &I::lengthMm, 1, 1, 1000, 0, true},
+    {Kind::hubMaterial, "Moyeu", nullptr, 0, 0, 0, 0, false},
+    {Kind::shaftMaterial, "Arbre", nullptr, 0, 0, 0, 0, false},
+    {Kind::number, "Rugosité Rz moyeu (µm)", &I::rzHubUm, 0.1, 0, 50, 1, true},
+    {Kind::number, "Rugosité Rz arbre (µm)", &I::rzShaftUm, 0.1, 0, 50, 1, true},
+    {Kind::number, "Frottement µ", &I::frictionSlip, 0.01, 0.02, 0.5, 2, true},
+    {Kind::number, "Moyeu en service (degrés)", &I::hubOperatingC, 1, -100, 400, 0, true},
+    {Kind::number, "Arbre en service (degrés)", &I::shaftOperatingC, 1, -100, 400, 0, true},
+    {Kind::number, "Couple requis (N.m)", nullptr, 10, 0, 100000, 0, true},
+};
+constexpr int rowCount = static_cast<int>(std::size(rows));
+constexpr int torqueRow = rowCount - 1;
+
+int rowY(int row) {
+  return rowTop + rowPitch * row;
+}
+
+// The value of a number row (the required torque lives in an optional).
+double numberOf(int row) {
+  const PressFitInputs& in = completeShrinkFit.in;
+  if (row == torqueRow) return in.requiredTorqueNm.value_or(0);
+  return in.*rows[row].value;
+}
+
+void setNumber(int row, double value) {
+  PressFitInputs& in = completeShrinkFit.in;
+  if (row == torqueRow) {
+    in.requiredTorqueNm = value > 0 ? std::optional<double>(value) : std::nullopt;
+    return;
+  }
+  in.*rows[row].value = value;
+}
+
+// A number's bounds: the hub larger than the shaft, its bore smaller.
+void boundsOf(int row, double& low, double& high) {
+  const PressFitInputs& in = completeShrinkFit.in;
+  low = rows[row].low;
+  high = rows[row].high;
+  if (rows[row].value == &I::hubOuterMm) low = in.diameterMm + 1;
+  if (rows[row].value == &I::shaftBoreMm) high = in.diameterMm - 1;
+}
+
+std::string nameText(const std::string& cp437) {
+  return fromCp437(cp437);
+}
+
+const PositionList& listOf(Kind kind) {
+  return kind == Kind::bore ? db.boreList : db.shaftList;
+}
+
+// The field of a row: x, width.
+void fieldOf(const InputRow& row, int& x, int& w) {
+  switch (row.kind) {
+    case Kind::bore:
+      x = boreFieldX;
+      w = nameFieldW;
+      return;
+    case Kind::shaft:
+      x = shaftFieldX;
+      w = nameFieldW;
+      return;
+    case Kind::hubMaterial:
+    case Kind::shaftMaterial:
+      x = materialFieldX;
+      w = materialFieldW;
+      return;
+    case Kind::number:
+      x = numberFieldX;
+      w = numberFieldW;
+      return;
+  }
+}
+
+// The text an input field shows.
+std::string inputText(Kind kind, int row) {
+  const CompleteShrinkFitState& s = completeShrinkFit;
+  const auto materials = pressFitMaterials();
+  switch (kind) {
+    case Kind::bore:
+      return nameText(s.bore);
+    case Kind::shaft:
+      return nameText(s.shaft);
+    case Kind::hubMaterial:
+      return std::string(materials[static_cast<std::size_t>(s.hubMaterial)].name);
+    case Kind::shaftMaterial:
+      return std::string(materials[static_cast<std::size_t>(s.shaftMaterial)].name);
+    case Kind::number:
+      return pressFitNumber(numberOf(row), rows[row].decimals);
+  }
+  return {};
+}
+
+// Writes one input field's interior and text.
+void writeField(Kind kind, int row) {
+  InputRow shown = rows[row];
+  shown.kind = kind;
+  int x = 0, w = 0;
+  fieldOf(shown, x, w);
+  const int y = rowY(row);
+  fillBar(x + 3, y + 3, x + w - 1, y + fieldHeight, white);
+  text(x + 5, y + fieldTextDrop, darkGrey, inputText(kind, row));
+}
+
+void writeRow(int row) {
+  writeField(rows[row].kind, row);
+  if (rows[row].kind == Kind::bore) writeField(Kind::shaft, row);
+}
+
+// ---- Spin buttons -------------------------------------------------------------
+
+// A spin button: the row and the field it steps (the fit's row has two).
+struct Spin {
+  int row;
+  Kind kind;
+  int x;
+};
+
+int spinCount() {
+  return rowCount + 1;
+}
+
+Spin spinOf(int index) {
+  if (index == 0) return {0, Kind::bore, boreSpinX};
+  if (index == 1) return {0, Kind::shaft, spinX};
+  const int row = index - 1;
+  return {row, rows[row].kind, spinX};
+}
+
+// The spin index and direction under (x, y): false when none.
+bool spinAt(int x, int y, int& index, bool& up) {
+  for (int i = 0; i < spinCount(); ++i) {
+    const Spin s = spinOf(i);
+    const int cell = spinCellAt(s.x, rowY(s.row) + spinDrop, x, y);
+    if (cell == 0) continue;
+    index = i;
+    up = cell > 0;
+    return true;
+  }
+  return false;
+}
+
+int wrapIndex(int index, int count) {
+  return ((index % count) + count) % count;
+}
+
+// The position after `name` in its list, one step up or down, wrapping.
+std::string stepName(Kind kind, const std::string& name, bool up) {
+  const PositionList& list = listOf(kind);
+  if (list.count == 0) return name;
+  int at = 0;
+  for (int i = 1; i <= list.count; ++i)
+    if (list.names[i] == name) at = i;
+  if (at == 0) return list.names[1];
+  return list.names[wrapIndex(at - 1 + (up ? 1 : -1), list.count) + 1];
+}
+
+// One step of the spin `index`; draws the new value.
+void step(int index, bool up) {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  const Spin spin = spinOf(index);
+  const InputRow& row = rows[spin.row];
+  const int materials = static_cast<int>(pressFitMaterials().size());
+  animateSpinStep(s.spinRepeat, spin.x, rowY(spin.row) + spinDrop, up,
+                  row.fast ? fastSpinSpeedUpMs : -1);
+  switch (spin.kind) {
+    case Kind::bore:
+      s.bore = stepName(Kind::bore, s.bore, up);
+      break;
+    case Kind::shaft:
+      s.shaft = stepName(Kind::shaft, s.shaft, up);
+      break;
+    case Kind::hubMaterial:
+      s.hubMaterial = wrapIndex(s.hubMaterial + (up ? 1 : -1), materials);
+      break;
+    case Kind::shaftMaterial:
+      s.shaftMaterial = wrapIndex(s.shaftMaterial + (up ? 1 : -1), materials);
+      break;
+    case Kind::number: {
+      double low = 0, high = 0;
+      boundsOf(spin.row, low, high);
+      // Whole steps counted from the low bound, so that 0.1 steps stay exact.
+      const double steps = std::round((numberOf(spin.row) - low) / row.step) + (up ? 1 : -1);
+      const double value = low + steps * row.step;
+      setNumber(spin.row, std::clamp(std::round(value * 1000) / 1000, low, high));
+      break;
+    }
+  }
+  writeField(spin.kind, spin.row);
+}
+
+// ---- Results ------------------------------------------------------------------
+
+bool withLoad() {
+  const PressFitInputs& in = completeShrinkFit.in;
+  return in.requiredTorqueNm.has_value() || in.requiredAxialForceN.has_value();
+}
+
+void drawResultLabels() {
+  int k = 0;
+  for (const PressFitLine& line : pressFitLines()) {
+    if (!line.onScreen) continue;
+    const int y = resultTop + resultPitch * k++;
+    text(resultLabelX, y + fieldTextDrop, red, line.label);
+    drawField(resultFieldX, y, resultFieldW, fieldHeight);
+    if (!line.unit.empty()) text(unitX, y + fieldTextDrop, darkGrey, line.unit);
+  }
+}
+
+// Every result field, yellow or light red, with its value; the alerts.
+void drawResults() {
+  const CompleteShrinkFitState& s = completeShrinkFit;
+  int k = 0;
+  for (const PressFitLine& line : pressFitLines()) {
+    if (!line.onScreen) continue;
+    const int y = resultTop + resultPitch * k++;
+    const bool flagged = s.problem.empty() && line.flaggedBy && s.results.flagged(*line.flaggedBy);
+    fillBar(resultFieldX + 3, y + 3, resultFieldX + resultFieldW - 1, y + fieldHeight,
+            flagged ? lightRed : yellow);
+    if (!s.problem.empty() || (line.onlyWithLoad && !withLoad())) continue;
+    const std::string value = pressFitLineText(line, s.results);
+    const int width = textWidth(toCp437(value));
+    text(resultFieldX + resultFieldW - 3 - width, y + fieldTextDrop, darkGrey, value);
+  }
+
+  fillBar(alertFrameX + 3, alertFrameY + 3, alertFrameX + alertFrameW - 1,
+          alertFrameY + alertFrameH - 1, lightGrey);
+  if (!s.problem.empty()) {
+    text(alertX, alertTop, red, "Calcul impossible : " + s.problem);
+  } else if (s.results.flags.empty()) {
+    text(alertX, alertTop, darkGrey,
+         "Aucune alerte : serrage effectif, glissement, moyeu et arbre vérifiés");
+  } else {
+    int line = 0;
+    for (const PressFitFlag& flag : s.results.flags) {
+      if (line == alertLines) break;
+      text(alertX, alertTop + alertPitch * line++, red, flag.reason);
+    }
+  }
+  setColor(darkGrey);
+}
+
+void recalculate() {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  const auto materials = pressFitMaterials();
+  s.in.hub = materials[static_cast<std::size_t>(s.hubMaterial)];
+  s.in.shaft = materials[static_cast<std::size_t>(s.shaftMaterial)];
+  s.problem.clear();
+  const Result<FitDeviations> fit = fitDeviationsAt(s.bore, s.shaft, s.in.diameterMm);
+  if (!fit) {
+    s.problem = fit.error();
+  } else {
+    s.in.fit = *fit;
+    const Result<PressFitResults> results = pressFitResults(s.in);
+    if (results)
+      s.results = *results;
+    else
+      s.problem = results.error();
+  }
+  drawResults();
+}
+
+// After a committed step: the hub and the bore follow a new diameter.
+void committed(int index) {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  if (spinOf(index).row == 1) {
+    if (s.in.hubOuterMm <= s.in.diameterMm) {
+      s.in.hubOuterMm = 2 * s.in.diameterMm;
+      writeRow(2);
+    }
+    if (s.in.shaftBoreMm >= s.in.diameterMm) {
+      s.in.shaftBoreMm = 0;
+      writeRow(3);
+    }
+  }
+  recalculate();
+}
+
+// ---- The screen ---------------------------------------------------------------
+
+int materialIndex(std::string_view key) {
+  const auto materials = pressFitMaterials();
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    if (materials[i].key == key) return static_cast<int>(i);
+  return 0;
+}
+
+// The defaults, the fit and its size from the CALCULER pair when one is chosen.
+void reset() {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  s = CompleteShrinkFitState{};
+  s.fromCalculation = !db.selectedBore.empty() && !db.selectedShaft.empty() &&
+                      db.nominalSize >= 1 && db.nominalSize <= 500;
+  if (s.fromCalculation) {
+    s.bore = db.selectedBore;
+    s.shaft = db.selectedShaft;
+    s.in.diameterMm = std::round(db.nominalSize);
+  }
+  s.in.hubOuterMm = 2 * s.in.diameterMm;
+  s.in.lengthMm = s.in.diameterMm;
+  s.hubMaterial = s.shaftMaterial = materialIndex("acier-c45");
+}
+
+void drawScreen() {
+  const CompleteShrinkFitState& s = completeShrinkFit;
+  drawFrame(titleFrameX, titleFrameY, titleFrameW, titleFrameH);
+  text(titleX, titleY, blue, "Frettage : vérification complète (DIN 7190, domaine élastique)");
+  text(titleX, methodY, blue, pressFitMethodText);
+
+  drawFrame(inputFrameX, inputFrameY, inputFrameW, inputFrameH);
+  for (int row = 0; row < rowCount; ++row) {
+    const int y = rowY(row);
+    text(labelX, y + fieldTextDrop, darkGrey, rows[row].label);
+    int x = 0, w = 0;
+    fieldOf(rows[row], x, w);
+    drawField(x, y, w, fieldHeight);
+    if (rows[row].kind == Kind::bore) drawField(shaftFieldX, y, nameFieldW, fieldHeight);
+    writeRow(row);
+  }
+  for (int i = 0; i < spinCount(); ++i) {
+    const Spin spin = spinOf(i);
+    putImage(spin.x, rowY(spin.row) + spinDrop, spinButtonImage());
+  }
+  text(labelX, fitNoteY, blue,
+       s.fromCalculation ? "Ajustement et diamètre pris dans CALCULER"
+                         : "Ajustement par défaut (aucun choisi dans CALCULER)");
+  text(labelX, fitNoteY + 11, blue, "Couple requis 0 : aucun");
+
+  drawFrame(resultFrameX, resultFrameY, resultFrameW, resultFrameH);
+  drawResultLabels();
+  drawFrame(alertFrameX, alertFrameY, alertFrameW, alertFrameH);
+  recalculate();
+}
+
+void runLoop() {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  s.spinRepeat = {};
+  // A step whose release has not been seen yet: committed when the wait sees
+  // the button up, so the results never stay behind the inputs.
+  int pending = -1;
+  auto settle = [&] {
+    s.spinRepeat = {};
+    const int index = pending;
+    pending = -1;
+    committed(index);
+  };
+  do {
+    readButtonReleases(leftButton);
+    const bool click = waitForClick(false, [&] {
+      if (pending >= 0 && input.lastKey == noKey && (input.buttons & 1) == 0) {
+        hidePointer();
+        settle();
+        showPointer();
+      }
+    });
+    const int x = input.clickX;
+    const int y = input.clickY;
+    if (input.lastKey == escKey) {
+      clearClock();
+      shell.nextTab = verificationTab;
+    }
+    if (!click) continue;
+
+    int index = 0;
+    bool up = false;
+    if (spinAt(x, y, index, up)) {
+      if (pending >= 0 && pending != index) settle();
+      step(index, up);
+      pending = index;
+      if (readButtonReleases(leftButton) > 0) settle();
+      showPointer();
+    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
+      shell.nextTab = static_cast<ScreenId>(tab);
+      input.lastKey = escKey;
+    } else if (onCloseButton(x, y)) {
+      pressCloseButton();
+      shell.nextTab = verificationTab;
+      input.lastKey = escKey;
+    }
+  } while (input.lastKey != escKey);
+
+  hidePointer();
+  fillBar(panelX1, panelY1, panelX2, panelY2, lightGrey);
+  showPointer();
+  setColor(darkGrey);
+}
+
+}  // namespace
+
+void completeShrinkFitScreen() {
+  reset();
+  hidePointer();
+  drawScreen();
+  showPointer();
+  runLoop();
+}
+
+}  // namespace fw
