@@ -30,5 +30,7 @@ package_packages=(dpkg-dev file binutils desktop-file-utils appstream)
 # the window manager of the desktop full-screen case.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils
   openbox "${package_packages[@]}")
+# clang 14, the second compiler the tests are built with (tools/test.sh --compiler clang).
+clang_packages=(clang-14)
 # clang and its libFuzzer/sanitizer runtimes build the fuzz target (tools/fuzz.sh).
-fuzz_packages=(clang-14 libclang-rt-14-dev python3)
+fuzz_packages=("${clang_packages[@]}" libclang-rt-14-dev python3)

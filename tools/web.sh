@@ -41,16 +41,21 @@ for file in fitwright.js fitwright.wasm fitwright.data; do
   named[$file]="fitwright.$hash.${file#fitwright.}"
   cp "$page/$file" "$site.tmp/${named[$file]}"
 done
-# page.js loses its comments and spaces (emscripten's own JavaScript optimiser).
-node /usr/share/emscripten/tools/acorn-optimizer.js "$page/page.js" minifyWhitespace >"$site.tmp/page.js"
+# The page's modules lose their comments and spaces (emscripten's own
+# JavaScript optimiser).
+modules=(page.js view.js keys.js tables.js address.js run_state.js)
+for module in "${modules[@]}"; do
+  node /usr/share/emscripten/tools/acorn-optimizer.js "$page/$module" minifyWhitespace --exportES6 \
+    >"$site.tmp/$module"
+done
 cp "$page/manifest.webmanifest" "$page/icon.svg" "$site.tmp/"
-files_js="window.fwFiles = {'fitwright.wasm': '${named[fitwright.wasm]}', 'fitwright.data': '${named[fitwright.data]}'};"
-sed -e "s|<script src=\"page.js\"></script>|<script>$files_js</script>\n<script src=\"page.js\"></script>|" \
-    -e "s|src=\"fitwright.js\" onerror=\"fwMissing('fitwright.js')\"|src=\"${named[fitwright.js]}\" onerror=\"fwMissing('${named[fitwright.js]}')\"|" \
+files_json="{\"fitwright.js\": \"${named[fitwright.js]}\", \"fitwright.wasm\": \"${named[fitwright.wasm]}\", \"fitwright.data\": \"${named[fitwright.data]}\"}"
+sed -e "s|<script type=\"module\" src=\"page.js\"></script>|<script type=\"application/json\" id=\"fw-files\">$files_json</script>\n&|" \
+    -e "s|href=\"fitwright.js\"|href=\"${named[fitwright.js]}\"|" \
     "$page/index.html" >"$site.tmp/index.html"
 version="$(cat "$site.tmp"/* | sha256sum | cut -c1-16)"
 list=""
-for file in index.html page.js manifest.webmanifest icon.svg "${named[fitwright.js]}" \
+for file in index.html "${modules[@]}" manifest.webmanifest icon.svg "${named[fitwright.js]}" \
   "${named[fitwright.wasm]}" "${named[fitwright.data]}"; do
   list="$list  '$file',\n"
 done

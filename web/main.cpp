@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +19,7 @@
 #include "editor/editor.h"
 #include "fits/fits.h"
 #include "platform/backend.h"
+#include "platform/fatal.h"
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/tables.h"
@@ -33,6 +33,15 @@ constexpr const char* dataDir = "/data";
 constexpr const char* shippedDir = "/shipped";
 constexpr int noInputStatus = 66;     // the data folder cannot be entered
 constexpr int cantCreateStatus = 73;  // the data folder cannot be seeded
+
+// Ends the program on a data folder it cannot use; detail is printed after
+// "fitwright: " (the page shows the program's last lines).
+[[noreturn]] void failDataDir(int status, const std::string& detail) {
+  fw::FatalError error;
+  error.status = status;
+  error.detail = detail;
+  fw::failProgram(error);
+}
 
 // Seeds the data folder when it holds neither file, each file copied under a
 // temporary name and renamed (an interrupted seed leaves no partial file),
@@ -49,16 +58,15 @@ void enterDataDir() {
       if (!ec) fs::rename(partial, folder / name, ec);
       if (ec) {
         fs::remove(partial, ec);
-        std::fprintf(stderr, "fitwright: cannot copy %s into %s: %s\n", name, dataDir,
-                     ec.message().c_str());
-        std::exit(cantCreateStatus);
+        failDataDir(cantCreateStatus,
+                    std::string("cannot copy ") + name + " into " + dataDir + ": " + ec.message());
       }
     }
   }
   if (::chdir(dataDir) != 0) {
-    std::fprintf(stderr, "fitwright: cannot enter the data folder %s: %s\n", dataDir,
-                 std::strerror(errno));
-    std::exit(noInputStatus);
+    const int chdirError = errno;
+    failDataDir(noInputStatus, std::string("cannot enter the data folder ") + dataDir + ": " +
+                                   std::strerror(chdirError));
   }
 }
 
@@ -189,8 +197,8 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_fit_on_screen() {
 int main(int argc, char** argv) {
   enterDataDir();
 
-  // Lives for the whole run: the program ends only through std::exit, and
-  // the page keeps the module after that.
+  // Lives for the whole run: the program ends only through fw::endProgram or
+  // fw::failProgram (an exit), and the page keeps the module after that.
   static fw::WebBackend web;
   fw::setBackend(&web);
 

@@ -2,37 +2,41 @@
 // hash, cached together under that deploy's version. A new deploy installs
 // its own set next to the old one and takes over at the next visit, once no
 // tab uses the old one; the old set is then removed. Never mixes the two.
+// tools/web.sh fills in the version and the file list. A classic worker (no
+// import), so that browsers without module service workers keep it too.
 'use strict';
 
-var version = '@VERSION@';
-var cacheName = 'fitwright-' + version;
-var files = [
+const version = '@VERSION@';
+const cacheName = `fitwright-${version}`;
+const files = [
 @FILES@];
 
-self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(cacheName).then(function (cache) {
-    return cache.addAll(files.map(function (file) { return new Request(file, { cache: 'reload' }); }));
-  }));
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(cacheName);
+    await cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })));
+  })());
 });
 
-self.addEventListener('activate', function (event) {
-  event.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (name) {
-      return name.indexOf('fitwright-') === 0 && name !== cacheName;
-    }).map(function (name) { return caches.delete(name); }));
-  }));
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    const names = await caches.keys();
+    const old = names.filter((name) => name.startsWith('fitwright-') && name !== cacheName);
+    await Promise.all(old.map((name) => caches.delete(name)));
+  })());
 });
 
-self.addEventListener('fetch', function (event) {
-  var request = event.request;
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
   if (request.method !== 'GET') return;
-  var url = new URL(request.url);
+  const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   // The page's address may carry a fit (?cote=...): the same index.html.
-  var lookup = request.mode === 'navigate' ? 'index.html' : request;
-  event.respondWith(caches.open(cacheName).then(function (cache) {
-    return cache.match(lookup, { ignoreSearch: request.mode === 'navigate' }).then(function (hit) {
-      return hit || fetch(request);
-    });
-  }));
+  const navigate = request.mode === 'navigate';
+  const lookup = navigate ? 'index.html' : request;
+  event.respondWith((async () => {
+    const cache = await caches.open(cacheName);
+    const hit = await cache.match(lookup, { ignoreSearch: navigate });
+    return hit || fetch(request);
+  })());
 });

@@ -1,4 +1,8 @@
-// The browser backend.
+// The browser backend (fw::WebBackend): the surface handed to the page when
+// the program yields and it changed, pointer, touch and key events of the
+// page through emscripten's HTML5 API, the time of day, and the waits, each
+// yielding to the browser through Asyncify; the calls into the page's side of
+// the module (fitwright_pre.js) are declared at the top.
 #include "web/web_backend.h"
 
 #include <emscripten.h>

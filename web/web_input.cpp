@@ -1,4 +1,6 @@
-// The page's keys and pointer positions as the program takes them.
+// The page's keys and pointer positions as the program takes them: the
+// browser's key names to code page 437 characters and extended keys, page
+// points to surface pixels, and the keys the browser keeps for itself.
 #include "web/web_input.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
 
@@ -14,18 +17,22 @@ namespace fw {
 
 namespace {
 
+constexpr int tabKey = 9;  // the other control character a key gives
+
 struct NamedKey {
   std::string_view name;  // KeyboardEvent.key
-  int code;
-  bool extended;
+  int code;               // code page 437 character, or scan code when extended
+  bool extended;          // an extended key (arrows, Home, F1...)
 };
 
+// The browser's names of the keys the program takes, one a line.
+// clang-format off
 constexpr std::array<NamedKey, 23> namedKeys{{
-    {"Escape", 27, false},
-    {"Esc", 27, false},
-    {"Enter", 13, false},
-    {"Backspace", 8, false},
-    {"Tab", 9, false},
+    {"Escape", escKey, false},
+    {"Esc", escKey, false},
+    {"Enter", enterKey, false},
+    {"Backspace", backspaceKey, false},
+    {"Tab", tabKey, false},
     {"ArrowUp", scanUp, true},
     {"ArrowDown", scanDown, true},
     {"ArrowLeft", scanLeft, true},
@@ -45,6 +52,7 @@ constexpr std::array<NamedKey, 23> namedKeys{{
     {"F12", scanF12, true},
     {"Spacebar", ' ', false},
 }};
+// clang-format on
 
 // Number of code points in a UTF-8 text (malformed bytes count one each).
 int codePointCount(std::string_view utf8) {

@@ -49,13 +49,6 @@ void eraseField(int x, int y, int w, int h) {
   setColor(darkGrey);
 }
 
-void drawField(int x, int y, int w, int h, int mode) {
-  if (mode == 1)
-    drawField(x, y, w, h);
-  else
-    eraseField(x, y, w, h);
-}
-
 void drawFrame(int x, int y, int w, int h) {
   const int r = x + w;
   const int b = y + h;

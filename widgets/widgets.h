@@ -26,9 +26,6 @@ void drawField(int x, int y, int w, int h);
 // panel's lightGrey. The caller hides the pointer. Leaves the drawing colour at
 // darkGrey.
 void eraseField(int x, int y, int w, int h);
-// The older form, for callers not moved yet: mode 1 is drawField, any other
-// mode eraseField.
-void drawField(int x, int y, int w, int h, int mode);
 // A two-pixel groove on the border of (x, y)-(x + w + 2, y + h + 2), dark at top
 // and left, white at bottom and right. Leaves the drawing colour at darkGrey.
 void drawFrame(int x, int y, int w, int h);

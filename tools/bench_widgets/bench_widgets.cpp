@@ -47,7 +47,7 @@ void drawFieldAndFrame(benchmark::State& state) {
   setUpSurface();
   for (auto _ : state) {
     fw::drawFrame(17, 54, 195, 35);
-    fw::drawField(130, 62, 60, 20, 1);
+    fw::drawField(130, 62, 60, 20);
   }
 }
 BENCHMARK(drawFieldAndFrame);

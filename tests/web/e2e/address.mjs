@@ -1,0 +1,45 @@
+// The page's address: a fit opened on CALCULER from it, an unknown name told
+// in a notice, and "Copier le lien" copying the address of the fit shown.
+import assert from 'node:assert/strict';
+
+import { openPage, pageUrl, stateTimeoutMs, step, waitFor } from './support.mjs';
+
+export async function run({ browser }) {
+  await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {
+    const shared = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1,
+                                              permissions: ['clipboard-read', 'clipboard-write'] });
+    const url = new URL(pageUrl);
+    url.search = '?cote=45&alesage=H7&arbre=p6';
+    const page = await openPage(shared, url.href);
+    // The fit on the screen, as the button copies it (the screen takes the
+    // asked fit when CALCULER opens, right after the first frame).
+    const copiedFit = async (target) => {
+      await target.evaluate(() => { document.getElementById('notice').textContent = ''; });
+      await target.click('#share');
+      await target.waitForFunction(() => /^Adresse copiée/.test(document.getElementById('notice').textContent),
+                                   null, { timeout: stateTimeoutMs });
+      const address = new URL(await target.evaluate(() => navigator.clipboard.readText()));
+      return [address, ['cote', 'alesage', 'arbre'].map((name) => address.searchParams.get(name))];
+    };
+    let copied;
+    await waitFor('the asked fit', async () => {
+      const [address, fit] = await copiedFit(page);
+      copied = address;
+      return fit[0] === '45';
+    });
+    assert.deepEqual(['cote', 'alesage', 'arbre'].map((name) => copied.searchParams.get(name)),
+                     ['45', 'H7', 'p6']);
+    assert.equal(copied.pathname, url.pathname);
+    await page.close();
+
+    const unknown = new URL(pageUrl);
+    unknown.search = '?cote=45&alesage=Q77&arbre=p6';
+    const other = await openPage(shared, unknown.href);
+    await other.waitForFunction(() => /inconnu/.test(document.getElementById('notice').textContent),
+                                null, { timeout: stateTimeoutMs });
+    assert.match(await other.textContent('#notice'), /^Adresse : alésage « Q77 » inconnu ; valeurs par défaut affichées\.$/);
+    const [, fallback] = await copiedFit(other);
+    assert.deepEqual(fallback, ['45', 'H7', 'p6']);
+    await shared.close();
+  });
+}
