@@ -228,11 +228,12 @@ void printJson(const Reading& r, const PressFitResults& results) {
   for (const PressFitLine& line : pressFitLines()) {
     json.key(line.jsonKey);
     // A value that means nothing here (no load given, a part under no
-    // stress) is null; JsonWriter writes an infinite value as null too.
-    if (line.onlyWithLoad && !r.withLoad)
+    // stress, a cooling below absolute zero) is null.
+    const std::optional<double> value = pressFitLineValue(line, results);
+    if ((line.onlyWithLoad && !r.withLoad) || !value)
       json.null();
     else
-      json.value(results.*line.value);
+      json.value(*value);
   }
   json.key("flags").beginArray();
   for (const PressFitFlag& flag : results.flags) {

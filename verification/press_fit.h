@@ -178,11 +178,16 @@ std::span<const PressFitLine> pressFitLines();
 // The text of one shown result: rounded to its decimals, "." as the decimal
 // mark, trailing zeros dropped, "-0" as "0"; a safety factor is cut instead, as
 // the reasons cut it, and an infinite one (a part under no stress) reads
-// "sans objet".
+// "sans objet"; a cooling below absolute zero reads "impossible".
 std::string pressFitLineText(const PressFitLine& line, const PressFitResults& results);
+// The value of one shown result, or none where it means nothing: an infinite
+// safety factor, a shaft "cooled" below absolute zero (cooling alone cannot
+// assemble that joint).
+std::optional<double> pressFitLineValue(const PressFitLine& line, const PressFitResults& results);
 // A number rounded to `decimals` decimals as pressFitLineText writes it.
 std::string pressFitNumber(double value, int decimals);
 inline constexpr std::string_view noSafetyText = "sans objet";
+inline constexpr std::string_view impossibleText = "impossible";
 // The one line saying how this check differs from the simplified screen.
 inline constexpr std::string_view pressFitMethodText =
     "Lamé complet, deux matériaux, contrainte équivalente au moyeu";

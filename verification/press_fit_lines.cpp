@@ -17,6 +17,7 @@ constexpr auto shaft = PressFitItem::shaft;
 constexpr auto slip = PressFitItem::slip;
 constexpr auto interference = PressFitItem::interference;
 constexpr std::optional<PressFitItem> none;
+constexpr double absoluteZeroC = -273.15;
 
 // reportKey, jsonKey, label, unit, value, decimals, safety, flaggedBy, onlyWithLoad, onScreen
 constexpr PressFitLine lines[] = {
@@ -118,10 +119,18 @@ std::string pressFitNumber(double value, int decimals) {
   return text;
 }
 
-std::string pressFitLineText(const PressFitLine& line, const PressFitResults& results) {
+std::optional<double> pressFitLineValue(const PressFitLine& line, const PressFitResults& results) {
   const double value = results.*line.value;
+  if (line.safety && std::isinf(value)) return std::nullopt;
+  if (line.value == &R::shaftCoolingTemperatureC && value < absoluteZeroC) return std::nullopt;
+  return value;
+}
+
+std::string pressFitLineText(const PressFitLine& line, const PressFitResults& results) {
+  const std::optional<double> shown = pressFitLineValue(line, results);
+  if (!shown) return std::string(line.safety ? noSafetyText : impossibleText);
+  const double value = *shown;
   if (!line.safety) return pressFitNumber(value, line.decimals);
-  if (std::isinf(value) && value > 0) return std::string(noSafetyText);
   // Cut as the flags' reasons cut it, so that a failing factor never reads 1.
   return reasonNumber(value, line.decimals);
 }
