@@ -715,6 +715,31 @@ TourScript verificationLeg() {
   return s;
 }
 
+// The complete shrink-fit check with its longest values: H7/zc11 at 500 mm, a
+// 1000 mm joint, the longest material names, a hot aluminium hub and a torque
+// to hold (results of nine digits, every alert line).
+TourScript completeShrinkFitLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(4);
+  s.enter();
+  s.click(370, 15, 300);
+  s.stop("menuWithCompleteCheck");
+  s.enter();
+  s.click(250, 123, 500);
+  s.stop("completeShrinkFit");
+  s.clicks(288, 83, 22);    // the shaft down from e8 to zc11
+  s.hold(288, 96, 13000);   // d up to 500 mm
+  s.hold(288, 165, 24000);  // L up to 1000 mm
+  s.clicks(288, 188, 4);    // the hub in aluminium
+  s.clicks(288, 211, 1);    // the shaft in 42CrMo4
+  s.hold(288, 303, 11000);  // the hub at 400 degrees in service
+  s.hold(288, 349, 5000);   // a torque to hold
+  s.stop("completeShrinkFitLongest");
+  return s;
+}
+
 TourScript settingsLeg() {
   TourScript s;
   s.wait(300);
@@ -775,7 +800,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Leg{"editorMessages", editorMessagesLeg},
                       Leg{"editorLocked", editorRefusalLeg, "12"},
                       Leg{"editorFull", editorRefusalLeg, nullptr, true},
-                      Leg{"verification", verificationLeg}, Leg{"settings", settingsLeg}),
+                      Leg{"verification", verificationLeg},
+                      Leg{"completeShrinkFit", completeShrinkFitLeg}, Leg{"settings", settingsLeg}),
     NameField());
 
 }  // namespace
