@@ -65,8 +65,10 @@ TEST_F(MessageWindowOnScreen, AppearsInFrenchAndEndsTheProgramWhenClosed) {
                   out, err);
   // The window names are UTF-8 strings, which xwininfo lists (xdotool's name
   // search does not read them).
+  // A loaded machine (a whole test suite in parallel) can take long to start
+  // the window and its server: a minute before the window counts as missing.
   std::string box;
-  for (const auto end = Clock::now() + std::chrono::seconds(20); box.empty() && Clock::now() < end;
+  for (const auto end = Clock::now() + std::chrono::seconds(60); box.empty() && Clock::now() < end;
        std::this_thread::sleep_for(std::chrono::milliseconds(100)))
     box = x("xwininfo -root -tree | grep '\"fitwright : erreur des tables\"' | awk '{print $1}'");
   ASSERT_FALSE(box.empty()) << "no message window; stderr: " << readText(err);
