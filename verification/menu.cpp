@@ -1,5 +1,8 @@
 // The "VERIFIER" tab's menu: three buttons opening the clearance chart and the
-// two calculators; every sub-screen comes back through here.
+// two calculators, and a fourth beside them opening the complete shrink-fit
+// check; every sub-screen comes back through here.
+#include <cstddef>
+
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/pointer.h"
@@ -43,9 +46,14 @@ constexpr MenuButton buttons[] = {
     {113, 40, 117, "Calcul d'un frettage"},
     {173, 40, 178, " Calcul d'un collage"},
 };
-// The complete shrink-fit check, beside the simplified one's button: the field
-// (completeX, 113, completeWidth, 20), its light cyan interior and label.
-constexpr int completeX = 175, completeWidth = 200, completeLabelX = 185;
+// The complete shrink-fit check's button, on the simplified one's row to its
+// right: a field of its own width, its inside and the area cleared with it.
+constexpr int completeX = 175;
+constexpr int completeWidth = 200;
+constexpr int completeInsideX1 = completeX + 3;
+constexpr int completeInsideX2 = completeX + completeWidth - 1;
+constexpr int completeLabelX = 185;
+constexpr std::size_t completeRow = 1;  // the row of buttons[1]
 constexpr const char* completeLabel = "Frettage : vérification complète";
 
 void drawButtons() {
@@ -55,17 +63,17 @@ void drawButtons() {
     fillBar(insideX1, b.fieldY + insideTop, insideX2, b.fieldY + buttonHeight, lightCyan);
     text(b.labelX, b.labelY, darkGrey, b.label);
   }
-  const MenuButton& beside = buttons[1];
-  drawField(completeX, beside.fieldY, completeWidth, 20);
-  fillBar(completeX + 3, beside.fieldY + 3, completeX + completeWidth - 1, beside.fieldY + 20,
-          lightCyan);
+  const MenuButton& beside = buttons[completeRow];
+  kit::field({completeX, beside.fieldY, completeWidth, buttonHeight});
+  fillBar(completeInsideX1, beside.fieldY + insideTop, completeInsideX2,
+          beside.fieldY + buttonHeight, lightCyan);
   text(completeLabelX, beside.labelY, darkGrey, completeLabel);
 }
 
-// The complete check's button holds the click strictly within its interior.
+// Whether the complete check's light cyan inside holds the click strictly.
 bool onCompleteButton(int x, int y) {
-  const int top = buttons[1].fieldY + 3;
-  return x > completeX + 3 && x < completeX + completeWidth - 1 && y > top && y < top + 17;
+  const int top = buttons[completeRow].fieldY + insideTop;
+  return x > completeInsideX1 && x < completeInsideX2 && y > top && y < top + insideHeight;
 }
 
 // The button whose light cyan interior holds the click strictly: 1..3 or 0.
@@ -96,7 +104,7 @@ void openCompleteShrinkFit() {
   hidePointer();
   drawTabBar(chartPanel);
   completeShrinkFitScreen();
-  fillBar(5, 380, 632, 472, white);
+  fillBar(belowWorkspace, white);
   showPointer();
   input.lastKey = escKey;
 }
@@ -149,6 +157,10 @@ void verificationMenu() {
   input.lastKey = noKey;
   hidePointer();
   fillBar(menuArea, lightGrey);
+  // The field's edges reach two pixels around it.
+  const int fieldY = buttons[completeRow].fieldY;
+  fillBar(completeX - 2, fieldY - 2, completeX + completeWidth + 2, fieldY + buttonHeight + 2,
+          lightGrey);
 }
 
 }  // namespace fw

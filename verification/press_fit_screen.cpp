@@ -25,7 +25,10 @@ namespace fw {
 
 CompleteShrinkFitState completeShrinkFit;
 
+using kit::Area;
+using kit::Box;
 using kit::fillBar;
+using kit::frame;
 using kit::text;
 
 namespace {
@@ -33,11 +36,11 @@ namespace {
 // ---- Layout, pixels -----------------------------------------------------------
 
 // The title frame and its two lines.
-constexpr int titleFrameX = 15, titleFrameY = 32, titleFrameW = 608, titleFrameH = 27;
+constexpr Box titleFrame{15, 32, 608, 27};
 constexpr int titleX = 22, titleY = 36, methodY = 47;
 // The inputs' frame; one row per input from rowTop, rowPitch apart; a label at
 // labelX, fieldDrop below the row its text.
-constexpr int inputFrameX = 15, inputFrameY = 65, inputFrameW = 288, inputFrameH = 328;
+constexpr Box inputFrame{15, 65, 288, 328};
 constexpr int rowTop = 70, rowPitch = 23;
 constexpr int labelX = 22;
 constexpr int fieldHeight = 14;  // drawField height: 17 rows with the edges
@@ -53,16 +56,17 @@ constexpr int shaftFieldX = 232;
 constexpr int fitNoteY = 368;
 // The results' frame: a red label at resultLabelX, the value right-aligned in
 // a field ending at resultFieldX + resultFieldW, its unit after it.
-constexpr int resultFrameX = 310, resultFrameY = 65, resultFrameW = 313, resultFrameH = 328;
+constexpr Box resultFrame{310, 65, 313, 328};
 constexpr int resultTop = 69, resultPitch = 18;
 constexpr int resultLabelX = 316;
 constexpr int resultFieldX = 512, resultFieldW = 66;
 constexpr int unitX = 584;
 // The alerts' frame and its lines.
-constexpr int alertFrameX = 15, alertFrameY = 399, alertFrameW = 608, alertFrameH = 66;
+constexpr Box alertFrame{15, 399, 608, 66};
+constexpr Area alertInside{18, 402, 622, 464};  // cleared before the alerts are written
 constexpr int alertX = 22, alertTop = 403, alertPitch = 12, alertLines = 5;
 // What the screen clears on leaving: its whole panel.
-constexpr int panelX1 = 10, panelY1 = 30, panelX2 = 627, panelY2 = 468;
+constexpr Area panel{10, 30, 627, 468};
 
 // ---- Inputs -------------------------------------------------------------------
 
@@ -307,8 +311,7 @@ void drawResults() {
     text(resultFieldX + resultFieldW - 3 - width, y + fieldTextDrop, darkGrey, value);
   }
 
-  fillBar(alertFrameX + 3, alertFrameY + 3, alertFrameX + alertFrameW - 1,
-          alertFrameY + alertFrameH - 1, lightGrey);
+  fillBar(alertInside, lightGrey);
   if (!s.problem.empty()) {
     text(alertX, alertTop, red, "Calcul impossible : " + s.problem);
   } else if (s.results.flags.empty()) {
@@ -387,11 +390,11 @@ void reset() {
 
 void drawScreen() {
   const CompleteShrinkFitState& s = completeShrinkFit;
-  drawFrame(titleFrameX, titleFrameY, titleFrameW, titleFrameH);
+  frame(titleFrame);
   text(titleX, titleY, blue, "Frettage : vérification complète (DIN 7190, domaine élastique)");
   text(titleX, methodY, blue, pressFitMethodText);
 
-  drawFrame(inputFrameX, inputFrameY, inputFrameW, inputFrameH);
+  frame(inputFrame);
   for (int row = 0; row < rowCount; ++row) {
     const int y = rowY(row);
     text(labelX, y + fieldTextDrop, darkGrey, rows[row].label);
@@ -410,9 +413,9 @@ void drawScreen() {
                          : "Ajustement par défaut (aucun choisi dans CALCULER)");
   text(labelX, fitNoteY + 11, blue, "Couple requis 0 : aucun");
 
-  drawFrame(resultFrameX, resultFrameY, resultFrameW, resultFrameH);
+  frame(resultFrame);
   drawResultLabels();
-  drawFrame(alertFrameX, alertFrameY, alertFrameW, alertFrameH);
+  frame(alertFrame);
   recalculate();
 }
 
@@ -464,7 +467,7 @@ void runLoop() {
   } while (input.lastKey != escKey);
 
   hidePointer();
-  fillBar(panelX1, panelY1, panelX2, panelY2, lightGrey);
+  fillBar(panel, lightGrey);
   showPointer();
   setColor(darkGrey);
 }
