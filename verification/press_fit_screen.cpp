@@ -41,7 +41,7 @@ constexpr int titleX = 22, titleY = 36, methodY = 47;
 // The inputs' frame; one row per input from rowTop, rowPitch apart; a label at
 // labelX, fieldDrop below the row its text.
 constexpr Box inputFrame{15, 65, 288, 328};
-constexpr int rowTop = 70, rowPitch = 23;
+constexpr int rowTop = 69, rowPitch = 21;
 constexpr int labelX = 22;
 constexpr int fieldHeight = 14;  // drawField height: 17 rows with the edges
 constexpr int fieldTextDrop = 4;
@@ -52,8 +52,8 @@ constexpr int spinX = 282;
 constexpr int materialFieldX = 70, materialFieldW = 205;
 constexpr int boreFieldX = 160, nameFieldW = 44, boreSpinX = 210;
 constexpr int shaftFieldX = 232;
-// Under the inputs: where the fit comes from.
-constexpr int fitNoteY = 368;
+// In the title frame's right part: where the fit comes from, what 0 means.
+constexpr int noteX = 392;
 // The results' frame: a red label at resultLabelX, the value right-aligned in
 // a field ending at resultFieldX + resultFieldW, its unit after it.
 constexpr Box resultFrame{310, 65, 313, 328};
@@ -75,10 +75,11 @@ enum class Kind { bore, shaft, number, hubMaterial, shaftMaterial };
 struct InputRow {
   Kind kind;
   const char* label;              // UTF-8
-  double PressFitInputs::*value;  // Kind::number only
-  double step, low, high;         // a number's step and bounds (high: see boundsOf)
+  double PressFitInputs::*value;  // Kind::number: the input, or null for an optional one
+  double step, low, high;         // a number's step and bounds (see boundsOf)
   int decimals;                   // shown decimals
   bool fast;                      // speeds up when held
+  std::optional<double> PressFitInputs::*optional = nullptr;  // an optional number
 };
 
 using I = PressFitInputs;
@@ -95,29 +96,41 @@ constexpr InputRow rows[] = {
     {Kind::number, "Frottement µ", &I::frictionSlip, 0.01, 0.02, 0.5, 2, true},
     {Kind::number, "Moyeu en service (degrés)", &I::hubOperatingC, 1, -100, 400, 0, true},
     {Kind::number, "Arbre en service (degrés)", &I::shaftOperatingC, 1, -100, 400, 0, true},
-    {Kind::number, "Couple requis (N.m)", nullptr, 10, 0, 100000, 0, true},
+    // 0 means none: no load to hold.
+    {Kind::number, "Couple requis (N.m)", nullptr, 10, 0, 100000, 0, true, &I::requiredTorqueNm},
+    {Kind::number, "Effort axial requis (N)", nullptr, 100, 0, 1e7, 0, true,
+     &I::requiredAxialForceN},
+    // Until stepped, 0.001 d (d µm).
+    {Kind::number, "Jeu de montage (µm)", nullptr, 1, 0, 1000, 0, true, &I::assemblyClearanceUm},
 };
 constexpr int rowCount = static_cast<int>(std::size(rows));
-constexpr int torqueRow = rowCount - 1;
 
 int rowY(int row) {
   return rowTop + rowPitch * row;
 }
 
-// The value of a number row (the required torque lives in an optional).
+bool isClearance(int row) {
+  return rows[row].optional == &I::assemblyClearanceUm;
+}
+
+// The value of a number row: an absent load is 0, an absent clearance its
+// default 0.001 d mm, d µm.
 double numberOf(int row) {
   const PressFitInputs& in = completeShrinkFit.in;
-  if (row == torqueRow) return in.requiredTorqueNm.value_or(0);
+  if (rows[row].optional != nullptr)
+    return (in.*rows[row].optional).value_or(isClearance(row) ? in.diameterMm : 0);
   return in.*rows[row].value;
 }
 
 void setNumber(int row, double value) {
   PressFitInputs& in = completeShrinkFit.in;
-  if (row == torqueRow) {
-    in.requiredTorqueNm = value > 0 ? std::optional<double>(value) : std::nullopt;
+  if (rows[row].optional == nullptr) {
+    in.*rows[row].value = value;
     return;
   }
-  in.*rows[row].value = value;
+  // A load of 0 is none; a clearance once stepped stays as set.
+  in.*rows[row].optional =
+      value > 0 || isClearance(row) ? std::optional<double>(value) : std::nullopt;
 }
 
 // A number's bounds: the hub larger than the shaft, its bore smaller.
@@ -408,10 +421,10 @@ void drawScreen() {
     const Spin spin = spinOf(i);
     putImage(spin.x, rowY(spin.row) + spinDrop, spinButtonImage());
   }
-  text(labelX, fitNoteY, blue,
+  text(noteX, titleY, darkGrey,
        s.fromCalculation ? "Ajustement et diamètre pris dans CALCULER"
-                         : "Ajustement par défaut (aucun choisi dans CALCULER)");
-  text(labelX, fitNoteY + 11, blue, "Couple requis 0 : aucun");
+                         : "Ajustement par défaut (aucun dans CALCULER)");
+  text(noteX, methodY, darkGrey, "Couple ou effort requis 0 : aucun");
 
   frame(resultFrame);
   drawResultLabels();

@@ -717,7 +717,8 @@ TourScript verificationLeg() {
 
 // The complete shrink-fit check with its longest values: H7/zc11 at 500 mm, a
 // 1000 mm joint, the longest material names, a hot aluminium hub and a torque
-// to hold (results of nine digits, every alert line).
+// and an axial force to hold, the largest assembly clearance (results of nine
+// digits, every alert line).
 TourScript completeShrinkFitLeg() {
   TourScript s;
   s.wait(300);
@@ -731,11 +732,13 @@ TourScript completeShrinkFitLeg() {
   s.stop("completeShrinkFit");
   s.clicks(288, 83, 22);    // the shaft down from e8 to zc11
   s.hold(288, 96, 13000);   // d up to 500 mm
-  s.hold(288, 165, 24000);  // L up to 1000 mm
-  s.clicks(288, 188, 4);    // the hub in aluminium
-  s.clicks(288, 211, 1);    // the shaft in 42CrMo4
-  s.hold(288, 303, 11000);  // the hub at 400 degrees in service
-  s.hold(288, 349, 5000);   // a torque to hold
+  s.hold(288, 157, 24000);  // L up to 1000 mm
+  s.clicks(288, 177, 4);    // the hub in aluminium
+  s.clicks(288, 198, 1);    // the shaft in 42CrMo4
+  s.hold(288, 282, 11000);  // the hub at 400 degrees in service
+  s.hold(288, 324, 5000);   // a torque to hold
+  s.hold(288, 345, 5000);   // and an axial force
+  s.hold(288, 366, 24000);  // the largest assembly clearance
   s.stop("completeShrinkFitLongest");
   return s;
 }
