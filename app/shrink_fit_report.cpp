@@ -177,27 +177,6 @@ Result<Reading> readInputs(const ReportOptions& options) {
 std::string materialText(const PressFitMaterial& m) {
   return m.key.empty() ? "saisi" : std::string(m.key);
 }
-
-void printText(const Reading& r, const PressFitResults& results) {
-  const PressFitInputs& in = r.in;
-  std::printf("methode = %s\n", std::string(pressFitMethodText).c_str());
-  std::printf("ajustement = %s\n", r.fit.c_str());
-  std::printf("diametre_mm = %s\n", formatReportNumber(in.diameterMm, 3).c_str());
-  std::printf("ecart_superieur_alesage_um = %s\n", pressFitNumber(in.fit.boreUpperUm, 1).c_str());
-  std::printf("ecart_inferieur_alesage_um = %s\n", pressFitNumber(in.fit.boreLowerUm, 1).c_str());
-  std::printf("ecart_superieur_arbre_um = %s\n", pressFitNumber(in.fit.shaftUpperUm, 1).c_str());
-  std::printf("ecart_inferieur_arbre_um = %s\n", pressFitNumber(in.fit.shaftLowerUm, 1).c_str());
-  std::printf("materiau_moyeu = %s\n", materialText(in.hub).c_str());
-  std::printf("materiau_arbre = %s\n", materialText(in.shaft).c_str());
-  for (const PressFitLine& line : pressFitLines()) {
-    if (line.onlyWithLoad && !r.withLoad) continue;
-    std::printf("%s = %s\n", std::string(line.reportKey).c_str(),
-                pressFitLineText(line, results).c_str());
-  }
-  if (results.flags.empty()) std::printf("alerte = aucune\n");
-  for (const PressFitFlag& flag : results.flags) std::printf("alerte = %s\n", flag.reason.c_str());
-}
-
 const char* itemName(PressFitItem item) {
   switch (item) {
     case PressFitItem::interference:
@@ -262,7 +241,7 @@ int runShrinkFitReport(const std::vector<std::string>& words) {
   if (*format == ReportFormat::json)
     printJson(*reading, *results);
   else
-    printText(*reading, *results);
+    std::fputs(pressFitReportText(reading->in, *results, reading->fit).c_str(), stdout);
   return reportDone;
 }
 

@@ -192,6 +192,14 @@ inline constexpr std::string_view impossibleText = "impossible";
 inline constexpr std::string_view pressFitMethodText =
     "Lamé complet, deux matériaux, contrainte équivalente au moyeu";
 
+// The whole check as text, one "key = value" line each (UTF-8): the method,
+// the fit ("H7/s6", as given), d, its deviations and the materials' keys
+// ("saisi" when typed), every shown result (those of a load only with one),
+// then one "alerte = <reason>" line per flag, or "alerte = aucune". The
+// command line prints it; the screen gives it as its report text.
+std::string pressFitReportText(const PressFitInputs& in, const PressFitResults& results,
+                               std::string_view fit);
+
 // A number as the reasons write it: cut (toward zero) to `decimals` decimals,
 // trailing zeros dropped, the program's decimal mark "." ("0.8", "-2.4", "12").
 std::string reasonNumber(double value, int decimals);

@@ -1,6 +1,6 @@
 // The results of the complete shrink-fit check as they are shown: one table
 // of labels, report keys, units and decimals that the screen and the command
-// line both read, and the text of each value.
+// line both read, the text of each value and the whole check as text.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -133,6 +133,32 @@ std::string pressFitLineText(const PressFitLine& line, const PressFitResults& re
   if (!line.safety) return pressFitNumber(value, line.decimals);
   // Cut as the flags' reasons cut it, so that a failing factor never reads 1.
   return reasonNumber(value, line.decimals);
+}
+
+std::string pressFitReportText(const PressFitInputs& in, const PressFitResults& results,
+                               std::string_view fit) {
+  std::string text;
+  auto line = [&](std::string_view key, std::string_view value) {
+    text.append(key).append(" = ").append(value).append("\n");
+  };
+  auto materialKey = [](const PressFitMaterial& m) {
+    return m.key.empty() ? std::string("saisi") : std::string(m.key);
+  };
+  line("methode", pressFitMethodText);
+  line("ajustement", fit);
+  line("diametre_mm", pressFitNumber(in.diameterMm, 3));
+  line("ecart_superieur_alesage_um", pressFitNumber(in.fit.boreUpperUm, 1));
+  line("ecart_inferieur_alesage_um", pressFitNumber(in.fit.boreLowerUm, 1));
+  line("ecart_superieur_arbre_um", pressFitNumber(in.fit.shaftUpperUm, 1));
+  line("ecart_inferieur_arbre_um", pressFitNumber(in.fit.shaftLowerUm, 1));
+  line("materiau_moyeu", materialKey(in.hub));
+  line("materiau_arbre", materialKey(in.shaft));
+  const bool withLoad = in.requiredTorqueNm.has_value() || in.requiredAxialForceN.has_value();
+  for (const PressFitLine& shown : pressFitLines())
+    if (!shown.onlyWithLoad || withLoad) line(shown.reportKey, pressFitLineText(shown, results));
+  if (results.flags.empty()) line("alerte", "aucune");
+  for (const PressFitFlag& flag : results.flags) line("alerte", flag.reason);
+  return text;
 }
 
 }  // namespace fw

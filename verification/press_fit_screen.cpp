@@ -487,6 +487,12 @@ void runLoop() {
 
 }  // namespace
 
+std::string completeShrinkFitText() {
+  const CompleteShrinkFitState& s = completeShrinkFit;
+  if (!s.problem.empty()) return "Calcul impossible : " + s.problem + "\n";
+  return pressFitReportText(s.in, s.results, nameText(s.bore) + "/" + nameText(s.shaft));
+}
+
 void completeShrinkFitScreen() {
   reset();
   hidePointer();

@@ -76,6 +76,9 @@ void adhesiveScreen();
 // The complete shrink-fit check; returns as the calculators do. Runs in the
 // taller panel (drawTabBar 32).
 void completeShrinkFitScreen();
+// The screen's current check as text (pressFitReportText), or why there is
+// none: what the command line prints for the same inputs.
+std::string completeShrinkFitText();
 
 // Sets shrinkFit.sMax and sMaxWhole from the inputs; draws nothing.
 void shrinkFitLimit();
