@@ -104,6 +104,8 @@ constexpr InputRow rows[] = {
     {Kind::number, "Jeu de montage (µm)", nullptr, 1, 0, 1000, 0, true, &I::assemblyClearanceUm},
 };
 constexpr int rowCount = static_cast<int>(std::size(rows));
+constexpr int diameterRow = 1, hubOuterRow = 2, shaftBoreRow = 3;
+constexpr int clearanceRow = rowCount - 1;
 
 int rowY(int row) {
   return rowTop + rowPitch * row;
@@ -363,15 +365,17 @@ void recalculate() {
 // After a committed step: the hub and the bore follow a new diameter.
 void committed(int index) {
   CompleteShrinkFitState& s = completeShrinkFit;
-  if (spinOf(index).row == 1) {
+  if (spinOf(index).row == diameterRow) {
     if (s.in.hubOuterMm <= s.in.diameterMm) {
       s.in.hubOuterMm = 2 * s.in.diameterMm;
-      writeRow(2);
+      writeRow(hubOuterRow);
     }
     if (s.in.shaftBoreMm >= s.in.diameterMm) {
       s.in.shaftBoreMm = 0;
-      writeRow(3);
+      writeRow(shaftBoreRow);
     }
+    // The assembly clearance not set yet follows d: 0.001 d.
+    if (!s.in.assemblyClearanceUm) writeRow(clearanceRow);
   }
   recalculate();
 }

@@ -97,7 +97,14 @@ constexpr int spinX = 282, boreSpinX = 210, rowTop = 69, rowPitch = 21;
 constexpr int resultTop = 69, resultPitch = 18, resultX1 = 512, resultX2 = 578;
 constexpr int alertX = 22, alertTop = 403;
 
-enum Row { fitRow = 0, diameterRow = 1, hubOuterRow = 2, lengthRow = 4, hubMaterialRow = 5 };
+enum Row {
+  fitRow = 0,
+  diameterRow = 1,
+  hubOuterRow = 2,
+  lengthRow = 4,
+  hubMaterialRow = 5,
+  clearanceRow = 14
+};
 
 // n clicks on the upper (or lower) cell of a row's spin button, each released.
 std::string clicks(int row, int n, bool up = true, int x = spinX) {
@@ -199,6 +206,9 @@ TEST(CompleteShrinkFit, ScreenAndCommandLineGiveTheSameValues) {
   for (const ScreenResult& r : screenResults())
     EXPECT_EQ(lastTextIn(run, resultX1, resultX2, r.y, darkGrey), lines.values.at(r.reportKey))
         << r.reportKey;
+  // The assembly clearance, never stepped, follows d: 0.001 d.
+  EXPECT_EQ(lines.values.at("jeu_montage_um"), "50");
+  EXPECT_EQ(lastTextIn(run, 205, 280, rowTop + rowPitch * clearanceRow + 4, darkGrey), "50");
   // Nothing flagged: every result field yellow.
   const RgbImage shot = decodePng(run.shots.at(0));
   for (const ScreenResult& r : screenResults())
