@@ -93,7 +93,7 @@ const std::vector<std::string> studentJoint = {
 // The screen's rows and result fields (its layout table): spin button x, the
 // first row and its pitch; results from resultTop, resultPitch apart, texts
 // right-aligned in resultX1..resultX2 four rows below the field's top.
-constexpr int spinX = 282, boreSpinX = 210, rowTop = 69, rowPitch = 21;
+constexpr int spinX = 282, rowTop = 69, rowPitch = 21;
 constexpr int resultTop = 69, resultPitch = 18, resultX1 = 512, resultX2 = 578;
 constexpr int alertX = 22, alertTop = 403;
 
