@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/testing.h"
 
 namespace fw {
 

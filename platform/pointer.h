@@ -70,10 +70,6 @@ void userMovesPointer(int x, int y);
 void userPressesButton(int button);   // 0 left, 1 right
 void userReleasesButton(int button);  // 0 left, 1 right
 
-// Resets the driver to its power-on state (tests and start-up): hidden, centred,
-// full range, no buttons, counters 0, the default arrow. Without a driver
-// (installed false) function 0 answers 0 and the other functions do nothing.
-void resetPointerDriver(bool installed);
 // The driver's default arrow (function 0 restores it).
 PointerShape defaultPointerShape();
 // The surface was re-initialised: forget the drawn pointer without restoring

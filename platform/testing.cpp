@@ -16,24 +16,16 @@
 #include "platform/font_bitmap.h"
 #include "platform/font_small.h"
 #include "platform/graphics.h"
+#include "platform/png_support.h"
 #include "platform/text.h"
 
 namespace fw {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// libpng reports errors through longjmp; the message is kept for the caller.
-void onPngError(png_structp png, png_const_charp message) {
-  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-  if (text != nullptr) *text = message;
-  png_longjmp(png, 1);
-}
-void onPngWarning(png_structp, png_const_charp) {}
+using png_support::File;
+using png_support::onPngError;
+using png_support::onPngWarning;
 
 }  // namespace
 

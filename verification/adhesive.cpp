@@ -25,25 +25,16 @@ namespace {
 
 // ---- Layout (pixels) ----------------------------------------------------
 
-constexpr InputPlace dPlace{160, 99, 153, 96, 188, 113};
-constexpr InputPlace raPlace{160, 158, 153, 156, 189, 170};
-constexpr InputPlace lengthPlace{160, 218, 153, 216, 189, 229};
-constexpr InputPlace tauPlace{165, 278, 153, 276, 189, 293};
-constexpr InputPlace clearancePlace{160, 338, 153, 336, 189, 353};
-constexpr InputPlace modulusPlace{545, 39, 532, 36, 589, 53};
-constexpr InputPlace frictionPlace{560, 99, 553, 96, 588, 113};
-constexpr InputPlace f1Place{560, 158, 553, 156, 589, 170};
-
-// The left column: the inputs' fields (their spin buttons a row lower at
-// x 195) and frames, the labels at x 35 or 25.
-constexpr int labelX = 35;
-constexpr int wideLabelX = 25;
-constexpr int inputFieldX = 150;
-constexpr int inputFieldWidth = 40;
-constexpr int fieldHeight = 20;
-constexpr int inputRowY[5] = {93, 153, 213, 273, 333};  // d, Ra, L, tau, clearance
-constexpr int leftSpinX = 195;
-constexpr int leftSpinY[5] = {94, 154, 214, 274, 334};
+constexpr InputPlace dPlace = kit::grid::leftInput[0];
+constexpr InputPlace raPlace = kit::grid::leftInput[1];
+constexpr InputPlace lengthPlace = kit::grid::leftInput[2];
+constexpr InputPlace tauPlace = kit::grid::leftInput[3];
+constexpr InputPlace clearancePlace = kit::grid::leftInput[4];
+constexpr InputPlace modulusPlace = kit::grid::rightInput[0];
+constexpr InputPlace frictionPlace = kit::grid::rightInput[1];
+constexpr InputPlace f1Place = kit::grid::rightInput[2];
+using namespace kit::grid;  // the common grid's columns and rows
+// The left column's rows: d, Ra, L, tau, clearance.
 constexpr Box inputFrames[5] = {
     {17, 85, 195, 35},
     {17, 145, 195, 53},

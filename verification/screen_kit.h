@@ -53,6 +53,27 @@ void writeInput(const InputPlace& place, const std::string& value);
 // Both, in this order.
 void rewriteInput(const InputPlace& place, const std::string& value);
 
+// The two calculators' common grid: five inputs down the left column (their
+// fields at x 150, spin buttons a row lower at x 195, labels at x 35 or 25)
+// and three in the right column.
+namespace grid {
+inline constexpr InputPlace leftInput[5] = {{160, 99, 153, 96, 188, 113},
+                                            {160, 158, 153, 156, 189, 170},
+                                            {160, 218, 153, 216, 189, 229},
+                                            {165, 278, 153, 276, 189, 293},
+                                            {160, 338, 153, 336, 189, 353}};
+inline constexpr InputPlace rightInput[3] = {
+    {545, 39, 532, 36, 589, 53}, {560, 99, 553, 96, 588, 113}, {560, 158, 553, 156, 589, 170}};
+inline constexpr int labelX = 35;
+inline constexpr int wideLabelX = 25;
+inline constexpr int inputFieldX = 150;
+inline constexpr int inputFieldWidth = 40;
+inline constexpr int fieldHeight = 20;
+inline constexpr int inputRowY[5] = {93, 153, 213, 273, 333};
+inline constexpr int leftSpinX = 195;
+inline constexpr int leftSpinY[5] = {94, 154, 214, 274, 334};
+}  // namespace grid
+
 // The chart's size selector: its heading, the six boxes and the filled arrow
 // (the frame around them is drawn once by the chart).
 void drawSizeSelector();

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 
 namespace fw::test {
 

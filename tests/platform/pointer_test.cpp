@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mouse_driver.h"
+#include "platform/testing.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/test_names.h"
 

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "shell/shell.h"
 #include "widgets/widgets.h"
 

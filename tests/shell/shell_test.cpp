@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/testing.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/test_names.h"
 

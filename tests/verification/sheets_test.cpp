@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "verification/verification.h"
 
 namespace fw {

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "widgets/widgets.h"
 
 namespace fw::test {

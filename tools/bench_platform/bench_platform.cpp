@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #if FITWRIGHT_HAVE_SDL
 #include <array>
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "shell/shell.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
 #include "verification/verification.h"

@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "widgets/widgets.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
+#include "platform/testing.h"
 #include "platform/text.h"
 #ifdef FITWRIGHT_HAVE_SDL
 #include "platform/sdl_backend.h"
