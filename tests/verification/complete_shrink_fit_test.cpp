@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,29 @@ TEST(CompleteShrinkFit, CastIronHubBreaksOnTheScreenAndTheCommandLine) {
   const std::vector<std::string> alerts = alertsShown(run, 0);
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back(), "le moyeu se rompt : S = 0.82");
+}
+
+TEST(CompleteShrinkFit, OpensFromItsMenuButtonAndLeavesAsTheCalculatorsDo) {
+  const std::string button = "Frettage : vérification complète";
+  const std::string title = "Frettage : vérification complète (DIN 7190, domaine élastique)";
+  // A click on the button's edge row (y 133, outside its inside) does nothing;
+  // Esc, the close button and the VERIFIER tab go back to the menu; CHERCHER
+  // leaves for it.
+  const HeadlessRun run = runScript(
+      openVerifier() + "click 250 133\nwait 300\nclick 250 123\nwait 500\nkey Esc\nwait 400\n" +
+      "click 250 123\nwait 500\nclick 620 15\nwait 400\nclick 250 123\nwait 500\n" +
+      "click 370 15\nwait 400\nclick 250 123\nwait 500\nclick 160 15\nwait 500\n");
+  const std::vector<TraceLine> openings = textsAt(run, title, 22, 36);
+  ASSERT_EQ(openings.size(), 4u);
+  // The menu, with this button, drawn again between two openings.
+  const std::vector<TraceLine> menus = textsAt(run, button, 185, 117);
+  for (std::size_t i = 0; i + 1 < openings.size(); ++i)
+    EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [&](const TraceLine& m) {
+      return m.ms > openings[i].ms && m.ms < openings[i + 1].ms;
+    })) << i;
+  EXPECT_FALSE(run.traceWithText("Lancer la recherche").empty());
+  // The method line says how it differs from the simplified screen.
+  EXPECT_EQ(textsAt(run, std::string(pressFitMethodText), 22, 47).size(), 4u);
 }
 
 // ---- The command line alone -----------------------------------------------------
