@@ -145,7 +145,8 @@ Result<Reading> readInputs(const ReportOptions& options) {
     problem = "--shaft-bore: " + formatReportNumber(in.shaftBoreMm, 6) + " is not below the size " +
               formatReportNumber(d, 6);
   in.lengthMm = number("--length", 0, largeMm, d);
-  if (problem.empty() && in.lengthMm <= 0) problem = "--length: 0 is not above 0";
+  if (problem.empty() && in.lengthMm <= 0)
+    problem = "--length: " + options.text("--length").value_or("0") + " is not above 0";
   in.rzHubUm = number("--rz-hub", 0, 1000, in.rzHubUm);
   in.rzShaftUm = number("--rz-shaft", 0, 1000, in.rzShaftUm);
   in.frictionSlip = number("--friction", 0.001, 2, in.frictionSlip);

@@ -352,6 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"fitWithoutShaft", {"--size", "50", "--fit", "H7"}, "--fit:"},
         BadValueCase{"unknownShaft", {"--size", "50", "--fit", "H7/zz9"}, "--fit:"},
         BadValueCase{"hubNotLarger", withJoint({"--hub-outer", "50"}), "--hub-outer:"},
+        BadValueCase{"noLength", withJoint({"--length", "0,0"}), "--length: 0,0 is not above 0"},
         BadValueCase{"boreAsLargeAsShaft", withJoint({"--shaft-bore", "50"}), "--shaft-bore:"},
         BadValueCase{"unknownMaterial", withJoint({"--shaft-material", "fonte"}),
                      "--shaft-material:"},
