@@ -1,10 +1,11 @@
 // "Frettage : vérification complète": the complete shrink-fit check on one
 // screen beside the simplified one. The inputs on the left (the fit, taken
 // from the CALCULER pair, its size, the hub and shaft, their materials chosen
-// from the table, roughness, friction, service temperatures and a required
-// torque), each set by spin buttons; the results on the right, worked out
-// again at each committed change through the engine the command line uses, the
-// failing ones in light red; their reasons below.
+// from the table, roughness, friction, service temperatures, a required torque
+// and axial force, the assembly clearance), each set by spin buttons; the
+// results on the right, worked out again at each committed change through the
+// engine the command line uses, the failing ones in light red; their reasons
+// below.
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -39,13 +40,18 @@ namespace {
 constexpr Box titleFrame{15, 32, 608, 27};
 constexpr int titleX = 22, titleY = 36, methodY = 47;
 // The inputs' frame; one row per input from rowTop, rowPitch apart; a label at
-// labelX, fieldDrop below the row its text.
+// labelX, its text and the field's fieldTextDrop below the row.
 constexpr Box inputFrame{15, 65, 288, 328};
 constexpr int rowTop = 69, rowPitch = 21;
 constexpr int labelX = 22;
 constexpr int fieldHeight = 14;  // drawField height: 17 rows with the edges
 constexpr int fieldTextDrop = 4;
-constexpr int spinDrop = -1;  // the spin button's top from the field's
+// A field's white (or coloured) inside: from fieldInset past its x and y to
+// one pixel before its right edge x + w, down to y + fieldHeight.
+constexpr int fieldInset = 3;
+constexpr int inputTextDx = 5;    // an input's text past its field's x
+constexpr int resultTextGap = 3;  // a result's text ends this far before x + w
+constexpr int spinDrop = -1;      // the spin button's top from the field's
 // A number's field and its spin button; a material's wider field; the fit's two.
 constexpr int numberFieldX = 205, numberFieldW = 70;
 constexpr int spinX = 282;
@@ -201,8 +207,8 @@ void writeField(Kind kind, int row) {
   int x = 0, w = 0;
   fieldOf(shown, x, w);
   const int y = rowY(row);
-  fillBar(x + 3, y + 3, x + w - 1, y + fieldHeight, white);
-  text(x + 5, y + fieldTextDrop, darkGrey, inputText(kind, row));
+  fillBar(x + fieldInset, y + fieldInset, x + w - 1, y + fieldHeight, white);
+  text(x + inputTextDx, y + fieldTextDrop, darkGrey, inputText(kind, row));
 }
 
 void writeRow(int row) {
@@ -318,12 +324,12 @@ void drawResults() {
     if (!line.onScreen) continue;
     const int y = resultTop + resultPitch * k++;
     const bool flagged = s.problem.empty() && line.flaggedBy && s.results.flagged(*line.flaggedBy);
-    fillBar(resultFieldX + 3, y + 3, resultFieldX + resultFieldW - 1, y + fieldHeight,
-            flagged ? lightRed : yellow);
+    fillBar(resultFieldX + fieldInset, y + fieldInset, resultFieldX + resultFieldW - 1,
+            y + fieldHeight, flagged ? lightRed : yellow);
     if (!s.problem.empty() || (line.onlyWithLoad && !withLoad())) continue;
     const std::string value = pressFitLineText(line, s.results);
     const int width = textWidth(toCp437(value));
-    text(resultFieldX + resultFieldW - 3 - width, y + fieldTextDrop, darkGrey, value);
+    text(resultFieldX + resultFieldW - resultTextGap - width, y + fieldTextDrop, darkGrey, value);
   }
 
   fillBar(alertInside, lightGrey);
