@@ -550,6 +550,68 @@ TEST(PressFitFlags, ReasonsCutNumbersWithTheProgramsDecimalPoint) {
   EXPECT_EQ(huge.substr(0, 3), "-10");
 }
 
+// ---- What the screen and the command line show ------------------------------------
+
+const PressFitLine& lineOf(std::string_view reportKey) {
+  for (const PressFitLine& line : pressFitLines())
+    if (line.reportKey == reportKey) return line;
+  throw std::invalid_argument(std::string(reportKey));
+}
+
+TEST(PressFitShown, KeysAreUniqueAndTheIssuesJsonKeysAreThere) {
+  std::set<std::string_view> reportKeys, jsonKeys;
+  for (const PressFitLine& line : pressFitLines()) {
+    EXPECT_TRUE(reportKeys.insert(line.reportKey).second) << line.reportKey;
+    EXPECT_TRUE(jsonKeys.insert(line.jsonKey).second) << line.jsonKey;
+    EXPECT_FALSE(line.label.empty()) << line.reportKey;
+    for (const char c : line.jsonKey)
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << line.jsonKey;
+  }
+  for (const char* key :
+       {"effective_interference_min_um", "effective_interference_max_um", "pressure_min_mpa",
+        "pressure_max_mpa", "torque_min_nm", "axial_force_min_n", "hub_stress_mises_mpa",
+        "hub_stress_tresca_mpa", "hub_safety", "shaft_stress_mises_mpa",
+        "max_elastic_interference_um", "hub_heating_temperature_c"})
+    EXPECT_EQ(jsonKeys.count(key), 1u) << key;
+}
+
+TEST(PressFitShown, ValuesRoundSafetiesCutAndMeaninglessOnesSaySo) {
+  PressFitResults r = resultsOf(h7s6Steel());
+  const auto shown = [&](std::string_view key) { return pressFitLineText(lineOf(key), r); };
+  EXPECT_EQ(shown("pression_mini_MPa"), "18.27");
+  EXPECT_EQ(shown("effort_axial_mini_N"), "14349");
+  EXPECT_EQ(shown("facteur_K"), "2.6667");
+  EXPECT_EQ(shown("variation_serrage_service_um"), "0");
+  r.hubSafety = 0.999;  // cut, as the reasons cut: never "1" for a failing part
+  EXPECT_EQ(shown("securite_moyeu"), "0.99");
+  r.hubSafety = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(shown("securite_moyeu"), "sans objet");
+  EXPECT_FALSE(pressFitLineValue(lineOf("securite_moyeu"), r).has_value());
+  r.shaftCoolingTemperatureC = -390;
+  EXPECT_EQ(shown("temperature_refroidissement_arbre_C"), "impossible");
+  EXPECT_FALSE(pressFitLineValue(lineOf("temperature_refroidissement_arbre_C"), r).has_value());
+  r.shaftCoolingTemperatureC = -273;
+  EXPECT_EQ(shown("temperature_refroidissement_arbre_C"), "-273");
+  r.pressureMinMpa = -0.001;
+  EXPECT_EQ(shown("pression_mini_MPa"), "0");
+}
+
+TEST(PressFitShown, TheTextReportHasOneLineAResultAndItsAlerts) {
+  PressFitInputs in = h7s6Steel();
+  const std::string quiet = pressFitReportText(in, resultsOf(in), "H7/s6");
+  EXPECT_NE(quiet.find("ajustement = H7/s6\n"), std::string::npos);
+  EXPECT_NE(quiet.find("\npression_mini_MPa = 18.27\n"), std::string::npos);
+  EXPECT_NE(quiet.find("\nmateriau_moyeu = saisi\n"), std::string::npos);
+  EXPECT_EQ(quiet.find("securite_glissement"), std::string::npos);  // no load given
+  EXPECT_TRUE(quiet.ends_with("\nalerte = aucune\n")) << quiet;
+  in.requiredTorqueNm = 400;
+  in.hub = material("acier-c45");
+  const std::string loaded = pressFitReportText(in, resultsOf(in), "H7/s6");
+  EXPECT_NE(loaded.find("\nmateriau_moyeu = acier-c45\n"), std::string::npos);
+  EXPECT_NE(loaded.find("\nsecurite_glissement = 0.89\n"), std::string::npos);
+  EXPECT_TRUE(loaded.ends_with("\nalerte = l'assemblage glisse : S = 0.89\n")) << loaded;
+}
+
 // ---- Refused inputs -------------------------------------------------------------
 
 struct BadInputCase {
