@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "platform/result.h"
 #include "shell/config.h"
+#include "tolerances/storage.h"
 #include "tolerances/tables.h"
 
 namespace fw::app {
@@ -96,28 +97,85 @@ std::optional<SetIdentity> readStamp(const fs::path& dir) {
   return id;
 }
 
-// Writes the stamp through a renamed temporary file; false on failure.
+// The rights the folder's own files get, as the tables have them: the
+// folder's group (a class group) and the permission bits of "norme.dat" (or
+// "norme.ind"), so that whoever may write the tables may also take the lock
+// exclusively and renew the stamp.
+struct TablesRights {
+  gid_t group = static_cast<gid_t>(-1);  // the folder's group; -1 when unknown
+  mode_t mode = 0;                       // permission bits of the tables; 0 when none exist
+};
+
+TablesRights tablesRights(const fs::path& dir) {
+  TablesRights rights;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0) rights.group = info.st_gid;
+  for (const char* name : {"norme.dat", "norme.ind"}) {
+    if (::stat((dir / name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      rights.mode = info.st_mode & 0666;
+      break;
+    }
+  }
+  return rights;
+}
+
+// Gives an open file of the folder the tables' group and mode where they
+// differ. Only the file's owner (or root) may; for anyone else nothing
+// changes and nothing is said, the next start of one who may mends it.
+void giveTablesRights(int fd, const TablesRights& rights) {
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return;
+  if (rights.group != static_cast<gid_t>(-1) && info.st_gid != rights.group)
+    (void)::fchown(fd, static_cast<uid_t>(-1), rights.group);
+  if (rights.mode != 0 && (info.st_mode & 07777) != rights.mode) (void)::fchmod(fd, rights.mode);
+}
+
+// Mends the rights of the stamp in place (its owner only; see giveTablesRights).
+void mendStampRights(const fs::path& dir, const TablesRights& rights) {
+  const int fd = ::open((dir / stampFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  giveTablesRights(fd, rights);
+  ::close(fd);
+}
+
+// Writes the stamp through a renamed temporary file, with the tables' group
+// and mode; false on failure.
 bool writeStamp(const fs::path& dir, const SetIdentity& id) {
   const fs::path partial = dir / (std::string(stampFileName) + ".part");
-  {
-    std::ofstream out(partial, std::ios::trunc);
-    out << "# fitwright: the shipped tables this folder was seeded from; do not edit.\n"
-        << "# Tables still equal to them are replaced by a newer shipped set.\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "norme.ind %016" PRIx64 "\n", id.indexHash);
-    out << line;
-    std::snprintf(line, sizeof line, "norme.dat %016" PRIx64 "\n", id.dataHash);
-    out << line;
-    std::snprintf(line, sizeof line, "built %" PRIx64 "\n",
-                  static_cast<std::uint64_t>(id.builtSeconds));
-    out << line;
-    out.flush();
-    if (!out) return false;
+  std::string text =
+      "# fitwright: the shipped tables this folder was seeded from; do not edit.\n"
+      "# Tables still equal to them are replaced by a newer shipped set.\n";
+  char line[64];
+  std::snprintf(line, sizeof line, "norme.ind %016" PRIx64 "\n", id.indexHash);
+  text += line;
+  std::snprintf(line, sizeof line, "norme.dat %016" PRIx64 "\n", id.dataHash);
+  text += line;
+  std::snprintf(line, sizeof line, "built %" PRIx64 "\n",
+                static_cast<std::uint64_t>(id.builtSeconds));
+  text += line;
+  // A file left under the temporary name (by a run cut short, or planted by
+  // another user of a shared folder, a link perhaps) goes first; the new one
+  // is this run's own, never a file a link leads to.
+  if (::unlink(partial.c_str()) != 0 && errno != ENOENT) return false;
+  const int fd =
+      ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
   }
+  giveTablesRights(fd, tablesRights(dir));
+  written = ::close(fd) == 0 && written;
   std::error_code ec;
-  fs::rename(partial, dir / stampFileName, ec);
-  if (ec) fs::remove(partial, ec);
-  return !ec;
+  if (written) fs::rename(partial, dir / stampFileName, ec);
+  if (!written || ec) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
 }
 
 // Puts the shipped files into dir the way every database replacement does
@@ -132,18 +190,29 @@ Result<> copyShipped(const fs::path& source, const fs::path& dir) {
 
 // The lock of a folder: a file every running program holds a shared lock on
 // (open file description locks, so no other descriptor of the process can
-// drop it); whoever replaces the data files takes it exclusively.
+// drop it); whoever replaces the data files takes it exclusively. A user who
+// may not write it opens it for reading (a shared lock needs no more). The
+// file gets, or is mended to, the tables' group and mode.
 int openLockFile(const fs::path& dir) {
   const std::string path = (dir / lockFileName).string();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  giveTablesRights(fd, tablesRights(dir));
   return fd;
+}
+
+// Whether this user may replace the tables in dir: create and rename files in
+// the folder, and write the lock file (opened for writing).
+bool mayReplaceTables(const fs::path& dir, int lockFd) {
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  return lockFd >= 0 && (::fcntl(lockFd, F_GETFL) & O_ACCMODE) == O_RDWR;
 }
 
 enum class LockResult { taken, busy, unsupported };
 
 // busy: another program holds a conflicting lock; unsupported: the file
 // system keeps no locks (then nothing can be told, and nothing is waited for).
+// The caller asks for an exclusive lock only with a lock file open for writing.
 LockResult lockFolder(int fd, short type, bool wait) {
   struct flock lock {};
   lock.l_type = type;
@@ -151,9 +220,7 @@ LockResult lockFolder(int fd, short type, bool wait) {
   for (;;) {
     if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return LockResult::taken;
     if (errno == EINTR) continue;
-    // EBADF: a lock file opened for reading only, in a folder this user cannot write.
-    return errno == EAGAIN || errno == EACCES || errno == EBADF ? LockResult::busy
-                                                                : LockResult::unsupported;
+    return errno == EAGAIN || errno == EACCES ? LockResult::busy : LockResult::unsupported;
   }
 }
 
@@ -191,7 +258,7 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
   const std::optional<std::string> source = shippedDatabase();
   if (!hasIndex && !hasData) {
     if (!source) {
-      std::fprintf(stderr, "fitwright: no shipped database found to seed %s\n", dir.c_str());
+      reportIncompleteInstallation("no tables to put in " + dir.string());
       return;
     }
     const Result<> copied = copyShipped(*source, dir);
@@ -237,9 +304,9 @@ void seedOrUpdate(const fs::path& dir, bool hasIndex, bool hasData) {
                dir.c_str(), dir.c_str());
 }
 
-// Without the exclusive lock (another program runs on the folder, or it
-// cannot be written): only the notice about a newer shipped set.
-void noticeOnly(const fs::path& dir) {
+// Without the exclusive lock (another program runs on the folder, or this
+// user may not write it): only the notice about a newer shipped set.
+void noticeOnly(const fs::path& dir, bool mayWrite) {
   const std::optional<std::string> source = shippedDatabase();
   if (!source) return;
   const std::optional<SetIdentity> stamp = readStamp(dir);
@@ -248,16 +315,28 @@ void noticeOnly(const fs::path& dir) {
   if (shipped->sameFiles(*stamp) || shipped->builtSeconds <= stamp->builtSeconds) return;
   const std::optional<SetIdentity> current = identityOf(dir);
   if (!current || !current->sameFiles(*stamp)) tablesNotice.newerShipped = true;
-  std::fprintf(stderr,
-               "fitwright: newer shipped tables exist; the tables in %s are kept for now (the "
-               "folder is in use or cannot be written)\n",
-               dir.c_str());
+  if (mayWrite) {
+    std::fprintf(stderr,
+                 "fitwright: newer shipped tables exist; the tables in %s are kept for now (the "
+                 "folder is in use by another fitwright)\n",
+                 dir.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "fitwright: newer shipped tables exist; the tables in %s are kept (no right to "
+                 "write in that folder: a user who may write it brings them in)\n",
+                 dir.c_str());
+  }
 }
 
 // The lock held for the whole run (never closed: the program ends by exit).
 int heldLock = -1;
 
 }  // namespace
+
+void reportIncompleteInstallation(const std::string& what) {
+  std::fprintf(stderr, "fitwright : %s\nfitwright: %s; %s\n", incompleteInstallationFrench,
+               incompleteInstallationEnglish, what.c_str());
+}
 
 std::optional<std::string> shippedDatabase() {
   std::error_code ec;
@@ -296,22 +375,35 @@ void enterDataDir(const std::string& name) {
     }
   }
   heldLock = openLockFile(dir);
-  const LockResult alone =
-      heldLock >= 0 ? lockFolder(heldLock, F_WRLCK, false) : LockResult::unsupported;
-  // Without a lock file (a folder this user cannot write) nothing is seeded
-  // or replaced anyway; on a file system without locks the work goes ahead.
-  if (alone == LockResult::taken || (alone == LockResult::unsupported && heldLock >= 0)) {
+  const bool mayWrite = mayReplaceTables(dir, heldLock);
+  const LockResult alone = !mayWrite       ? LockResult::busy
+                           : heldLock >= 0 ? lockFolder(heldLock, F_WRLCK, false)
+                                           : LockResult::unsupported;
+  // Without the right to write the folder and its lock nothing is seeded or
+  // replaced; on a file system without locks the work goes ahead.
+  if (mayWrite && alone != LockResult::busy) {
     seedOrUpdate(dir, fs::exists(dir / "norme.ind", ec), fs::exists(dir / "norme.dat", ec));
+    // The lock and the stamp made before the tables existed take their rights now.
+    giveTablesRights(heldLock, tablesRights(dir));
+    mendStampRights(dir, tablesRights(dir));
     if (alone == LockResult::taken) lockFolder(heldLock, F_RDLCK, true);
   } else {
     // Another program holds the folder: wait for one that is seeding or
     // replacing the files to finish, then share it.
-    if (heldLock >= 0) lockFolder(heldLock, F_RDLCK, true);
+    if (heldLock >= 0 && lockFolder(heldLock, F_RDLCK, false) == LockResult::busy) {
+      // Tried again and again through the platform's waits, never blocked
+      // unseen: a copy stopped while it replaces the files holds this one up.
+      std::fprintf(stderr,
+                   "fitwright: waiting for another fitwright that replaces the tables in %s\n",
+                   name.c_str());
+      storage::lockDescriptor(heldLock, storage::LockKind::shared);
+    }
     if (!hasIndex && !hasData && !fs::exists(dir / "norme.ind", ec)) {
       std::fprintf(stderr, "fitwright: the data folder %s cannot be seeded (no write rights)\n",
                    name.c_str());
     }
-    noticeOnly(dir);
+    mendStampRights(dir, tablesRights(dir));
+    noticeOnly(dir, mayWrite);
   }
   if (::chdir(name.c_str()) != 0) {
     failStart(noInputStatus, "cannot enter the data folder " + name + ": " + std::strerror(errno),
@@ -324,15 +416,28 @@ int resetTables(const std::string& name) {
   const fs::path dir(name);
   const std::optional<std::string> source = shippedDatabase();
   if (!source) {
-    std::fprintf(stderr, "fitwright: no shipped database found to put into %s\n", name.c_str());
+    reportIncompleteInstallation("no tables to put back in " + name);
     return cantCreateStatus;
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
   const int lock = openLockFile(dir);
-  if (lock < 0 || ec) {
-    std::fprintf(stderr, "fitwright: cannot write in the data folder %s: %s\n", name.c_str(),
-                 ec ? ec.message().c_str() : std::strerror(errno));
+  const int openError = errno;
+  if (ec && lock < 0) {
+    std::fprintf(stderr, "fitwright: cannot create the data folder %s: %s\n", name.c_str(),
+                 ec.message().c_str());
+    return cantCreateStatus;
+  }
+  if (!mayReplaceTables(dir, lock)) {
+    // Missing rights, never "in use": the French line for the user, the English one on stderr.
+    std::printf(
+        "fitwright : pas le droit d'écrire dans %s ; demandez à qui tient ce dossier "
+        "(l'enseignant ou l'administrateur)\n",
+        name.c_str());
+    std::fprintf(
+        stderr, "fitwright: no right to write in %s (%s)\n", name.c_str(),
+        lock < 0 ? std::strerror(openError) : "the folder or its lock file is not writable");
+    if (lock >= 0) ::close(lock);
     return cantCreateStatus;
   }
   if (lockFolder(lock, F_WRLCK, false) == LockResult::busy) {
@@ -342,6 +447,21 @@ int resetTables(const std::string& name) {
                  name.c_str());
     ::close(lock);
     return inUseStatus;
+  }
+  const std::optional<SetIdentity> current = identityOf(dir);
+  const std::optional<SetIdentity> installed = identityOf(*source);
+  if (current && installed && current->sameFiles(*installed)) {
+    // Nothing to put back and nothing to keep: no backup, only the stamp.
+    const bool stamped = writeStamp(dir, *installed);
+    ::close(lock);
+    if (!stamped) {
+      std::fprintf(stderr, "fitwright: the stamp of the shipped set cannot be written in %s\n",
+                   name.c_str());
+      return cantCreateStatus;
+    }
+    std::printf("fitwright: the tables in %s already are the shipped ones; no backup made\n",
+                name.c_str());
+    return 0;
   }
   std::optional<fs::path> backup;
   if (fs::exists(dir / "norme.ind", ec) || fs::exists(dir / "norme.dat", ec)) {
@@ -353,6 +473,7 @@ int resetTables(const std::string& name) {
   }
   const Result<> copied = copyShipped(*source, dir);
   const std::optional<SetIdentity> shipped = identityOf(*source);
+  if (copied) giveTablesRights(lock, tablesRights(dir));
   if (!copied || !shipped || !writeStamp(dir, *shipped)) {
     std::fprintf(
         stderr, "fitwright: %s\n",

@@ -18,6 +18,17 @@ inline constexpr int inUseStatus = 75;       // the folder is in use by another 
 inline constexpr const char* stampFileName = ".fitwright-shipped";
 inline constexpr const char* lockFileName = ".fitwright.lock";
 
+// What a user is told when the installation lacks its shipped tables (the
+// French for the user, the English after it on the standard error): no
+// command of theirs can bring them back.
+inline constexpr const char* incompleteInstallationFrench =
+    "installation incomplète : réinstallez le paquet fitwright ou demandez à l'administrateur";
+inline constexpr const char* incompleteInstallationEnglish =
+    "the installation is incomplete (its shipped tables are missing): reinstall the fitwright "
+    "package or ask the administrator";
+// Prints both on the standard error, with what could not be done.
+void reportIncompleteInstallation(const std::string& what);
+
 // The shipped database: the override for tests (FITWRIGHT_DATA_SOURCE), the
 // copy installed beside the program (../share/fitwright), the configured
 // installation folder.

@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 #include "tolerances/storage.h"
 #if FITWRIGHT_HAVE_SDL
+#include "app/data_folder.h"
 #include "app/window_module.h"
 #endif
 
@@ -75,6 +76,9 @@ std::string frenchAdvice(int errorNumber, const std::string& folder) {
     text +=
         "Demandez à l'administrateur de vérifier les droits de ce dossier et la place sur le "
         "disque.";
+  } else if (!shippedDatabase()) {
+    // Nothing to put back: a reset could not work.
+    text += std::string(incompleteInstallationFrench) + ".";
   } else {
     text +=
         "Pour remettre les tables livrées avec le programme, ouvrez un terminal et tapez :\n"
@@ -117,6 +121,8 @@ void atRuntimeErrorExit() {
                    "fitwright: this folder (%s) holds no tables; your own tables are in %s: "
                    "open them with  fitwright --data-dir \"%s\"\n",
                    folder.c_str(), own.c_str(), own.c_str());
+    } else if (!shippedDatabase()) {
+      reportIncompleteInstallation("a data file is missing in " + folder);
     } else {
       std::fprintf(stderr,
                    "fitwright: a data file is missing in %s;  fitwright --reset-tables "

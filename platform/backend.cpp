@@ -3,6 +3,10 @@
 // delays and polls.
 #include "platform/backend.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace fw {
 
 namespace {
@@ -15,6 +19,11 @@ class NullBackend final : public Backend {
   std::int64_t nowMs() override { return nowMs_; }
   void sleepMs(int ms) override {
     if (ms > 0) nowMs_ += ms;
+  }
+  // Another program's lock takes real time to go (the tools, the tests).
+  void waitForOtherProgram(int ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
+    sleepMs(ms);
   }
   void waitForInput() override {}
 

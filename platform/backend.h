@@ -37,6 +37,9 @@ class Backend {
   virtual std::int64_t nowMs() = 0;
   // Lets ms milliseconds pass, delivering input meanwhile.
   virtual void sleepMs(int ms) = 0;
+  // Waits ms milliseconds for another program (a lock it holds), delivering
+  // input meanwhile: real time passes in every backend. The default is sleepMs.
+  virtual void waitForOtherProgram(int ms) { sleepMs(ms); }
   // Blocks until some input may have arrived (a key is awaited).
   virtual void waitForInput() = 0;
   // Called for every text drawn, for traces (x, y top-left; UTF-8 text).

@@ -39,6 +39,10 @@ void delayMs(int ms) {
   backend().sleepMs(ms < 0 ? 0 : ms);
 }
 
+void waitForOtherProgramMs(int ms) {
+  backend().waitForOtherProgram(ms < 0 ? 0 : ms);
+}
+
 std::uint64_t delaysMade() {
   return delayCount;
 }

@@ -16,6 +16,10 @@ struct TimeOfDay {
 TimeOfDay getTime();
 // Waits ms milliseconds through the backend (sleeps, never spins).
 void delayMs(int ms);
+// Waits ms milliseconds for another program (the tables' lock it holds):
+// like delayMs, but real time passes in a headless run too (its clock moves
+// on by the same amount).
+void waitForOtherProgramMs(int ms);
 // Number of delayMs calls so far (a poll tells a paced loop by it).
 std::uint64_t delaysMade();
 // Milliseconds since midnight on the backend's clock.

@@ -58,6 +58,7 @@ class HeadlessBackend final : public Backend {
   void pumpInput() override;
   std::int64_t nowMs() override { return startMs_ + elapsedMs_; }
   void sleepMs(int ms) override;
+  void waitForOtherProgram(int ms) override;
   void waitForInput() override;
   void textDrawn(int x, int y, int colour, int font, int direction, int size,
                  std::string_view cp437Text) override;

@@ -3,8 +3,10 @@
 // the factory that makes a backend from a script and a trace file.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/fatal.h"
 #include "platform/graphics.h"
@@ -44,6 +46,13 @@ void HeadlessBackend::pumpInput() {
 
 void HeadlessBackend::sleepMs(int ms) {
   advanceTo(elapsedMs_ + std::max(ms, 0));
+}
+
+// Another program's lock is waited for in real time: the virtual clock moves
+// on by as much, so the script's events keep their place against the wait.
+void HeadlessBackend::waitForOtherProgram(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
+  sleepMs(ms);
 }
 
 void HeadlessBackend::waitForInput() {

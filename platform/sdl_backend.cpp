@@ -39,6 +39,19 @@ bool unseenDriver(const char* name) {
           SDL_strcasecmp(name, "evdev") == 0);
 }
 
+// Why no window can be shown: the display named by the environment that
+// could not be opened, in French and English, or that none is named.
+std::string noDisplayReason() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* name = SDL_getenv(variable);
+    if (name != nullptr && *name != '\0') {
+      return std::string("impossible d'ouvrir l'écran ") + name + " (cannot open the display " +
+             name + " named by " + variable + "; check it, or run with --headless)";
+    }
+  }
+  return "no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)";
+}
+
 bool driverRequested(const char* name) {
   const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
   if (wanted == nullptr) return false;
@@ -140,14 +153,15 @@ Result<std::unique_ptr<SdlBackend>> makeSdlBackend(const WindowOptions& options)
   // and flushed on disk.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return failure(SDL_GetError());
+    const std::string error = SDL_GetError();
+    return failure(noDisplayReason() + ": " + error);
   }
   // With no display SDL falls back to a driver that shows nothing; a window
   // nobody sees would wait for ever.
   if (const char* driver = SDL_GetCurrentVideoDriver();
       unseenDriver(driver) && !driverRequested(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return failure("no display (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)");
+    return failure(noDisplayReason());
   }
   // On X11 the window's framebuffer goes straight to the server (shared
   // memory), so that only the changed rectangles travel; elsewhere SDL picks.

@@ -138,6 +138,7 @@ namespace {
 
 void startUp() {
   startGraphics();
+  installBusyTablesNotice();
   loadDatabase();
   databaseOpen = true;
 }

@@ -98,6 +98,10 @@ extern ScreenSaverRun lastSaverRun;
 void settingsScreen();
 // The normal end: closes the database and the graphics, then endProgram(0).
 [[noreturn]] void exitProgram();
+// Makes a wait for tables another program holds visible past two seconds
+// ("Tables occupées par un autre poste..."), with Esc ending the run at once
+// (storage::lockWait's hooks). runProgram installs it before loading the tables.
+void installBusyTablesNotice();
 // The graphics could not start: prints "name : reason" and ends with status 1
 // through failProgram.
 [[noreturn]] void failGraphicsStart(const char* name, const char* reason);

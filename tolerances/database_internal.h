@@ -24,6 +24,7 @@ struct OpenDatabase {
   bool writeLocked = false;       // this run holds the exclusive lock (a store or delete runs)
   int readPassDepth = 0;          // read passes open now, nested ones included (0..)
   bool readPassLocked = false;    // the outermost open read pass holds the shared lock
+  bool changedThisRun = false;    // a store or delete of this run is in the files
 };
 extern OpenDatabase inner;
 

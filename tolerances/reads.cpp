@@ -191,6 +191,7 @@ void endReadPass() {
 
 void loadDatabase() {
   if (inner.dataFile.fd >= 0 || inner.indexFile.fd >= 0) closeDatabase();
+  inner.changedThisRun = false;
   storage::openRecordFile(inner.dataFile, "norme.dat", recordSize);
   publish();
   readHeader();

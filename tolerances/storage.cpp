@@ -9,17 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
 
 namespace fw::storage {
 
 StorageControl storageControl;
+WriteStage writeStage;
+LockWait lockWait;
 
 namespace {
 
@@ -51,7 +55,20 @@ void countWrite() {
   if (storageControl.writesLeft == 0) std::_Exit(cutExitCode);
 }
 
+// An injected disk error (storageControl.writesBeforeError): true with errno
+// EIO when this write or flush is to fail.
+bool injectedError() {
+  if (storageControl.writesBeforeError < 0) return false;
+  if (storageControl.writesBeforeError > 0) {
+    --storageControl.writesBeforeError;
+    return false;
+  }
+  errno = EIO;
+  return true;
+}
+
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  if (injectedError()) return false;
   while (count > 0) {
     const ssize_t done = ::pwrite(fd, bytes, count, offset);
     if (done < 0 && errno == EINTR) continue;
@@ -67,7 +84,7 @@ void syncDirectory(const RecordFile& file) {
   if (storageControl.skipSync) return;
   const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) fail(writeError, file, "flush of the folder", std::strerror(errno));
-  const int result = ::fsync(dir);
+  const int result = injectedError() ? -1 : ::fsync(dir);
   const int error = errno;
   ::close(dir);
   // Some file systems cannot flush a folder; the rename itself has happened.
@@ -96,6 +113,18 @@ void syncDirectory(const RecordFile& file) {
 
 void fail(int errorNumber, const RecordFile& file, const std::string& operation,
           const std::string& detail) {
+  if (writeStage.landed) {
+    writeStage.landed = false;
+    const std::string what =
+        "\"" + std::string(file.name) + "\": " + operation + " failed: " + detail;
+    failProgram(FatalError{storedButNotClosed,
+                           "enregistré ; erreur en fermant " + std::string(file.name),
+                           "stored; error while closing " + what,
+                           "La modification est enregistrée dans les tables, mais une erreur est "
+                           "survenue en fermant le fichier " +
+                               std::string(file.name) + " :\n" + detail +
+                               "\n\nVérifiez le disque ou le partage réseau."});
+  }
   failProgram(FatalError{errorNumber,
                          "Runtime error " + std::to_string(errorNumber),
                          "\"" + std::string(file.name) + "\": " + operation + " failed: " + detail,
@@ -162,28 +191,60 @@ DiskChange changeOnDisk(const RecordFile& file) {
                                                                   : DiskChange::none;
 }
 
-bool lockDescriptor(int fd, LockKind kind) {
+namespace {
+
+enum class TryLock { taken, busy, failed };
+
+// One try of the lock, without waiting.
+TryLock tryLock(int fd, LockKind kind) {
   struct flock lock {};
   lock.l_type = static_cast<short>(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // the whole file, however long it grows
-#ifdef F_OFD_SETLKW
+#ifdef F_OFD_SETLK
   // Locks of the open file description: a second descriptor of the same
   // program conflicts too, and closing another descriptor keeps them.
   static bool descriptionLocks = true;
   while (descriptionLocks) {
     lock.l_pid = 0;
-    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return true;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return TryLock::taken;
     if (errno == EINTR) continue;
-    if (errno != EINVAL) return false;
+    if (errno == EAGAIN || errno == EACCES) return TryLock::busy;
+    if (errno != EINVAL) return TryLock::failed;
     descriptionLocks = false;  // an older kernel or emulated system: process locks
   }
 #endif
   for (;;) {
-    if (::fcntl(fd, F_SETLKW, &lock) == 0) return true;
-    if (errno != EINTR) return false;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) return TryLock::taken;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EACCES ? TryLock::busy : TryLock::failed;
   }
+}
+
+}  // namespace
+
+bool lockDescriptor(int fd, LockKind kind) {
+  TryLock result = tryLock(fd, kind);
+  int waitedMs = 0;
+  int stepMs = 1;  // doubles up to pollMs: a store of another copy ends in a few ms
+  bool told = false;
+  while (result == TryLock::busy) {
+    // Another program holds the tables (stopped, perhaps, in the middle of a
+    // store): the screen stays alive and, after a while, says why it waits.
+    if (!told && waitedMs >= lockWait.noticeAfterMs) {
+      told = true;
+      if (lockWait.busy != nullptr) lockWait.busy();
+    }
+    if (lockWait.poll != nullptr) lockWait.poll();
+    stepMs = std::min(stepMs, std::max(lockWait.pollMs, 1));
+    waitForOtherProgramMs(stepMs);
+    waitedMs += stepMs;
+    stepMs *= 2;
+    result = tryLock(fd, kind);
+  }
+  if (told && lockWait.free != nullptr) lockWait.free();
+  return result == TryLock::taken;
 }
 
 void unlockDescriptor(int fd) {
@@ -242,7 +303,8 @@ void writeRecord(RecordFile& file, std::int32_t n, const std::uint8_t* bytes) {
 
 void syncData(RecordFile& file) {
   if (storageControl.skipSync) return;
-  if (::fdatasync(file.fd) != 0) fail(writeError, file, "flush", std::strerror(errno));
+  if (injectedError() || ::fdatasync(file.fd) != 0)
+    fail(writeError, file, "flush", std::strerror(errno));
 }
 
 void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) {
@@ -270,7 +332,7 @@ void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) 
                               static_cast<gid_t>(owner.group)) == 0 ||
                      errno == ENOSYS;
   if (!owned || ::fchmod(fd, static_cast<mode_t>(owner.mode)) != 0 ||
-      (!storageControl.skipSync && ::fsync(fd) != 0)) {
+      (!storageControl.skipSync && (injectedError() || ::fsync(fd) != 0))) {
     const int flushError = errno;
     ::close(fd);
     ::unlink(partial.c_str());
@@ -282,6 +344,8 @@ void replaceContent(RecordFile& file, const std::vector<std::uint8_t>& content) 
     ::unlink(partial.c_str());
     fail(writeError, file, "replacement by " + partial, std::strerror(renameError));
   }
+  if (writeStage.landsOnReplace) writeStage.landed = true;
+  writeStage.landsOnReplace = false;
   countWrite();
   syncDirectory(file);
   const char* name = file.name;

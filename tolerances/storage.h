@@ -17,6 +17,9 @@ namespace fw::storage {
 inline constexpr int shortReadError = 100;  // a read found fewer bytes than a record
 inline constexpr int writeError = 101;      // a write, flush or replacement failed
 inline constexpr int cutExitCode = 77;      // exit code of a run cut short by writesLeft
+// A failure once the change of a store or delete is in the files: a warning,
+// the run ends but nothing of the change is lost.
+inline constexpr int storedButNotClosed = 102;
 
 // Controls for tests and fuzzing; the program leaves them at their defaults.
 struct StorageControl {
@@ -25,8 +28,23 @@ struct StorageControl {
   int writesLeft = -1;
   // Skips fsync and fdatasync (tests of logic only; never in the program).
   bool skipSync = false;
+  // Writes and flushes still done before every next one fails with EIO, as a
+  // failing disk would; negative = none fails.
+  int writesBeforeError = -1;
 };
 extern StorageControl storageControl;
+
+// Where the write in progress stands, for the ending of a failure.
+struct WriteStage {
+  // The change of the store or delete in progress is in the files (its new
+  // index renamed in): a failure from then on ends the run as a warning with
+  // storedButNotClosed ("enregistré ; erreur en fermant ..."), not as a failed write.
+  bool landed = false;
+  // The next replaceContent is the one that puts the change in the files: its
+  // rename sets landed.
+  bool landsOnReplace = false;
+};
+extern WriteStage writeStage;
 
 // One file of records in the working directory.
 struct RecordFile {
@@ -43,8 +61,9 @@ struct RecordFile {
 };
 
 // Ends the run through failProgram: "Runtime error N" on stdout, the file and
-// operation on stderr, exit status N. A fatal reporter that throws (tests, the
-// fuzzer) takes the run back instead.
+// operation on stderr, exit status N; once writeStage.landed, the French
+// warning that the change is stored on stdout and storedButNotClosed. A fatal
+// reporter that throws (tests, the fuzzer) takes the run back instead.
 [[noreturn]] void fail(int errorNumber, const RecordFile& file, const std::string& operation,
                        const std::string& detail);
 // fail with error 100 for a read of record n, which the file does not hold whole.
@@ -63,9 +82,23 @@ void refreshSize(RecordFile& file);
 enum class DiskChange { none, resized, replaced };
 DiskChange changeOnDisk(const RecordFile& file);
 
+// How a lock held by another program is waited for: tried again after 1, 2,
+// 4 ... ms, then every pollMs, through the platform's wait for other
+// programs (never a spin), with
+// the screen kept alive by `poll`; past noticeAfterMs the screen is told.
+// The shell sets the hooks; without them the wait is the same, unseen.
+struct LockWait {
+  int pollMs = 50;           // between two tries of the lock, ms
+  int noticeAfterMs = 2000;  // waited this long, `busy` is called once, ms
+  void (*busy)() = nullptr;  // says on screen that the tables are busy
+  void (*free)() = nullptr;  // after busy, once the lock is taken: the screen as it was
+  void (*poll)() = nullptr;  // at each try: input and redraws (may end the run, writing nothing)
+};
+extern LockWait lockWait;
+
 // Advisory lock on the whole file, held until unlockFile. An exclusive lock
-// needs a writable file. Waits while another program holds a conflicting
-// lock; false when the file system has no locks (the caller decides).
+// needs a writable file. Waits (see LockWait) while another program holds a
+// conflicting lock; false when the file system has no locks (the caller decides).
 enum class LockKind { shared, exclusive };
 bool lockDescriptor(int fd, LockKind kind);
 void unlockDescriptor(int fd);

@@ -81,6 +81,8 @@ class WritePass {
     catchUp();
   }
   ~WritePass() {
+    if (storage::writeStage.landed) inner.changedThisRun = true;
+    storage::writeStage = {};
     inner.writeLocked = false;
     storage::unlockFile(inner.dataFile);
   }
@@ -207,6 +209,8 @@ void closeDatabase() {
     // The header is read again under the lock, so a state read before another
     // program's change is never written back.
     const WritePass pass;
+    // After a change of this run, a failure here loses nothing of it.
+    storage::writeStage.landed = inner.changedThisRun;
     const RecordBytes bytes = encodeHeader(inner.header);
     writeData(0, bytes.data());
   }
@@ -252,6 +256,8 @@ WriteOutcome storePosition() {
       outcome = WriteOutcome::full;
     } else {
       writeData(n, bytes.data());
+      // From the rename of this index on, the new table is in the files.
+      storage::writeStage.landsOnReplace = true;
       replaceIndex(rebuiltIndex(-1, name, static_cast<std::int16_t>(n)));
       for (const std::int32_t old : replaced) freeRecord(old);
     }
@@ -281,6 +287,8 @@ WriteOutcome deletePosition(const std::string& name) {
       call(databaseHooks.beforeWrite);
       reclaimUnusedRecords();
       // The entry goes first: a record on the free list must never be indexed.
+      // From the rename of this index on, the delete is in the files.
+      storage::writeStage.landsOnReplace = true;
       replaceIndex(rebuiltIndex(position, {}, 0));
       freeRecord(n);
       reloadPositionLists();

@@ -5,7 +5,7 @@
 // versions of the shipped tables, and the end of the program. The page
 // (page.js) creates Module before this runs and may set Module.fwPage hooks:
 // border(css), frame(), firstFrame(ms), keysWanted(bool),
-// addressNotice(text), storageError(text), ended(status, stored).
+// addressNotice(text), storageError(text), tablesBusy(bool), ended(status, stored).
 
 Module.fwWeb = (() => {
   'use strict';
@@ -322,9 +322,18 @@ Module.fwWeb = (() => {
                                                           : null;
   const tabId = Math.random().toString(36).slice(2);
   let pending = null;  // { kind: 'refresh' | 'replace', from, resolve, reject } or null
+  // A lock another tab keeps past 2 s (a tab frozen in the middle of a store)
+  // is said on the page, and the notice goes once the lock comes.
   const exclusive = (body) => {
-    if (navigator.locks && navigator.locks.request) return navigator.locks.request('fitwright-tables', body);
-    return Promise.resolve().then(body);
+    if (!(navigator.locks && navigator.locks.request)) return Promise.resolve().then(body);
+    const busy = hook('tablesBusy');
+    let shown = false;
+    const notice = setTimeout(() => { shown = true; if (busy) busy(true); }, 2000);
+    return navigator.locks.request('fitwright-tables', () => {
+      clearTimeout(notice);
+      if (shown && busy) busy(false);
+      return body();
+    });
   };
   if (channel) {
     channel.onmessage = (event) => {

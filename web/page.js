@@ -130,6 +130,7 @@ window.Module = {
     },
     keysWanted: showKeys,
     addressNotice: (text) => say(text, 8000),
+    tablesBusy: (busy) => say('Tables occupées par un autre poste…', busy ? 3600000 : 0),
     storageError: () => {
       const storage = $('storage');
       storage.textContent = 'Ce navigateur ne garde pas les données de la page : ' +

@@ -131,6 +131,33 @@ TEST_F(DataFolder, ResetPutsTheShippedTablesBackAfterADatedBackup) {
   EXPECT_EQ(backups, 2);
 }
 
+// Tables that already are the shipped ones: nothing to keep, so no backup,
+// and the reset says so.
+TEST_F(DataFolder, ResetOfTheShippedTablesMakesNoBackup) {
+  ASSERT_EQ(runOn(newer).exitStatus, 0);
+  const ProgramRun done = reset(newer);
+  ASSERT_EQ(done.exitStatus, 0) << done.stderrText;
+  EXPECT_NE(done.stdoutText.find("already are the shipped ones; no backup made"), std::string::npos)
+      << done.stdoutText;
+  EXPECT_TRUE(sameTables(tables, newer));
+  for (const auto& entry : fs::directory_iterator(tables))
+    EXPECT_NE(entry.path().filename().string().rfind("backup-", 0), 0u) << entry.path();
+}
+
+// A link planted under the stamp's temporary name (another user of a shared
+// folder) is replaced, never written through.
+TEST_F(DataFolder, StampIsNeverWrittenThroughALink) {
+  ASSERT_EQ(runOn(older).exitStatus, 0);
+  editTables();
+  const std::string target = base.path() + "/not-the-stamp.txt";
+  writeText(target, "keep me\n");
+  fs::create_symlink(target, tables + "/.fitwright-shipped.part");
+  ASSERT_EQ(reset(newer).exitStatus, 0);
+  EXPECT_EQ(readText(target), "keep me\n");
+  EXPECT_FALSE(fs::is_symlink(tables + "/.fitwright-shipped"));
+  EXPECT_NE(readText(tables + "/.fitwright-shipped").find("built"), std::string::npos);
+}
+
 // A class folder's tables are group-writable (0664): the shipped files put
 // back by a reset keep that mode instead of the installed files' own.
 TEST_F(DataFolder, ResetKeepsTheModeOfTheTablesItReplaces) {

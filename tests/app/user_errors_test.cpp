@@ -48,6 +48,39 @@ TEST(MissingTables, InADataFolderTheErrorSaysHowToRestoreThem) {
       << run.stderrText;
 }
 
+// Without the shipped tables in the installation, no reset can help: the
+// start of an empty folder, a missing file and --reset-tables all say that
+// the installation is incomplete, and none advises --reset-tables.
+TEST(MissingTables, WithoutTheShippedTablesTheInstallationIsIncomplete) {
+  WorkDir base;
+  const std::string tables = base.path() + "/tables";
+  const std::pair<std::string, std::string> noShippedSet{"FITWRIGHT_DATA_SOURCE",
+                                                         base.path() + "/nothing-here"};
+  HeadlessRunOptions options;
+  options.executable = FITWRIGHT_EXE;
+  options.script = "wait 200\n";
+  options.arguments = {"--data-dir", tables};
+  ASSERT_EQ(runHeadless(options).exitStatus, 0);
+  fs::remove(tables + "/norme.dat");
+  options.environment = {noShippedSet};
+  const HeadlessRun missing = runHeadless(options);
+  EXPECT_EQ(missing.exitStatus, 2);
+  fs::remove_all(tables);
+  const HeadlessRun empty = runHeadless(options);
+  EXPECT_EQ(empty.exitStatus, 2);
+  const ProgramRun reset =
+      runIn(base.path(), {FITWRIGHT_EXE, "--reset-tables", "--data-dir", tables}, {noShippedSet});
+  EXPECT_EQ(reset.exitStatus, 73);
+  for (const std::string& said : {missing.stderrText, empty.stderrText, reset.stderrText}) {
+    EXPECT_NE(said.find("installation incomplète : réinstallez le paquet fitwright ou demandez à "
+                        "l'administrateur"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("reinstall the fitwright package"), std::string::npos) << said;
+    EXPECT_EQ(said.find("--reset-tables"), std::string::npos) << said;
+  }
+}
+
 #if FITWRIGHT_TEST_SDL
 // The window build without a terminal, on SDL's dummy video driver.
 ProgramRun windowRun(const std::string& folder, const std::vector<std::string>& arguments) {
@@ -72,6 +105,23 @@ TEST(MessageWindow, RuntimeErrorWithoutATerminalGoesToTheMessageWindow) {
   EXPECT_NE(run.stderrText.find("Dossier des tables : " + tables), std::string::npos);
   EXPECT_NE(run.stderrText.find("fitwright --reset-tables --data-dir \"" + tables + "\""),
             std::string::npos);
+}
+
+TEST(MessageWindow, WithoutTheShippedTablesSaysTheInstallationIsIncomplete) {
+  WorkDir base;
+  const std::string tables = base.path() + "/tables";
+  fs::create_directories(tables);
+  writeText(tables + "/norme.ind", "");  // one file only: not seeded, error 2
+  const ProgramRun run = runIn(base.path(), {FITWRIGHT_EXE, "--data-dir", tables},
+                               {{"SDL_VIDEODRIVER", "dummy"},
+                                {"DISPLAY", ""},
+                                {"WAYLAND_DISPLAY", ""},
+                                {"FITWRIGHT_DATA_SOURCE", base.path() + "/nothing-here"}});
+  EXPECT_EQ(run.exitStatus, 2) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("Dossier des tables : " + tables + "\n\ninstallation incomplète"),
+            std::string::npos)
+      << run.stderrText;
+  EXPECT_EQ(run.stderrText.find("--reset-tables"), std::string::npos) << run.stderrText;
 }
 
 TEST(MessageWindow, DamagedFileNamesTheDamageAndTheRemedy) {

@@ -67,6 +67,12 @@ std::string deletePosition(const std::string& name) {
   return toEditor + unlock + typeField(name) + "wait 300\n" + remove;
 }
 // The same after an entry of this run: the code is not asked again.
+std::string thenStore(const std::string& name, int upper) {
+  std::string script =
+      "click 475 355\nwait 300\n" + typeField(name) + "wait 300\nclick 76 123\nwait 200\n";
+  for (int k = 0; k < 13; ++k) script += typeField(std::to_string(upper + k)) + typeField("0");
+  return script + "wait 300\n" + validate;
+}
 std::string thenDelete(const std::string& name) {
   return "click 475 355\nwait 300\n" + typeField(name) + "wait 300\n" + remove;
 }
@@ -184,6 +190,22 @@ class Copy {
   }
   void pause() { ::kill(pid_, SIGSTOP); }
   void resume() { ::kill(pid_, SIGCONT); }
+  // Whether the copy is stopped now (state T of /proc/PID/stat).
+  bool stopped() const {
+    const std::string stat = readText("/proc/" + std::to_string(pid_) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && stat.size() > end + 2 && stat[end + 2] == 'T';
+  }
+  // Whether the copy has ended (reaped here), without waiting.
+  bool ended() {
+    int status = 0;
+    if (!ended_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return ended_;
+  }
+  std::string tracePath() const { return runDir_->path() + "/trace.txt"; }
   // Lets the copy through the FIFO: reads the picture it writes there.
   void release(const std::string& fifo) {
     const int fd = ::open(fifo.c_str(), O_RDONLY);
@@ -322,6 +344,75 @@ TEST_F(SharedFolder, PausedCopyStoresAfterAnotherStoreAndKeepsBoth) {
   EXPECT_EQ(late.finish(), 0) << late.errors();
   expectFinalTables({"H14", "H15"}, {}, "after both stores");
   EXPECT_EQ(differences(listedBores(late), boreNamesOf(tablesOf(folder()))), "");
+}
+
+// Whether a write lock is held on the file of that inode now (/proc/locks;
+// waiters, marked "->", do not count).
+bool writeLocked(ino_t inode) {
+  std::istringstream lines(readText("/proc/locks"));
+  const std::string tail = ":" + std::to_string(inode) + " ";
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find("->") == std::string::npos && line.find(" WRITE ") != std::string::npos &&
+        line.find(tail) != std::string::npos)
+      return true;
+  return false;
+}
+
+// Stops the copy while it holds the write lock of "norme.dat" (inside one of
+// its stores): true once it is stopped with the lock held; false when it
+// ended first.
+bool stopInsideAStore(Copy& copy, const std::string& folder) {
+  struct stat info {};
+  if (::stat((folder + "/norme.dat").c_str(), &info) != 0) return false;
+  while (!copy.ended()) {
+    if (!writeLocked(info.st_ino)) continue;
+    copy.pause();
+    while (!copy.stopped() && !copy.ended())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (writeLocked(info.st_ino)) return true;
+    copy.resume();
+  }
+  return false;
+}
+
+// A copy stopped inside a store (a suspended laptop, a debugger) holds the
+// tables: another copy says so on its screen within 3 s instead of waiting
+// unseen, can quit at once (writing nothing), and a third completes its own
+// store by itself once the stopped one goes on and finishes.
+TEST_F(SharedFolder, CopyStoppedInsideAStoreIsWaitedForOnScreen) {
+  std::string script = storeNewBore("H20", 200);
+  std::vector<std::string> stored = {"H20"};
+  for (int k = 21; k < 60; ++k) {
+    script += thenStore("H" + std::to_string(k), 200 + k);
+    stored.push_back("H" + std::to_string(k));
+  }
+  Copy stopped(folder(), script + quit);
+  ASSERT_TRUE(stopInsideAStore(stopped, folder())) << "no store was caught: " << stopped.errors();
+  const auto filesNow = [&] {
+    return readText(folder() + "/norme.dat") + readText(folder() + "/norme.ind");
+  };
+  const std::string filesWhileStopped = filesNow();
+
+  const std::string busy = "Tables occupées par un autre poste...";
+  const auto start = std::chrono::steady_clock::now();
+  Copy quitting(folder(), "wait 2600\nkey Esc\nwait 400\n");
+  Copy waiting(folder(), "wait 20000\n" + storeNewBore("H15", 300) + quit);
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+    shown = readText(quitting.tracePath()).find(busy) != std::string::npos;
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(shown) << "no notice within 3 s: " << quitting.errors();
+  EXPECT_EQ(quitting.finish(), 0) << quitting.errors();
+  EXPECT_EQ(filesNow(), filesWhileStopped) << "the copy that quit wrote to the tables";
+  EXPECT_NE(readText(waiting.tracePath()).find(busy), std::string::npos);
+
+  stopped.resume();
+  EXPECT_EQ(stopped.finish(), 0) << stopped.errors();
+  EXPECT_EQ(waiting.finish(), 0) << waiting.errors();
+  stored.push_back("H15");
+  expectFinalTables(stored, {}, "after the stopped copy went on");
 }
 
 TEST_F(SharedFolder, PausedCopyQuitsAfterAnotherDeleteWithoutAStaleHeader) {

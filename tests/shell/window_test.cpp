@@ -345,21 +345,30 @@ TEST_F(WindowTest, IdleAndBannerUseLittleOfACore) {
   measure("idle");
 }
 
-// With no display the program must not run unseen on SDL's offscreen driver.
+// With no display the program must not run unseen on SDL's offscreen driver;
+// a display that is named but cannot be opened is named in the message.
 TEST(NoDisplay, EndsWithStatusOneAndTheGraphicsError) {
-  const fs::path out = fs::path(::testing::TempDir()) / ("no-display-" + std::to_string(getpid()));
-  const fs::path data = out.string() + "-data";
-  const pid_t pid =
-      spawn({FITWRIGHT_EXE, "--data-dir", data.string()},
-            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent",
-             "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0"},
-            out.string());
-  const int status = waitFor(pid, std::chrono::seconds(20));
-  if (status < 0) stop(pid);
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(slurp(out).find("EGA/VGA/CGA : no display"), std::string::npos) << slurp(out);
-  fs::remove(out);
-  fs::remove_all(data);
+  struct Case {
+    const char* display;  // the DISPLAY entry ("DISPLAY" alone: unset)
+    const char* said;     // what the graphics error says
+  };
+  for (const Case& c : {Case{"DISPLAY", "EGA/VGA/CGA : no display"},
+                        Case{"DISPLAY=:987", "EGA/VGA/CGA : impossible d'ouvrir l'écran :987"}}) {
+    const fs::path out =
+        fs::path(::testing::TempDir()) / ("no-display-" + std::to_string(getpid()));
+    const fs::path data = out.string() + "-data";
+    const pid_t pid =
+        spawn({FITWRIGHT_EXE, "--data-dir", data.string()},
+              {c.display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent",
+               "LSAN_OPTIONS=detect_leaks=0", "ASAN_OPTIONS=detect_leaks=0"},
+              out.string());
+    const int status = waitFor(pid, std::chrono::seconds(20));
+    if (status < 0) stop(pid);
+    EXPECT_EQ(status, 1) << c.display;
+    EXPECT_NE(slurp(out).find(c.said), std::string::npos) << c.display << ": " << slurp(out);
+    fs::remove(out);
+    fs::remove_all(data);
+  }
 }
 
 }  // namespace

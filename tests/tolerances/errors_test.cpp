@@ -11,9 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "tests/support/test_names.h"
 #include "tests/tolerances/database_fixture.h"
+#include "tolerances/storage.h"
 
 namespace fw {
 namespace {
@@ -139,6 +141,75 @@ TEST_F(DatabaseTest, FailedWriteEndsTheRunWith101) {
   EXPECT_NE(run.err.find("\"norme.dat\": write of record 2"), std::string::npos) << run.err;
   // Nothing was indexed: the files still hold H7 alone, soundly.
   for (const Problem& problem : checkImage(readFiles())) ADD_FAILURE() << problem.text;
+}
+
+// What the files hold for one bore after a run: its upper deviation of range
+// 6, or nullopt when the name is not stored.
+std::optional<double> storedUpper(const std::string& name) {
+  loadDatabase();
+  db.selectedBore = name;
+  db.selectedShaft.clear();
+  if (findPosition(name) == -1) return std::nullopt;
+  db.boreTable = {};
+  loadSelectedDeviations();
+  return db.boreTable.upper[5];
+}
+
+// A disk error injected at every write and flush of a store, then of a
+// delete, in turn: before the new index is renamed in, the run ends as a
+// failed write (101) and the files keep the old state; from then on the
+// change is in the files and the run ends as a warning (102, "enregistré ;
+// erreur en fermant ..."), never as a failed write. Either way the files stay
+// sound.
+TEST_F(DatabaseTest, ErrorAfterTheChangeIsInTheFilesIsAWarning) {
+  struct Change {
+    const char* label;
+    void (*run)();
+    std::optional<double> before, after;  // H7's upper deviation (range 6) before and after
+  };
+  const Change changes[] = {
+      {"store",
+       [] {
+         db.selectedBore = "H7";
+         db.selectedShaft.clear();
+         db.boreTable = flatTable("H7", 30, 0).table;
+         storePosition();
+       },
+       21.0, 30.0},
+      {"delete", [] { deletePosition("H7"); }, 21.0, std::nullopt},
+  };
+  for (const Change& change : changes) {
+    int warnings = 0;
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE(std::string(change.label) + ", error at write " + std::to_string(k));
+      loadTables({flatTable("H7", 21, 0), flatTable("g6", -7, -20)});
+      const ChildRun run = runInChild([&] {
+        storage::storageControl.writesBeforeError = k;
+        change.run();
+        closeDatabase();
+      });
+      storage::storageControl = {};
+      for (const Problem& problem : checkImage(readFiles()))
+        if (!problem.leakedRecord) ADD_FAILURE() << problem.text;
+      const std::optional<double> upper = storedUpper("H7");
+      if (run.exitCode == 0) {
+        EXPECT_EQ(upper, change.after);
+        break;
+      }
+      if (run.exitCode == storage::storedButNotClosed) {
+        ++warnings;
+        EXPECT_EQ(upper, change.after) << "a warning, yet the change is not in the files";
+        EXPECT_EQ(run.out.rfind("enregistré ; erreur en fermant norme.", 0), 0u) << run.out;
+        EXPECT_NE(run.err.find("stored; error while closing \"norme."), std::string::npos)
+            << run.err;
+      } else {
+        EXPECT_EQ(run.exitCode, storage::writeError) << run.out << run.err;
+        EXPECT_EQ(upper, change.before) << "a failed write, yet the change is in the files";
+      }
+      ASSERT_LT(k, 100) << "the injected errors never stopped the run";
+    }
+    EXPECT_GT(warnings, 0) << change.label << ": no error came after the change landed";
+  }
 }
 
 }  // namespace
