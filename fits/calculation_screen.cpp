@@ -1,9 +1,11 @@
 // The "CALCULER" screen: a nominal size, a bore and a shaft chosen with spin
-// buttons, and the fit values with the zone diagram of the committed choice.
+// buttons or typed (a whole fit on one line in the size's field), and the fit
+// values with the zone diagram of the committed choice.
 #include <string>
 
 #include "fits/fits.h"
 #include "fits/fits_common.h"
+#include "fits/typed_fields.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -11,6 +13,7 @@
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -55,6 +58,14 @@ constexpr Point shaftText{160, 178};
 constexpr Area sizeValue{135, 65, 185, 78};
 constexpr Area boreValue{153, 116, 187, 130};
 constexpr Area shaftValue{153, 176, 187, 190};
+// Typed entry: the fields' insides the typed text uses, and where a refused
+// text is answered (on the panel under each chooser's frame).
+constexpr int typedTextX = 5;   // from a field's x to its first typed character
+constexpr int typedInside = 4;  // from a field's edges to the inside typing uses
+constexpr Point sizeMessage{35, 93};
+constexpr Point boreMessage{35, 150};
+constexpr Point shaftMessage{35, 207};
+constexpr int longestFitLine = 20;  // characters of "500.25 ZC11/za11" and more
 
 // The banner under the panels: its row, its ends and its passes, and the
 // area it leaves white when it stops.
@@ -71,11 +82,12 @@ constexpr int tabBarBottom = 24;  // the row tabAt is asked about
 
 // The screen's own state; every entry starts from the defaults.
 struct CalculationInputs {
-  int sizeMm = 30;     // size shown, 1..500
+  double sizeMm = 30;  // size shown, 0.01..500 (whole unless typed)
   int boreIndex = 0;   // 1..bore count (0 with an empty list)
   int shaftIndex = 0;  // 1..shaft count (0 with an empty list)
   SpinStepper stepper;
   bool stepPending = false;  // a step is shown but not committed yet
+  int focus = 0;             // the field Tab and Enter act on: 0 size, 1 bore, 2 shaft
 };
 CalculationInputs calc;
 
@@ -91,7 +103,9 @@ void takeRequest() {
   CalculationRequest& request = calculationRequest;
   if (!request.pending) return;
   request.pending = false;
-  if (request.sizeMm >= 1 && request.sizeMm <= 500) calc.sizeMm = request.sizeMm;
+  if (request.sizeMm >= fitsdetail::smallestTypedSizeMm &&
+      request.sizeMm <= fitsdetail::largestTypedSizeMm)
+    calc.sizeMm = request.sizeMm;
   if (!request.bore.empty()) {
     const int k = indexOf(db.boreList, request.bore);
     request.unknownBore = k == 0;
@@ -106,7 +120,7 @@ void takeRequest() {
 
 void writeSize() {
   setColor(darkGrey);
-  outTextXY(sizeText.x, sizeText.y, std::to_string(calc.sizeMm));
+  outTextXY(sizeText.x, sizeText.y, formatTypedNumber(calc.sizeMm));
 }
 void writeBore() {
   setColor(darkGrey);
@@ -185,6 +199,152 @@ void drawScreen() {
   writeSize();
 }
 
+// ---- Typing ---------------------------------------------------------------
+
+// The fields that take typing, in Tab order.
+enum Typable { sizeEntry, boreEntry, shaftEntry, typableCount };
+constexpr Box typableBox[typableCount] = {sizeField, boreField, shaftField};
+constexpr Point typedMessage[typableCount] = {sizeMessage, boreMessage, shaftMessage};
+
+// Every field takes a whole fit, so that "H7/g6 45" typed while the screen
+// waits works as in the size's field; the name fields show their letters in
+// the case of their list.
+TypedField entryOf(int field) {
+  const Box& b = typableBox[field];
+  TypedField entry;
+  entry.x1 = b.x + typedInside;
+  entry.y1 = b.y + typedInside;
+  entry.x2 = b.x + b.w - 2;
+  entry.y2 = b.y + b.h - 1;
+  entry.textX = b.x + typedTextX;
+  entry.textY = field == sizeEntry ? sizeText.y : field == boreEntry ? boreText.y : shaftText.y;
+  entry.background = white;
+  entry.maxLength = longestFitLine;
+  entry.accepted = fitsdetail::fitLineCharacters;
+  entry.letters = field == boreEntry    ? LetterCase::upper
+                  : field == shaftEntry ? LetterCase::lower
+                                        : LetterCase::asTyped;
+  return entry;
+}
+
+bool onField(const Box& b, int x, int y) {
+  return x >= b.x && x <= b.x + b.w + 2 && y >= b.y && y <= b.y + b.h + 2;
+}
+
+void showFocus() {
+  hidePointer();
+  const Box& b = typableBox[calc.focus];
+  showFocusFrame(b.x, b.y, b.w, b.h);
+  showPointer();
+}
+
+void moveFocus(int step) {
+  noteKeyUsed();
+  calc.focus = (calc.focus + step + typableCount) % typableCount;
+  showFocus();
+}
+
+void refuse(int field, const std::string& utf8) {
+  hidePointer();
+  showFieldMessage(typedMessage[field].x, typedMessage[field].y, toCp437(utf8));
+  showPointer();
+}
+
+std::string shownName(const std::string& typed) {
+  return typed.substr(0, fitsdetail::longestShownName);
+}
+
+// A typed text: a name alone in a name field, otherwise a size, a fit or
+// both. Nothing changes unless the whole text is understood; then the
+// choice is committed at once.
+void takeTypedText(int field, const std::string& text) {
+  using namespace fitsdetail;
+  const FitLine line = readFitLine(text);
+  int bore = calc.boreIndex;
+  int shaft = calc.shaftIndex;
+  double sizeMm = calc.sizeMm;
+  if (field != sizeEntry && line.sizeText.empty() && line.names.size() == 1) {
+    const PositionList& list = field == boreEntry ? db.boreList : db.shaftList;
+    const int k = typedPositionIndex(list, line.names[0]);
+    if (k == 0) return refuse(field, unknownPosition + shownName(line.names[0]));
+    (field == boreEntry ? bore : shaft) = k;
+  } else {
+    if (!line.wellFormed) return refuse(field, fitLineExample);
+    if (!line.sizeText.empty()) {
+      const TypedSize typed = typedSizeOf(line.sizeText);
+      if (!typed.sizeMm) return refuse(field, typed.refusal);
+      sizeMm = *typed.sizeMm;
+    }
+    if (!line.names.empty()) {
+      bore = typedPositionIndex(db.boreList, line.names[0]);
+      if (bore == 0) return refuse(field, unknownPosition + shownName(line.names[0]));
+      shaft = typedPositionIndex(db.shaftList, line.names[1]);
+      if (shaft == 0) return refuse(field, unknownPosition + shownName(line.names[1]));
+    }
+  }
+  calc.sizeMm = sizeMm;
+  calc.boreIndex = bore;
+  calc.shaftIndex = shaft;
+  hidePointer();
+  fill(sizeValue, white);
+  writeSize();
+  fill(boreValue, white);
+  writeBore();
+  fill(shaftValue, white);
+  writeShaft();
+  commitStep();
+  showPointer();
+}
+
+// Typed entry in a field, opened by a click on it, Enter, or the first key
+// typed (firstKeys).
+void typeInto(int field, const std::string& firstKeys) {
+  calc.focus = field;
+  if (!firstKeys.empty()) noteKeyUsed();
+  showFocus();
+  const TypedText typed = typeInField(entryOf(field), firstKeys);
+  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
+  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) takeTypedText(field, typed.text);
+  if (typed.end == EntryEnd::tab)
+    moveFocus(1);
+  else if (typed.end == EntryEnd::backTab)
+    moveFocus(-1);
+  else
+    showFocus();
+}
+
+// A key typed while the screen waits: Tab and Shift+Tab move the focus, Enter
+// opens the field that has it, a digit opens the size's field and a letter
+// the name field that has the focus, else the bore's for a capital and the
+// shaft's for a small letter.
+void actOnKey(int key) {
+  using fitsdetail::ScreenKey;
+  switch (fitsdetail::screenKeyOf(key)) {
+    case ScreenKey::tab:
+      moveFocus(1);
+      break;
+    case ScreenKey::backTab:
+      moveFocus(-1);
+      break;
+    case ScreenKey::enter:
+      noteKeyUsed();
+      typeInto(calc.focus, {});
+      break;
+    case ScreenKey::digit:
+      typeInto(sizeEntry, std::string(1, static_cast<char>(key)));
+      break;
+    case ScreenKey::letter: {
+      const int field = calc.focus != sizeEntry      ? calc.focus
+                        : (key >= 'A' && key <= 'Z') ? boreEntry
+                                                     : shaftEntry;
+      typeInto(field, std::string(1, static_cast<char>(key)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void runBannerOnce() {
   if (fitsState.bannerShown) return;
   fitsState.bannerShown = true;
@@ -206,13 +366,20 @@ void calculationScreen() {
   takeRequest();
   commitSelection();
   drawScreen();
+  forgetFocusFrame();
+  showFocus();
   showPointer();
   runBannerOnce();
 
   int nextTab = 0;
   while (nextTab == 0) {
     clearIdleTimer();
-    if (!fitsdetail::waitForClickCommitting(calc.stepPending, commitStep)) continue;
+    const bool clicked = fitsdetail::waitForClickCommitting(calc.stepPending, commitStep);
+    clearFieldMessage();
+    if (!clicked) {
+      if (input.lastKey != noKey) actOnKey(input.lastKey);
+      continue;
+    }
     const int x = input.clickX;
     const int y = input.clickY;
     if (const int cell = spinCellAt(spinX, sizeSpinY, x, y); cell != 0) {
@@ -221,6 +388,12 @@ void calculationScreen() {
       spinStep(Chooser::bore, boreCell > 0);
     } else if (const int shaftCell = spinCellAt(spinX, shaftSpinY, x, y); shaftCell != 0) {
       spinStep(Chooser::shaft, shaftCell > 0);
+    } else if (onField(sizeField, x, y)) {
+      typeInto(sizeEntry, {});
+    } else if (onField(boreField, x, y)) {
+      typeInto(boreEntry, {});
+    } else if (onField(shaftField, x, y)) {
+      typeInto(shaftEntry, {});
     } else if (const int tab = tabAt(x, y, tabBarBottom); tab != 0) {
       nextTab = tab;
     } else if (onCloseButton(x, y)) {
@@ -230,6 +403,7 @@ void calculationScreen() {
   }
 
   hidePointer();
+  hideFocusFrame();
   fill(sizeValue, white);
   fill(boreValue, white);
   fill(shaftValue, white);

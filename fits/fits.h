@@ -35,7 +35,7 @@ extern FitsState fitsState;
 // entry of CALCULER instead of its defaults; owned by this module.
 struct CalculationRequest {
   bool pending = false;  // the next entry of CALCULER takes it
-  int sizeMm = 30;       // nominal size, 1..500
+  double sizeMm = 30;    // nominal size, mm, 0.01..500 to the hundredth
   std::string bore;      // bore position, code page 437; empty: the default
   std::string shaft;     // shaft position, code page 437; empty: the default
   // Set by that entry: a name asked for is not in its list, so the default

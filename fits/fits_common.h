@@ -1,6 +1,7 @@
 // Helpers shared by the two screens of this module (not part of its interface).
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "platform/graphics.h"
@@ -55,10 +56,15 @@ inline int stepIndex(const PositionList& list, int index, bool up) {
   return index - 1 < 1 ? list.count : index - 1;
 }
 
-// A nominal size in whole mm stepped within 1..500, cyclic.
-inline int stepSize(int size, bool up) {
-  if (up) return size + 1 > 500 ? 1 : size + 1;
-  return size - 1 < 1 ? 500 : size - 1;
+// A nominal size stepped to the next whole mm up or down within 1..500,
+// cyclic; a typed size with decimals goes to the whole mm next to it.
+inline double stepSize(double sizeMm, bool up) {
+  if (up) {
+    const double next = std::floor(sizeMm) + 1;
+    return next > 500 ? 1 : next;
+  }
+  const double next = std::ceil(sizeMm) - 1;
+  return next < 1 ? 500 : next;
 }
 
 }  // namespace fw::fitsdetail

@@ -1,12 +1,15 @@
 // The "CHERCHER" screen: the target of a fit search (size, wanted clearance or
 // interference, the value it applies to, tolerance, grade gap, an optional
-// fixed bore or shaft) and the launch of the search.
+// fixed bore or shaft), stepped with spin buttons or typed, and the launch of
+// the search.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "fits/fits.h"
 #include "fits/fits_common.h"
+#include "fits/typed_fields.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -14,6 +17,7 @@
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -107,6 +111,17 @@ constexpr Area resultColumn{388, 31, 625, 230};
 constexpr Area listArea{230, 210, 625, 370};
 constexpr Area searchLine{195, 353, 600, 376};  // under the launch button, the search's progress
 constexpr Area workspace{10, 30, 628, 376};
+// Typed entry: from a field's x to its first typed character and from its
+// edges to the inside typing uses; where a refused text is answered, on the
+// panel next to the field (the shaft's over the heading below its frame).
+constexpr int typedTextX = 5;
+constexpr int typedInside = 4;
+constexpr Point sizeMessage{35, 74};
+constexpr Point boreMessage{35, 130};
+constexpr Point shaftMessage{35, 190};
+constexpr Point valueMessage{35, 308};  // wanted value and tolerance, under their frame
+constexpr Point gapMessage{430, 86};
+constexpr int wantedRight = 189;  // a wanted value with decimals ends here at the latest
 
 // The default bore and shaft: the 38th and 22nd of their lists; a restart takes
 // the 5th and 10th.
@@ -117,17 +132,19 @@ constexpr int restartShaft = 10;
 
 // The screen's own inputs; every entry starts from the defaults.
 struct SearchInputs {
-  int sizeMm = 30;              // 1..500
+  double sizeMm = 30;           // 0.01..500 (whole unless typed)
   int boreIndex = 0;            // 1..bore count (0 with an empty list)
   int shaftIndex = 0;           // 1..shaft count (0 with an empty list)
-  int wantedValue = 50;         // µm, -998..999
+  double wantedValue = 50;      // µm, -998..999 (whole unless typed, then one decimal)
   int admittedTolerance = 25;   // µm, shown without sign
   bool boreChosen = false;      // the bore spin button was used in this visit
   bool shaftChosen = false;     // the shaft spin button was used in this visit
   bool choosersGreyed = false;  // one chooser has been greyed out
   SpinStepper stepper;
-  bool stepPending = false;  // a step of pendingButton is shown but not committed yet
-  int pendingButton = 0;     // Button of that step
+  bool stepPending = false;   // a step of pendingButton is shown but not committed yet
+  int pendingButton = 0;      // Button of that step
+  int focus = 0;              // the field Tab and Enter act on (Typable)
+  bool gapPanelShown = true;  // the grade-gap panel is on the screen (a search erases it)
 };
 SearchInputs inputs;
 
@@ -136,7 +153,7 @@ void write(int x, int y, const std::string& cp437Text) {
   outTextXY(x, y, cp437Text);
 }
 
-int roundedHalf(int value) {
+int roundedHalf(double value) {
   return static_cast<int>(std::round(std::abs(value) / 2.0));  // halves away from zero
 }
 
@@ -144,6 +161,13 @@ void storeTarget() {
   db.nominalSize = inputs.sizeMm;
   search.wantedValue = inputs.wantedValue;
   search.admittedTolerance = std::abs(inputs.admittedTolerance);
+}
+
+// The wanted value at its place, moved left as far as a value with decimals
+// needs to end inside the field.
+void writeWanted() {
+  const std::string text = formatTypedNumber(inputs.wantedValue);
+  write(std::min(wantedText.x, wantedRight - textWidth(text)), wantedText.y, text);
 }
 
 // The grade-gap panel with its frame, its texts and its spin button.
@@ -245,7 +269,7 @@ void drawScreen() {
   write(shaftText.x, shaftText.y, db.selectedShaft);
   write(sizeText.x, sizeText.y, formatReal(db.nominalSize));
   showAdmittedTolerance();
-  write(wantedText.x, wantedText.y, formatReal(inputs.wantedValue));
+  writeWanted();
   frame(panelFrame);
 }
 
@@ -312,7 +336,7 @@ void spinStep(Button button, bool up) {
     case Button::size:
       fill(sizeValue, white);
       inputs.sizeMm = stepSize(inputs.sizeMm, up);
-      write(sizeText.x, sizeText.y, std::to_string(inputs.sizeMm));
+      write(sizeText.x, sizeText.y, formatTypedNumber(inputs.sizeMm));
       break;
     case Button::bore:
       fill(boreValue, white);
@@ -325,13 +349,14 @@ void spinStep(Button button, bool up) {
       write(shaftText.x, shaftText.y, listEntry(db.shaftList, inputs.shaftIndex));
       break;
     case Button::wanted: {
-      int& w = inputs.wantedValue;
+      // A typed value with a decimal steps to the whole µm next to it.
+      double& w = inputs.wantedValue;
       if (up)
-        w = w + 1 > 999 ? 1 : w + 1;
+        w = std::floor(w) + 1 > 999 ? 1 : std::floor(w) + 1;
       else
-        w = w - 1 < -998 ? 999 : w - 1;
+        w = std::ceil(w) - 1 < -998 ? 999 : std::ceil(w) - 1;
       fill(wantedValue, white);
-      write(wantedText.x, wantedText.y, formatReal(w));
+      writeWanted();
       break;
     }
     case Button::tolerance: {
@@ -364,6 +389,250 @@ void commitPendingStep() {
   commitStep(static_cast<Button>(inputs.pendingButton));
 }
 
+// ---- Typing ---------------------------------------------------------------
+
+int launchSearch();
+
+// The fields that take typing, in Tab order, and the launch button, which
+// Enter presses.
+enum Typable {
+  sizeEntry,
+  boreEntry,
+  shaftEntry,
+  wantedEntry,
+  toleranceEntry,
+  gapEntry,
+  launchStop,
+  typableCount
+};
+constexpr Box typableBox[typableCount] = {sizeField,      boreField, shaftField, wantedField,
+                                          toleranceField, gapField,  launchField};
+constexpr Point typedMessage[typableCount] = {sizeMessage,  boreMessage, shaftMessage, valueMessage,
+                                              valueMessage, gapMessage,  valueMessage};
+constexpr int typedTextY[typableCount] = {
+    sizeText.y, boreText.y, shaftText.y, wantedText.y, bandMeanY, gapText.y, 0};
+
+constexpr const char* wantedRefusal = "Valeur entre -998 et 999 µ";
+constexpr const char* wantedDecimalsRefusal = "Valeur : une décimale au plus";
+constexpr const char* toleranceRefusal = "Tolérance entre 1 et 100 µ";
+constexpr const char* gapRefusal = "Ecart entre 0 et 4";
+
+TypedField entryOf(int field) {
+  const Box& b = typableBox[field];
+  TypedField entry;
+  entry.x1 = b.x + typedInside;
+  entry.y1 = b.y + typedInside;
+  entry.x2 = b.x + b.w - 2;
+  entry.y2 = b.y + b.h - 1;
+  entry.textX = b.x + typedTextX;
+  entry.textY = typedTextY[field];
+  entry.background = white;
+  switch (field) {
+    case sizeEntry:
+      entry.maxLength = 8;
+      entry.accepted = fitsdetail::sizeCharacters;
+      break;
+    case boreEntry:
+    case shaftEntry:
+      entry.maxLength = 6;
+      entry.accepted = fitsdetail::nameCharacters;
+      entry.letters = field == boreEntry ? LetterCase::upper : LetterCase::lower;
+      break;
+    case wantedEntry:
+      entry.maxLength = 7;
+      entry.accepted = "-0123456789.";
+      break;
+    default:  // tolerance and grade gap: whole numbers
+      entry.maxLength = field == gapEntry ? 1 : 3;
+      entry.accepted = "0123456789";
+      break;
+  }
+  return entry;
+}
+
+// Whether a field takes typing now: a greyed chooser does not, nor the grade
+// gap while a search's results cover its panel.
+bool typable(int field) {
+  if (field == boreEntry) return !inputs.shaftChosen;
+  if (field == shaftEntry) return !inputs.boreChosen;
+  if (field == gapEntry) return inputs.gapPanelShown;
+  return true;
+}
+
+bool onField(const Box& b, int x, int y) {
+  return x >= b.x && x <= b.x + b.w + 2 && y >= b.y && y <= b.y + b.h + 2;
+}
+
+void showFocus() {
+  hidePointer();
+  if (!typable(inputs.focus)) inputs.focus = sizeEntry;
+  const Box& b = typableBox[inputs.focus];
+  showFocusFrame(b.x, b.y, b.w, b.h);
+  showPointer();
+}
+
+void moveFocus(int step) {
+  noteKeyUsed();
+  int field = inputs.focus;
+  do {
+    field = (field + step + typableCount) % typableCount;
+  } while (!typable(field));
+  inputs.focus = field;
+  showFocus();
+}
+
+void refuse(int field, const std::string& utf8) {
+  hidePointer();
+  showFieldMessage(typedMessage[field].x, typedMessage[field].y, toCp437(utf8));
+  showPointer();
+}
+
+// A typed name chooses, and greys the other chooser out, as the first click
+// on that chooser's spin button does; then it is committed.
+void takeTypedName(bool bore, const std::string& text) {
+  const int k = fitsdetail::typedPositionIndex(bore ? db.boreList : db.shaftList, text);
+  if (k == 0) return refuse(bore ? boreEntry : shaftEntry, fitsdetail::unknownPosition + text);
+  (bore ? inputs.boreChosen : inputs.shaftChosen) = true;
+  if (!inputs.choosersGreyed) {
+    greyChooser(bore);
+    inputs.choosersGreyed = true;
+  }
+  hidePointer();
+  if (bore) {
+    inputs.boreIndex = k;
+    fill(boreValue, white);
+    write(boreText.x, boreText.y, listEntry(db.boreList, k));
+  } else {
+    inputs.shaftIndex = k;
+    fill(shaftValue, white);
+    write(shaftText.x, shaftText.y, listEntry(db.shaftList, k));
+  }
+  commitStep(bore ? Button::bore : Button::shaft);
+  showPointer();
+}
+
+// A typed text accepted as the spin buttons' commit takes it, or refused with
+// the range of the field.
+void takeTypedText(int field, const std::string& text) {
+  using namespace fitsdetail;
+  if (field == boreEntry || field == shaftEntry) return takeTypedName(field == boreEntry, text);
+  if (field == sizeEntry) {
+    const TypedSize typed = typedSizeOf(text);
+    if (!typed.sizeMm) return refuse(field, typed.refusal);
+    hidePointer();
+    inputs.sizeMm = *typed.sizeMm;
+    fill(sizeValue, white);
+    write(sizeText.x, sizeText.y, formatTypedNumber(inputs.sizeMm));
+    commitStep(Button::size);
+    showPointer();
+    return;
+  }
+  if (field == wantedEntry) {
+    const std::optional<double> value = parseTypedNumber(text, 1, true);
+    if (!value) {
+      return refuse(field,
+                    parseTypedNumber(text, 12, true) ? wantedDecimalsRefusal : wantedRefusal);
+    }
+    if (*value < -998 || *value > 999) return refuse(field, wantedRefusal);
+    hidePointer();
+    inputs.wantedValue = *value;
+    fill(wantedValue, white);
+    writeWanted();
+    commitStep(Button::wanted);
+    showPointer();
+    return;
+  }
+  const std::optional<double> value = parseTypedNumber(text, 0, false);
+  if (field == toleranceEntry) {
+    if (!value || *value < 1 || *value > 100) return refuse(field, toleranceRefusal);
+    hidePointer();
+    inputs.admittedTolerance = static_cast<int>(*value);
+    showAdmittedTolerance();
+    commitStep(Button::tolerance);
+    showPointer();
+    return;
+  }
+  if (!value || *value > 4) return refuse(field, gapRefusal);
+  hidePointer();
+  search.maxGradeGap = static_cast<int>(*value);
+  fill(gapValue, white);
+  write(gapText.x, gapText.y, std::to_string(search.maxGradeGap));
+  commitStep(Button::gradeGap);
+  showPointer();
+}
+
+// Typed entry in a field, opened by a click on it, Enter, or the first key
+// typed (firstKeys).
+void typeInto(int field, const std::string& firstKeys) {
+  inputs.focus = field;
+  if (!firstKeys.empty()) noteKeyUsed();
+  showFocus();
+  const TypedText typed = typeInField(entryOf(field), firstKeys);
+  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
+  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) takeTypedText(field, typed.text);
+  if (typed.end == EntryEnd::tab)
+    moveFocus(1);
+  else if (typed.end == EntryEnd::backTab)
+    moveFocus(-1);
+  else
+    showFocus();
+}
+
+// The field under a click that takes typing now, or -1.
+int typableAt(int x, int y) {
+  for (int field = sizeEntry; field < launchStop; ++field)
+    if (onField(typableBox[field], x, y) && typable(field)) return field;
+  return -1;
+}
+
+// A key typed while the screen waits: Tab and Shift+Tab move the focus,
+// Enter opens the field that has it (or launches the search from the launch
+// button), a digit opens the focused field when it takes digits (else the
+// size's), "-" the wanted value's, a letter the name field that has the
+// focus, else the bore's for a capital and the shaft's for a small letter
+// (the other when that one is greyed out). Returns the next tab as
+// launchSearch does, -1 to stay.
+int actOnKey(int key) {
+  using fitsdetail::ScreenKey;
+  const int focus = inputs.focus;
+  switch (fitsdetail::screenKeyOf(key)) {
+    case ScreenKey::tab:
+      moveFocus(1);
+      break;
+    case ScreenKey::backTab:
+      moveFocus(-1);
+      break;
+    case ScreenKey::enter:
+      noteKeyUsed();
+      if (focus == launchStop) {
+        input.lastKey = noKey;
+        return launchSearch();
+      }
+      typeInto(focus, {});
+      break;
+    case ScreenKey::digit: {
+      const bool takesDigits = focus == sizeEntry || focus == wantedEntry ||
+                               focus == toleranceEntry || focus == gapEntry;
+      typeInto(takesDigits ? focus : sizeEntry, std::string(1, static_cast<char>(key)));
+      break;
+    }
+    case ScreenKey::minus:
+      typeInto(wantedEntry, "-");
+      break;
+    case ScreenKey::letter: {
+      int field = focus == boreEntry || focus == shaftEntry ? focus
+                  : (key >= 'A' && key <= 'Z')              ? boreEntry
+                                                            : shaftEntry;
+      if (!typable(field)) field = field == boreEntry ? shaftEntry : boreEntry;
+      typeInto(field, std::string(1, static_cast<char>(key)));
+      break;
+    }
+    default:
+      break;
+  }
+  return -1;
+}
+
 void chooseMode(SearchMode mode, int clickX) {
   hidePointer();
   search.searchMode = mode;
@@ -380,6 +649,7 @@ void chooseMode(SearchMode mode, int clickX) {
 
 void resetScreen() {
   hidePointer();
+  hideFocusFrame();
   setColor(darkGrey);
   fill(sizeValue, white);
   fill(boreValue, white);
@@ -401,7 +671,7 @@ void resetScreen() {
   inputs.boreChosen = inputs.shaftChosen = inputs.choosersGreyed = false;
   write(sizeText.x, sizeText.y, formatReal(db.nominalSize));
   showAdmittedTolerance();
-  write(wantedText.x, wantedText.y, formatReal(inputs.wantedValue));
+  writeWanted();
   setColor(darkGrey);
   fitsdetail::writeChooserLabel(false, shaftLabelY);
   fitsdetail::writeChooserLabel(true, boreLabelY);
@@ -414,7 +684,9 @@ void resetScreen() {
   fill(valueInside[1], white);
   fill(valueInside[2], lightCyan);
   setColor(darkGrey);
+  inputs.gapPanelShown = true;
   showPointer();
+  showFocus();
 }
 
 // "Lancer la recherche". Returns the next tab when the screen must end
@@ -427,6 +699,9 @@ int launchSearch() {
   for (readPointer(buttons, px, py); (buttons & 1) != 0; readPointer(buttons, px, py)) delayMs(20);
   readButtonReleases(leftButton);
   hidePointer();
+  // The results cover the grade-gap panel: its frame must not come back over them.
+  hideFocusFrame();
+  inputs.gapPanelShown = false;
   setColor(darkGrey);
   storeTarget();
   fill(launchInside, lightRed);
@@ -451,6 +726,7 @@ int launchSearch() {
   frame(launchFrame);
   showPointer();
   if (search.restartRequested) return searchTab;
+  if (!abandoned) showFocus();
   if (abandoned) return 0;
   return -1;
 }
@@ -502,9 +778,17 @@ void searchScreen() {
   drawScreen();
   showPointer();
 
+  forgetFocusFrame();
+  showFocus();
+
   int nextTab = -1;
   while (nextTab < 0) {
-    if (!fitsdetail::waitForClickCommitting(inputs.stepPending, commitPendingStep)) continue;
+    const bool clicked = fitsdetail::waitForClickCommitting(inputs.stepPending, commitPendingStep);
+    clearFieldMessage();
+    if (!clicked) {
+      if (input.lastKey != noKey) nextTab = actOnKey(input.lastKey);
+      continue;
+    }
     const int x = input.clickX;
     const int y = input.clickY;
 
@@ -550,6 +834,8 @@ void searchScreen() {
       chooseMode(SearchMode::maxi, x);
     } else if (inside(launchButton, x, y)) {
       nextTab = launchSearch();
+    } else if (const int field = typableAt(x, y); field >= 0) {
+      typeInto(field, {});
     } else if (const int tab = tabAt(x, y, 24); tab == searchTab) {
       resetScreen();
     } else if (tab != 0) {
@@ -561,6 +847,7 @@ void searchScreen() {
   }
 
   hidePointer();
+  hideFocusFrame();
   fill(workspace, lightGrey);
   showPointer();
   setColor(darkGrey);

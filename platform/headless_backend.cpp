@@ -90,6 +90,8 @@ void HeadlessBackend::deliver(const ScriptEvent& event) {
     case ScriptEvent::Kind::key:
       if (event.extended) {
         pushExtendedKey(event.value);
+      } else if (event.value == foreignCharacterKey) {
+        pushTypedText(event.path);
       } else {
         pushKey(event.value);
       }
@@ -191,9 +193,12 @@ std::string_view headlessUsage() {
          "    down [left|right]  press a button (default left)\n"
          "    up [left|right]    release a button\n"
          "    click X Y          move, down, wait 40, up, wait 40\n"
-         "    key NAME           a character, or Esc Enter Backspace Tab Space Up Down\n"
-         "                       Left Right Home End PgUp PgDn Ins Del F1..F12\n"
-         "    type TEXT          each character as a key, 30 ms apart\n"
+         "    key NAME           a character, or Esc Enter Backspace Tab Shift+Tab Space\n"
+         "                       Up Down Left Right Home End PgUp PgDn Ins Del F1..F12\n"
+         "    type TEXT          each character as a key, 30 ms apart; in CALCULER and\n"
+         "                       CHERCHER the first digit or letter opens the field it\n"
+         "                       belongs to (\"type 45,5 H7/g6\", then \"key Enter\"), and\n"
+         "                       Tab, Shift+Tab, Enter and Esc work as on a keyboard\n"
          "    shot FILE          write the screen as a 640 x 480 PNG (status 4 if\n"
          "                       it cannot be written)\n"
          "    expect-pixel X Y C end with status 3 unless (X, Y) has colour C\n"

@@ -80,7 +80,7 @@ constexpr NamedKey namedKeys[] = {
     {"Down", scanDown, true}, {"Left", scanLeft, true},   {"Right", scanRight, true},
     {"Home", scanHome, true}, {"End", scanEnd, true},     {"PgUp", scanPgUp, true},
     {"PgDn", scanPgDn, true}, {"Ins", scanIns, true},     {"Del", scanDel, true},
-    {"F11", scanF11, true},   {"F12", scanF12, true},
+    {"F11", scanF11, true},   {"F12", scanF12, true},     {"Shift+Tab", scanBackTab, true},
 };
 
 // A key name, a function key F1..F10, or a single character.
@@ -241,10 +241,19 @@ ParsedScript parseScript(std::string_view text) {
       while (!typed.empty() && typed.back() == '\r') typed.remove_suffix(1);
       typed = typed.substr(typed.find("type") + 4);
       if (!typed.empty()) typed.remove_prefix(1);
-      const auto converted = toCp437Strict(typed);
-      if (!converted) return fail("text has a character without a code page 437 form");
-      for (char c : *converted) {
-        add({ScriptEvent::Kind::key, 0, 0, 0, static_cast<unsigned char>(c)});
+      const auto characters = utf8Characters(typed);
+      if (!characters) return fail("text is not UTF-8");
+      for (const std::string& character : *characters) {
+        // A character without a code page 437 form is typed as the window
+        // delivers it: foreignCharacterKey with its text.
+        const auto converted = toCp437Strict(character);
+        ScriptEvent event{ScriptEvent::Kind::key, 0, 0, 0, foreignCharacterKey};
+        if (converted && converted->size() == 1) {
+          event.value = static_cast<unsigned char>((*converted)[0]);
+        } else {
+          event.path = character;
+        }
+        add(std::move(event));
         at += typeGapMs;
       }
     } else if (command == "shot") {

@@ -39,9 +39,10 @@ struct ScriptEvent {
   Kind kind;
   std::int64_t atMs;      // virtual time of delivery, ms after the start of the run
   int x = 0, y = 0;       // move, expectPixel: pixels
-  int value = 0;          // down/up: button 0..1; key: code 0..255; expectPixel: colour
+  int value = 0;          // down/up: button 0..1; key: code 0..255 or foreignCharacterKey;
+                          // expectPixel: colour
   bool extended = false;  // key: value is a scan code delivered after a 0
-  std::string path;       // shot: file to write
+  std::string path;       // shot: file to write; key: foreignCharacterKey's UTF-8 text
   int line = 0;           // script line, for messages
 };
 

@@ -357,7 +357,9 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
-      if (const int scan = scanCodeOf(key); scan != 0) {
+      if (key == SDLK_TAB && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+        pushExtendedKey(scanBackTab);  // Shift+Tab, as a PC keyboard gives it
+      } else if (const int scan = scanCodeOf(key); scan != 0) {
         pushExtendedKey(scan);
       } else if (const int code = controlCodeOf(key); code >= 0) {
         pushKey(code);
@@ -365,11 +367,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      // Printable characters, accented ones included, come as UTF-8 text.
-      // Characters without a code page 437 form are dropped.
-      if (const auto cp437 = toCp437Strict(event.text.text)) {
-        for (char c : *cp437) pushKey(static_cast<unsigned char>(c));
-      }
+      // Printable characters, accented ones included, come as UTF-8 text on
+      // every keyboard layout; one without a code page 437 form is queued as
+      // foreignCharacterKey, so that a text field can refuse it by name.
+      pushTypedText(event.text.text);
       break;
     }
     case SDL_QUIT:

@@ -17,6 +17,8 @@
 
 namespace fw {
 
+using tableText::errnoText;
+using tableText::say;
 using tableText::shownName;
 
 DatabaseImage buildImage(const std::vector<PositionTable>& tables) {
@@ -42,15 +44,20 @@ std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
   const std::size_t records = image.data.size() / recordSize;
   for (std::size_t k = 0; k + indexEntrySize <= image.index.size(); k += indexEntrySize) {
     const IndexEntry entry = decodeIndexEntry(image.index.data() + k);
-    const std::string where = "index entry " + std::to_string(k / indexEntrySize);
+    const std::string where =
+        say("index entry {}", "entrée {} de l'index", {std::to_string(k / indexEntrySize)});
     if (!entry.name.wellFormed()) {
-      if (leftOut) leftOut->push_back(where + ": its name length is above 6");
+      if (leftOut)
+        leftOut->push_back(
+            where + say(": its name length is above 6", " : la longueur de son nom dépasse 6"));
       continue;
     }
     if (entry.record < 1 || static_cast<std::size_t>(entry.record) >= records) {
       if (leftOut)
-        leftOut->push_back(where + " " + shownName(entry.name.view()) + ": record " +
-                           std::to_string(entry.record) + " cannot be read");
+        leftOut->push_back(where + " " + shownName(entry.name.view()) +
+                           say(": record {} cannot be read",
+                               " : l'enregistrement {} ne peut pas être lu",
+                               {std::to_string(entry.record)}));
       continue;
     }
     const ToleranceRecord record =
@@ -58,8 +65,9 @@ std::vector<PositionTable> tablesOfImage(const DatabaseImage& image,
     tables.push_back(PositionTable{std::string(entry.name.view()), deviationsOf(record)});
   }
   if (leftOut && image.index.size() % indexEntrySize != 0)
-    leftOut->push_back("the last " + std::to_string(image.index.size() % indexEntrySize) +
-                       " bytes of \"norme.ind\", not a whole entry");
+    leftOut->push_back(say("the last {} bytes of \"norme.ind\", not a whole entry",
+                           "les {} derniers octets de \"norme.ind\", pas une entrée entière",
+                           {std::to_string(image.index.size() % indexEntrySize)}));
   return tables;
 }
 
@@ -69,7 +77,8 @@ Result<DatabaseImage> readImage(const std::string& dir) {
        {std::pair{"norme.ind", &image.index}, std::pair{"norme.dat", &image.data}}) {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     if (!in) {
-      return failure("cannot read " + dir + "/" + name + ": " + std::strerror(errno));
+      return failure(say("cannot read {}/{}: {}", "impossible de lire {}/{} : {}",
+                         {dir, name, errnoText(errno)}));
     }
     target->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -91,7 +100,7 @@ std::string writeNewFile(const std::string& path, const std::vector<std::uint8_t
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
+    error = say("cannot write {}: {}", "impossible d'écrire {} : {}", {temp, errnoText(errno)});
     return {};
   }
   struct stat old {};
@@ -108,7 +117,8 @@ std::string writeNewFile(const std::string& path, const std::vector<std::uint8_t
   const int savedErrno = errno;
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
-    error = "cannot write " + temp + ": " + std::strerror(savedErrno ? savedErrno : errno);
+    error = say("cannot write {}: {}", "impossible d'écrire {} : {}",
+                {temp, errnoText(savedErrno ? savedErrno : errno)});
     ::unlink(temp.c_str());
     return {};
   }
@@ -125,19 +135,21 @@ static bool writeBoth(const std::string& dir, const DatabaseImage& image, std::s
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    error = "cannot create the folder " + dir + ": " + ec.message();
+    error = say("cannot create the folder {}: {}", "impossible de créer le dossier {} : {}",
+                {dir, errnoText(ec.value())});
     return false;
   }
   for (const std::string& file : files) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) continue;
     if (existing == Existing::refuse) {
-      error = file + " exists already";
+      error = say("{} exists already", "{} existe déjà", {file});
       return false;
     }
     // Found before anything is renamed: the pair is replaced whole or not at all.
     if (!S_ISREG(st.st_mode)) {
-      error = "cannot replace " + file + ": not a regular file";
+      error = say("cannot replace {}: not a regular file",
+                  "impossible de remplacer {} : ce n'est pas un fichier ordinaire", {file});
       return false;
     }
   }
@@ -178,7 +190,8 @@ static bool writeBoth(const std::string& dir, const DatabaseImage& image, std::s
       placed = ::rename(temps[i].c_str(), files[i].c_str()) == 0;
     }
     if (!placed) {
-      error = "cannot write " + files[i] + ": " + std::strerror(errno);
+      error =
+          say("cannot write {}: {}", "impossible d'écrire {} : {}", {files[i], errnoText(errno)});
       for (int j = i; j < 2; ++j) ::unlink(temps[j].c_str());
       if (i == 1 && existing == Existing::refuse) ::unlink(files[0].c_str());
       return false;

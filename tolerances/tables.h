@@ -43,20 +43,38 @@ struct LimitsRow {
 // ";" between fields with decimal commas, as French spreadsheets save it.
 enum class CsvForm { comma, semicolon };
 
+// The language of every message and note of the calls below.
+enum class MessageLanguage { english, french };
+struct TableMessages {
+  MessageLanguage language = MessageLanguage::english;  // set before the calls, by the tool
+};
+extern TableMessages tableMessages;
+
 // Largest deviation a table may hold, either sign, µm.
 inline constexpr double maxPlausibleUm = 10000;
 
 // Reads a CSV with the header "position,over_mm,up_to_mm,upper_um,lower_um"
 // (or the same names separated by ";", which makes the file the semicolon
 // form). A UTF-8 byte-order mark and CRLF or CR line ends are taken; empty
-// lines, and lines of empty fields only, are skipped. Names are UTF-8 and
-// become code page 437; a name must be storable (1 to 6 printable characters,
-// no blank at either end). Values must lie within ±maxPlausibleUm and the
-// upper deviation must not be below the lower one. The rows, or a failure
-// with a message naming the line (and the position and step, for a row) at
-// the first fault.
-Result<std::vector<LimitsRow>> parseLimitsCsv(std::istream& in);
-Result<std::vector<LimitsRow>> parseLimitsCsv(std::string_view text);
+// lines, lines of empty fields only and empty fields after the fifth (the
+// header's too) are skipped. A file that is not UTF-8 is read as Windows-1252
+// (a note says so, and so does the message of a fault); UTF-16 is refused.
+// Names become code page 437; a name must be storable (1 to 6 printable
+// characters, no blank at either end). A number is an optional sign ("-",
+// "+", U+2212), digits with at most one decimal mark, and optional thousands
+// groups after a blank, U+00A0 or U+202F. The decimal mark is "," in the
+// semicolon form; in the comma form it is "." unless quoted fields hold
+// decimal commas; the other mark is taken alone where it cannot be a
+// thousands separator ("1.5"). A number that may hold a thousands separator
+// ("1.650" where the mark is ",", "1,650" where it is ".") is refused. Values must lie within
+// ±maxPlausibleUm and the upper deviation must not be below the lower one.
+// The rows, or a failure with a message naming the line (and the position and
+// step, for a row) at the first fault; `notes`, when given, gets what the
+// caller should tell.
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::istream& in,
+                                              std::vector<std::string>* notes = nullptr);
+Result<std::vector<LimitsRow>> parseLimitsCsv(std::string_view text,
+                                              std::vector<std::string>* notes = nullptr);
 
 // The table of one position.
 struct PositionTable {

@@ -8,8 +8,8 @@ import { canvas, stage } from './view.js';
 const keys = $('keys');
 
 // A key as the program's own handler on the window takes it.
-function sendKey(key) {
-  window.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true }));
+function sendKey(key, shiftKey = false) {
+  window.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, cancelable: true }));
 }
 
 $('escape').addEventListener('click', () => {
@@ -46,7 +46,7 @@ keys.addEventListener('keydown', (event) => {
   if (event.isComposing || event.key === 'Unidentified' || event.key === 'Process') return;
   event.stopPropagation();
   event.preventDefault();
-  sendKey(event.key);
+  sendKey(event.key, event.shiftKey);
 });
 window.addEventListener('beforeunload', (event) => {
   // Leaving while a table is typed loses it: the browser asks first.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/shell.h"
 #include "tolerances/tables.h"
 #include "web/web_backend.h"
+#include "widgets/typed_entry.h"
 
 namespace {
 
@@ -77,14 +79,14 @@ std::string exportedText;  // the last answer of an export or import call
 std::string addressProblems;
 
 // Whether the text is a whole number of millimetres from 1 to 500.
-bool wholeSize(const std::string& text, int& mm) {
-  if (text.empty() || text.size() > 3) return false;
-  mm = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    mm = mm * 10 + (c - '0');
-  }
-  return mm >= 1 && mm <= 500;
+// A size of the address as typed entry takes it: 0.01 to 500 mm, up to two
+// decimals, "." or ",".
+bool addressSize(const std::string& text, double& mm) {
+  if (text.size() > 8) return false;
+  const std::optional<double> typed = fw::parseTypedNumber(text, 2, false);
+  if (!typed || *typed < 0.01 || *typed > 500) return false;
+  mm = *typed;
+  return true;
 }
 
 void addProblem(const std::string& text) {
@@ -98,9 +100,9 @@ void requestAddressFit(int argc, char** argv) {
   const auto argument = [&](int k) { return k < argc ? std::string(argv[k]) : std::string(); };
   fw::CalculationRequest& request = fw::calculationRequest;
   const std::string size = argument(2);
-  if (!size.empty() && !wholeSize(size, request.sizeMm)) {
+  if (!size.empty() && !addressSize(size, request.sizeMm)) {
     request.sizeMm = 30;
-    addProblem("cote « " + size + " » hors de 1 à 500 mm");
+    addProblem("cote « " + size + " » hors de 0,01 à 500 mm");
   }
   const auto name = [&](const std::string& utf8, std::string& out, const char* what) {
     if (utf8.empty()) return;

@@ -73,7 +73,8 @@ namespace {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
   auto* web = static_cast<WebBackend*>(user);
-  return web->handleKeyDown(event->key, event->ctrlKey, event->altKey, event->metaKey);
+  return web->handleKeyDown(event->key, event->ctrlKey, event->altKey, event->metaKey,
+                            event->shiftKey);
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
@@ -134,9 +135,10 @@ void WebBackend::drawIfChanged() {
   lastFrameMs_ = fw_web_page_ms();
 }
 
-bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta) {
+bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta,
+                               bool shift) {
   if (browserKeeps(domKey, ctrl, alt, meta)) return false;
-  if (const std::optional<WebKey> key = webKeyOf(domKey)) {
+  if (const std::optional<WebKey> key = webKeyOf(domKey, shift)) {
     if (key->extended) {
       pushExtendedKey(key->code);
     } else {

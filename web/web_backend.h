@@ -70,7 +70,7 @@ class WebBackend final : public Backend {
 
   // Handlers of the page's events; true when the browser's default action
   // must be suppressed.
-  bool handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta);
+  bool handleKeyDown(std::string_view domKey, bool ctrl, bool alt, bool meta, bool shift);
   bool handleMouse(int type, double clientX, double clientY, int button);
   bool handleTouch(int type, double clientX, double clientY);
 

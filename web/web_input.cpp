@@ -64,8 +64,9 @@ int codePointCount(std::string_view utf8) {
 
 }  // namespace
 
-std::optional<WebKey> webKeyOf(std::string_view domKey) {
+std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift) {
   if (domKey.empty()) return std::nullopt;
+  if (shift && domKey == "Tab") return WebKey{scanBackTab, true};
   for (const NamedKey& named : namedKeys)
     if (named.name == domKey) return WebKey{named.code, named.extended};
   if (domKey.size() >= 2 && domKey.size() <= 3 && domKey[0] == 'F') {

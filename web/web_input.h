@@ -15,8 +15,9 @@ struct WebKey {
 
 // The program's key for a DOM KeyboardEvent.key value ("a", "é", "Escape",
 // "ArrowUp", "F5", ...): nothing for keys the program has no use for
-// (modifiers, dead keys, characters outside code page 437).
-std::optional<WebKey> webKeyOf(std::string_view domKey);
+// (modifiers, dead keys, characters outside code page 437). Tab with Shift
+// held is Shift+Tab, the extended key scanBackTab.
+std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift = false);
 
 // True for the keys the browser keeps: F5, F11 and F12, its shortcuts with
 // Ctrl or with Alt (but not both: Ctrl+Alt is AltGr, which types) or with the

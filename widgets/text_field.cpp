@@ -1,6 +1,11 @@
-// The one-line text entry field of the table editor.
+// The one-line text entry field of the table editor: a position name (every
+// character a stored name may hold, one without a code page 437 form refused
+// by name) or a deviation value.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -57,14 +62,37 @@ KeyTable buildKeyTable() {
 bool isDigit(int key) {
   return key >= '0' && key <= '9';
 }
-bool isLetter(int key) {
-  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-}
 
+// Name mode takes every character a stored name may hold: the printable
+// code page 437 characters, accented letters and signs included.
 bool accepted(int key, bool nameMode) {
   if (key == enterKey || key == backspaceKey) return true;
-  if (nameMode) return isDigit(key) || isLetter(key);
+  if (nameMode) return key >= ' ' && key <= 255 && key != 127;
   return isDigit(key) || key == '-' || key == '.';
+}
+
+// The code point of one UTF-8 character.
+std::uint32_t codePointOf(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  std::uint32_t code = utf8.size() == 1 ? lead : lead & (0x7F >> utf8.size());
+  for (std::size_t i = 1; i < utf8.size(); ++i)
+    code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  return code;
+}
+
+// Draws a character that code page 437 has no form for at (x, y): the euro
+// sign as a "C" crossed by two bars, any other one as its number ("U+0152").
+void drawForeignCharacter(int x, int y, std::string_view utf8) {
+  if (utf8 == "€") {
+    outTextXY(x, y, "C");
+    line(x - 1, y + 3, x + 3, y + 3);
+    line(x - 1, y + 5, x + 3, y + 5);
+    return;
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePointOf(utf8)));
+  outTextXY(x, y, number);
 }
 
 void fill(int colour, int x1, int y1, int x2, int y2) {
@@ -75,6 +103,20 @@ void fill(int colour, int x1, int y1, int x2, int y2) {
 // The area a value field clears before its first character and at the end.
 void clearValueArea(int x, int y) {
   fill(lightGrey, x - 1, y + 1, x + 41, y + 21);
+}
+
+// Shows a message in light red for messageMs on the line of the entry
+// screen's "Cliquer pour supprimer cette position :" label; the pixels under
+// it come back afterwards.
+template <typename Draw>
+void showOnMessageLine(Draw draw) {
+  const Image under = getImage(messageX1, messageY1, messageX2, messageY2);
+  fill(lightGrey, messageX1, messageY1, messageX2, messageY2);
+  setColor(lightRed);
+  draw();
+  delayMs(messageMs);
+  putImage(messageX1, messageY1, under);
+  setColor(blue);
 }
 
 void drawCursor(int x, int y, int colour) {
@@ -148,14 +190,30 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
         continue;
       }
       if (key == escKey || accepted(key, nameMode)) break;
+      if (key == foreignCharacterKey && nameMode) break;
     }
     if (key == escKey) {
       textEntry.entryCancelled = true;
       break;
     }
+    if (key == foreignCharacterKey) {
+      // A character no name can hold is refused by name, never dropped unseen.
+      showOnMessageLine([] {
+        static const std::string refusal = "caractère non permis : "_cp;
+        outTextXY(messageCountX, messageTextY, refusal);
+        drawForeignCharacter(messageCountX + textWidth(refusal), messageTextY,
+                             keyboard.lastForeignText);
+      });
+      continue;
+    }
     if (key == backspaceKey) {
       dropLast();
       setColor(blue);
+    } else if (nameMode && key != enterKey) {
+      // A name holds the character typed, as it is stored and shown.
+      const std::string typed(1, static_cast<char>(key));
+      outText(typed);
+      text += typed;
     } else {
       const std::string typed = translateKey(key);  // empty for Enter
       if (!typed.empty()) {
@@ -164,18 +222,11 @@ void editTextField(int x, int y, int fieldColour, int maxLength) {
       }
     }
     if (static_cast<int>(text.size()) > maxLength) {
-      // The message takes the line of the entry screen's "Cliquer pour
-      // supprimer cette position :" label while it is shown; the pixels
-      // under it come back afterwards.
-      const Image under = getImage(messageX1, messageY1, messageX2, messageY2);
-      fill(lightGrey, messageX1, messageY1, messageX2, messageY2);
-      setColor(lightRed);
-      outTextXY(messageCountX, messageTextY, std::to_string(maxLength));
-      outTextXY(messageTextX, messageTextY, "caractères maxi"_cp);
-      delayMs(messageMs);
+      showOnMessageLine([&] {
+        outTextXY(messageCountX, messageTextY, std::to_string(maxLength));
+        outTextXY(messageTextX, messageTextY, "caractères maxi"_cp);
+      });
       dropLast();
-      putImage(messageX1, messageY1, under);
-      setColor(blue);
     }
     if (key == enterKey) {
       if (!nameMode && text.empty()) text = currentCellText(y);

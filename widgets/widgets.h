@@ -125,8 +125,10 @@ inline constexpr int keyTableLast = 165;  // last key code of keyTable
 const std::array<std::string, keyTableLast - keyTableFirst + 1>& keyTable();
 // keyTable's text of a code, empty outside 32..165.
 std::string translateKey(int code);
-// One-line field at (x, y) with a blinking bar; maxLength 4 is name mode (digits
-// and letters), other lengths value mode (digits, "-", "."); clamped to 1..6.
+// One-line field at (x, y) with a blinking bar; maxLength 4 is name mode (every
+// printable code page 437 character, kept as typed; a typed character without
+// a code page 437 form is refused with "caractère non permis : €" in light
+// red), other lengths value mode (digits, "-", "."); clamped to 1..6.
 // Ends with Enter (results in textEntry; value mode also draws the value in its
 // table cell and moves input.clickX/clickY to the next cell, name mode moves the
 // pointer to (x + 44, y + 40)) or Esc (entryCancelled). The caller hides the

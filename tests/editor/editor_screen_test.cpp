@@ -657,5 +657,68 @@ TEST(KeyboardEntry, LeavingWithoutValiderWritesNothing) {
   }
 }
 
+// A name with a code page 437 letter is typed on any layout as the window's
+// text input delivers it: "Hé7" is shown, created and stored as "Hé7", and
+// typed again opens that position, never H7.
+TEST(KeyboardEntry, AccentedNameOpensExactlyThatPosition) {
+  const HeadlessRun first = runEditor(toEditor + unlock + nameEntry("Hé7") + "shot named.png\n" +
+                                      typeTable(h14Upper, 0) + validate + "wait 500\n" + quit);
+  ASSERT_EQ(first.exitStatus, 0) << first.stderrText;
+  // Each character drawn in the name's cell as it was typed.
+  for (const char* typed : {"H", "é", "7"}) {
+    bool shown = false;
+    for (const TraceLine& t : first.traceWithText(typed)) shown |= t.y == 95 && t.colour == 1;
+    EXPECT_TRUE(shown) << typed;
+  }
+  EXPECT_EQ(countText(first, "ES", 1), 1);
+  int loaded = 0;  // values read from the files: none, the position is new
+  for (const TraceLine& t : first.trace) loaded += t.colour == 13 && (t.y == 117 || t.y == 139);
+  EXPECT_EQ(loaded, 0);
+  const ToolResult dump = dbTool("dump", first.workDir->path());
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<std::string> stored = dumpedTable(dump.output, "Hé7");
+  ASSERT_EQ(stored.size(), 13u) << dump.output.substr(0, 2000);
+  EXPECT_EQ(stored[0], "250,0");
+  // H7 and every other position stay as shipped.
+  EXPECT_EQ(dumpWithout(dump.output, "Hé7"), dbTool("dump", FITWRIGHT_SHIPPED_DATA_DIR).output);
+
+  const HeadlessRun second =
+      runEditor(toEditor + unlock + nameEntry("Hé7") + quit, first.workDir->path());
+  ASSERT_EQ(second.exitStatus, 0) << second.stderrText;
+  std::vector<std::string> shown;
+  for (const TraceLine& t : second.trace)
+    if (t.colour == 13 && t.y == 117) shown.push_back(t.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"250", "300", "360", "430", "520", "620", "740", "870",
+                                             "1000", "1150", "1300", "1400", "1550"}));
+}
+
+// A character no stored name can hold is refused by name, in light red on
+// the message line, and nothing is added to the name.
+TEST(KeyboardEntry, CharacterWithoutACodePage437FormIsRefusedByName) {
+  const HeadlessRun r = runEditor(toEditor + unlock + "type €\nwait 300\nshot refused.png\n" +
+                                  "wait 1000\nshot after.png\nkey Enter\nwait 1000\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.stderrText;
+  const std::vector<TraceLine> refusal = r.traceWithText("caractère non permis : ");
+  ASSERT_EQ(refusal.size(), 1u);
+  EXPECT_EQ(refusal[0].colour, 12);
+  EXPECT_EQ(refusal[0].x, 20);
+  EXPECT_EQ(refusal[0].y, 170);
+  // The euro sign after it: a "C" crossed by two bars.
+  const int euroX = 20 + fonts::textWidth("caractère non permis : "_cp, 2, 4);
+  bool euro = false;
+  for (const TraceLine& t : r.traceWithText("C")) euro |= t.x == euroX && t.y == 170;
+  EXPECT_TRUE(euro);
+  const RgbImage refused = test::decodePng(r.shots[0]);
+  EXPECT_EQ(test::rgbAt(refused, euroX - 1, 173), test::rgbOf(12));
+  EXPECT_EQ(test::rgbAt(refused, euroX - 1, 175), test::rgbOf(12));
+  // Shown for a while, then the line is put back; the name stays empty, so
+  // Enter refuses it as any empty name.
+  const RgbImage after = test::decodePng(r.shots[1]);
+  EXPECT_FALSE(regionHasColour(after, 14, 167, 243, 183, 12));
+  EXPECT_FALSE(regionHasColour(after, 21, 92, 52, 110, 1)) << "nothing typed in the name";
+  EXPECT_EQ(r.traceWithText("erreur d'entrée").size(), 2u);
+  EXPECT_TRUE(r.traceWithText("ES").empty());
+}
+
 }  // namespace
 }  // namespace fw

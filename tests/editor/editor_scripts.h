@@ -66,7 +66,9 @@ struct ToolResult {
   std::string output;
 };
 inline ToolResult dbTool(const std::string& arguments) {
-  const std::string line = std::string("'") + FITWRIGHT_DB_TOOL + "' " + arguments + " 2>&1";
+  // In English whatever the tester's locale: the tests read its messages.
+  const std::string line =
+      std::string("LC_ALL=C.UTF-8 '") + FITWRIGHT_DB_TOOL + "' " + arguments + " 2>&1";
   ToolResult result;
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return result;

@@ -74,7 +74,8 @@ TEST(ScriptParsing, ReportsTheBadLine) {
       {"shot\n", "line 1: shot needs a file name: shot"},
       {"expect-pixel 1 2\n", "line 1: expect-pixel needs X Y C: expect-pixel 1 2"},
       {"expect-pixel 1 2 16\n", "line 1: colour must be 0..15: expect-pixel 1 2 16"},
-      {"\n\n\ntype 20 €\n", "line 4: text has a character without a code page 437 form: type 20 €"},
+      {"\n\n\ntype 20 €\n", ""},
+      {"\n\n\ntype 20 \xE9\n", "line 4: text is not UTF-8: type 20 \xE9"},
       {"move 1 x\n", "line 1: move needs X Y: move 1 x"},
       {"\xEF\xBB\xBFwait 5\n", ""},
       {"wait\x01 5\r\n", "line 1: unknown command 'wait\\x01': wait\\x01 5"},
@@ -186,11 +187,13 @@ TEST_F(HeadlessTest, UserMovesAreClampedByTheDriverRange) {
 }
 
 TEST_F(HeadlessTest, TypedTextBecomesCodePage437Keys) {
-  start("type Ça va\nkey Enter\nkey F1\nkey Del\nkey Backspace\nkey Tab\nkey Space\n");
+  start(
+      "type Ça va\nkey Enter\nkey F1\nkey Del\nkey Backspace\nkey Tab\nkey Shift+Tab\nkey "
+      "Space\n");
   std::string typed;
   for (int i = 0; i < 6; ++i) typed += static_cast<char>(readKey());
   EXPECT_EQ(typed, "Ça va"_cp + "\r");
-  const int rest[] = {0, scanF1, 0, scanDel, 8, 9, ' '};
+  const int rest[] = {0, scanF1, 0, scanDel, 8, 9, 0, scanBackTab, ' '};
   for (int code : rest) EXPECT_EQ(readKey(), code);
 }
 

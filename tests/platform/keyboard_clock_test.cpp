@@ -30,7 +30,7 @@ TEST_F(KeyboardTest, ScanCodesOfTheExtendedKeys) {
   const std::pair<int, int> cases[] = {
       {scanF1, 59},   {scanF1 + 9, 68}, {scanF11, 133}, {scanF12, 134},  {scanHome, 71},
       {scanUp, 72},   {scanPgUp, 73},   {scanLeft, 75}, {scanRight, 77}, {scanEnd, 79},
-      {scanDown, 80}, {scanPgDn, 81},   {scanIns, 82},  {scanDel, 83},
+      {scanDown, 80}, {scanPgDn, 81},   {scanIns, 82},  {scanDel, 83},   {scanBackTab, 15},
   };
   for (auto [constant, code] : cases) EXPECT_EQ(constant, code);
 }

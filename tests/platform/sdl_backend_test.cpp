@@ -128,15 +128,33 @@ TEST_F(SdlBackendTest, WindowEventsBecomePointerActionsAndKeys) {
     EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()), k.codes)
         << SDL_GetKeyName(k.key);
   }
+  // Shift+Tab is the extended key a PC keyboard gives for it.
+  keyboard.queue.clear();
+  event = {};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_TAB;
+  event.key.keysym.mod = KMOD_LSHIFT;
+  sdl->handleEvent(event);
+  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()),
+            (std::vector<int>{0, scanBackTab}));
   // Text input carries the printable characters, accented ones in code page 437.
   keyboard.queue.clear();
   event = {};
   event.type = SDL_TEXTINPUT;
   SDL_strlcpy(event.text.text, "é", sizeof event.text.text);
   sdl->handleEvent(event);
-  SDL_strlcpy(event.text.text, "€", sizeof event.text.text);  // none: dropped
+  // A character without a code page 437 form is queued with its text, to be refused by name.
+  keyboard.foreignTexts.clear();
+  SDL_strlcpy(event.text.text, "€", sizeof event.text.text);
   sdl->handleEvent(event);
-  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()), std::vector<int>{130});
+  EXPECT_EQ(std::vector<int>(keyboard.queue.begin(), keyboard.queue.end()),
+            (std::vector<int>{130, foreignCharacterKey}));
+  ASSERT_EQ(keyboard.foreignTexts.size(), 1u);
+  EXPECT_EQ(keyboard.foreignTexts[0], "€");
+  EXPECT_EQ(readKey(), 130);
+  EXPECT_EQ(readKey(), foreignCharacterKey);
+  EXPECT_EQ(keyboard.lastForeignText, "€");
+  EXPECT_TRUE(keyboard.foreignTexts.empty());
 }
 
 // ---- Picture layout (no window needed) ----------------------------------------

@@ -32,13 +32,28 @@ void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs the tool in the working directory (the fixture's temporary folder);
-// with `asNobody`, as a user without rights of its own (root: through setpriv).
-ToolRun tool(const std::string& arguments, bool asNobody = false) {
+// The locale of a run: LC_ALL, LC_MESSAGES and LANG as given, unset when empty.
+struct Locale {
+  std::string all;
+  std::string messages;
+  std::string lang = "C.UTF-8";
+};
+const Locale english;
+const Locale french{"", "", "fr_FR.UTF-8"};
+
+// Runs the tool in the working directory (the fixture's temporary folder), in
+// `locale`; with `asNobody`, as a user without rights of its own (root:
+// through setpriv).
+ToolRun tool(const std::string& arguments, bool asNobody = false, const Locale& locale = english) {
   const std::string prefix =
       asNobody && ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::string environment = "env -u LC_ALL -u LC_MESSAGES -u LANG";
+  for (const auto& [name, value] :
+       {std::pair{"LC_ALL", &locale.all}, std::pair{"LC_MESSAGES", &locale.messages},
+        std::pair{"LANG", &locale.lang}})
+    if (!value->empty()) environment += std::string(" ") + name + "=" + *value;
   const std::string command =
-      prefix + FITWRIGHT_DB_EXE + " " + arguments + " > tool.out 2> tool.err";
+      prefix + environment + " " + FITWRIGHT_DB_EXE + " " + arguments + " > tool.out 2> tool.err";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText("tool.out"), fileText("tool.err")};
 }
@@ -185,15 +200,90 @@ TEST_F(DbTool, DumpOfADamagedDatabaseFailsWithTheCheckMessages) {
       << forced.err;
 }
 
-TEST_F(DbTool, DumpWarnsOfTablesTheBuildWouldRefuse) {
+// Check, dump and build agree on what a sound table is: an upper deviation
+// below the lower one fails check, so dump refuses it too and only --force
+// lists it, with a warning.
+TEST_F(DbTool, CheckAndDumpRefuseATableTheBuildWouldRefuse) {
   PositionTable inverted = test::flatTable("H7", 21, 0);
   inverted.table.upper[5] = -1;
   ASSERT_TRUE(writeImage("class", buildImage({inverted})));
-  const ToolRun run = tool("dump class");
+  const ToolRun check = tool("check class");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "index entry 0 \"H7\": record 1 has an upper deviation below the lower one in 18 to 30 "
+            "mm\n");
+  EXPECT_EQ(tool("check class", false, french).out,
+            "entrée 0 de l'index \"H7\" : l'enregistrement 1 a un écart supérieur inférieur à "
+            "l'écart inférieur en 18 à 30 mm\n");
+  EXPECT_EQ(tool("check class", false, french).out,
+            "entrée 0 de l'index \"H7\" : l'enregistrement 1 a un écart supérieur inférieur à "
+            "l'écart inférieur en 18 à 30 mm\n");
+  const ToolRun refused = tool("dump class");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  const ToolRun run = tool("dump --force class");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("H7 has an upper deviation below the lower one for 18 to 30 mm"),
             std::string::npos)
       << run.err;
+  // Built again from the dump, it is refused as well.
+  writeText("dumped.csv", run.out);
+  const ToolRun build = tool("build dumped.csv again");
+  EXPECT_EQ(build.status, 65);
+  EXPECT_NE(build.err.find("the upper deviation -1 is below the lower deviation 0"),
+            std::string::npos)
+      << build.err;
+}
+
+// Every message, help and summary in French when the locale asks for it: the
+// first of LC_ALL, LC_MESSAGES and LANG that is set decides.
+TEST_F(DbTool, SpeaksFrenchWhenTheLocaleSaysSo) {
+  const ToolRun help = tool("help", false, french);
+  EXPECT_EQ(help.out.rfind("Usage : fitwright-db build", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("séparateur de milliers ?"), std::string::npos);
+
+  writeText("tables.csv", header + "H4,0,500,4,0\nHbague,0,500,30,10\ng6,0,500,-7,-20\n");
+  const ToolRun built = tool("build tables.csv new", false, french);
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out, "fitwright-db : 3 positions (2 alésages, 1 arbre) construites dans new\n");
+  const ToolRun checked = tool("check new", false, french);
+  EXPECT_EQ(checked.out, "3 entrées d'index, 4 enregistrements : toutes les règles tiennent\n");
+
+  // The same faults as in English, with the same line, position and step.
+  writeText("belgian.csv", "position;over_mm;up_to_mm;upper_um;lower_um\nA11;0;500;2.050;1.650\n");
+  const ToolRun thousands = tool("build belgian.csv other", false, french);
+  EXPECT_EQ(thousands.status, 65);
+  EXPECT_NE(thousands.err.find(
+                "fitwright-db : belgian.csv : ligne 2 : \"A11\", 0 à 500 mm : upper_um (colonne "
+                "4) \"2.050\" : séparateur de milliers ?"),
+            std::string::npos)
+      << thousands.err;
+  const ToolRun inEnglish = tool("build belgian.csv other");
+  EXPECT_NE(inEnglish.err.find("belgian.csv: line 2: \"A11\", 0 to 500 mm: upper_um (column 4) "
+                               "\"2.050\": thousands separator?"),
+            std::string::npos)
+      << inEnglish.err;
+  const ToolRun refused = tool("build tables.csv new", false, french);
+  EXPECT_NE(refused.err.find("new/norme.dat existe déjà ; --force remplace la base"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(tool("build --every a b", false, french).err.find("option inconnue --every"),
+            std::string::npos);
+
+  // Which variable decides.
+  struct Precedence {
+    Locale locale;
+    bool french;
+  };
+  for (const Precedence& p : {Precedence{{"C", "fr_FR.UTF-8", "fr_FR.UTF-8"}, false},
+                              Precedence{{"fr_BE.UTF-8", "", "en_GB.UTF-8"}, true},
+                              Precedence{{"", "fr_CA.UTF-8", "en_US.UTF-8"}, true},
+                              Precedence{{"", "en_US.UTF-8", "fr_FR.UTF-8"}, false},
+                              Precedence{{"", "", "fr"}, true}, Precedence{{"", "", ""}, false}}) {
+    const ToolRun run = tool("help", false, p.locale);
+    EXPECT_EQ(run.out.rfind(p.french ? "Usage :" : "Usage: fitwright-db", 0), 0u)
+        << p.locale.all << "/" << p.locale.messages << "/" << p.locale.lang;
+  }
 }
 
 TEST_F(DbTool, FrenchSpreadsheetFileRebuildsTheDump) {

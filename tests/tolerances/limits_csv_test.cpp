@@ -82,6 +82,17 @@ std::vector<CsvCase> csvCases() {
        "\"H7\";\"0\";\"500\";\"21\";\"0\"\n",
        "",
        {{"H7", 2, 21, 0}}},
+      {"NameReadAsWindows1252WhenNotUtf8",
+       header + "H\xE9"
+                "7,0,500,1,0\n",
+       "",
+       {{"H\x82"
+         "7",
+         4, 1, 0}}},
+      {"TrailingEmptyColumnsOnEveryLine",
+       "position,over_mm,up_to_mm,upper_um,lower_um,,\nH7,0,500,21,0,,\n",
+       "",
+       {{"H7", 5, 21, 0}}},
       {"NameReadAsUtf8",
        header + "Hé7,0,500,25,0\n",
        "",
@@ -144,14 +155,18 @@ std::vector<CsvCase> csvCases() {
        header + "H\t7,0,500,1,0\n",
        "line 2: the position name \"H\t7\" holds a control character",
        {}},
-      {"MalformedUtf8Name",
-       header + "H\xE9"
+      {"NameOutsideCodePage437InWindows1252",
+       header + "H\x80"
                 "7,0,500,1,0\n",
-       "code page 437 cannot store",
+       "the position name \"H€7\" has a character that code page 437 cannot store",
        {}},
       {"HugeValue",
+       header + h7 + "g6,0,500,99999,0\n",
+       "line 15: \"g6\", 0 to 500 mm: upper_um 99999 lies outside -10000 to 10000 µm",
+       {}},
+      {"ExponentIsNotANumber",
        header + h7 + "g6,0,500,1e300,0\n",
-       "line 15: \"g6\", 0 to 500 mm: upper_um 1e300 lies outside -10000 to 10000 µm",
+       "line 15: upper_um is not a number: \"1e300\"",
        {}},
       {"ValueJustBeyondTheLimit",
        frenchHeader + "g6;0;500;0;-10000,5\n",
@@ -206,6 +221,53 @@ TEST_P(CsvInput, GivesTheTablesOrTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvInput, ::testing::ValuesIn(csvCases()), test::LabelField());
+
+// The numbers and quoted texts of a message: what both languages must say alike.
+std::vector<std::string> informationOf(const std::string& message) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < message.size();) {
+    if (message[i] >= '0' && message[i] <= '9') {
+      std::size_t end = i;
+      while (end < message.size() &&
+             ((message[end] >= '0' && message[end] <= '9') || message[end] == '.'))
+        ++end;
+      parts.push_back(message.substr(i, end - i));
+      i = end;
+    } else if (message[i] == '"') {
+      const std::size_t end = message.find('"', i + 1);
+      if (end == std::string::npos) break;
+      parts.push_back(message.substr(i, end - i + 1));
+      i = end + 1;
+    } else {
+      ++i;
+    }
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+// Every refusal of the reader in French: another text, the same line,
+// position, step, column and values.
+TEST(LimitsCsv, FrenchMessagesSayTheSameAsTheEnglishOnes) {
+  for (const CsvCase& c : csvCases()) {
+    if (c.error.empty()) continue;
+    std::vector<std::string> notes;
+    const Result<std::vector<PositionTable>> english = tablesFromCsv(c.text, notes);
+    tableMessages.language = MessageLanguage::french;
+    const Result<std::vector<PositionTable>> french = tablesFromCsv(c.text, notes);
+    tableMessages.language = MessageLanguage::english;
+    ASSERT_FALSE(english);
+    ASSERT_FALSE(french);
+    EXPECT_NE(french.error(), english.error()) << c.label;
+    if (english.error().rfind("line ", 0) == 0) {
+      EXPECT_EQ(french.error().rfind("ligne ", 0), 0u) << french.error();
+    }
+    // The header's column names are quoted in both; the English words are not.
+    EXPECT_EQ(informationOf(french.error()), informationOf(english.error()))
+        << english.error() << "\n"
+        << french.error();
+  }
+}
 
 TEST(LimitsCsv, TheStreamFormReadsLikeTheText) {
   std::istringstream in("\xEF\xBB\xBF" + frenchHeader + "H7;0;500;10,5;0\r\n");

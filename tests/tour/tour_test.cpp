@@ -492,6 +492,19 @@ TourScript calculationLeg() {
   s.stop("ZC11a9at500");
   s.clicks(spinX, shaftPreviousY, 1);  // zc11
   s.stop("ZC11zc11at500");
+  // Typed: a decimal size with a fit on one line, a name, then refusals.
+  s.type("45,5 H7/g6");
+  s.key("Enter");
+  s.stop("typedH7g6at45.5");
+  s.type("js7");
+  s.key("Enter");
+  s.stop("typedShaftjs7");
+  s.type("q9");
+  s.key("Enter");
+  s.stop("unknownShaftTyped");
+  s.type("0.001");
+  s.key("Enter");
+  s.stop("sizeRefused");
   return s;
 }
 
@@ -513,6 +526,15 @@ TourScript searchLeg() {
   s.stop("largeInterferenceEntry");
   s.click(300, 267);
   s.stop("largeInterferenceNextEntry");
+  s.click(160, 15, 400);  // the reset
+  s.type("h7");           // a typed shaft, fixed: the bore's chooser greys out
+  s.key("Enter");
+  s.key("Tab");
+  s.type("-12,5");  // a typed interference with a decimal
+  s.key("Enter");
+  s.stop("typedBoreAndWantedValue");
+  s.click(170, 343, 1500);
+  s.stop("typedSearch");
   return s;
 }
 

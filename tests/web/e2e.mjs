@@ -22,6 +22,7 @@ import * as loading from './e2e/loading.mjs';
 import { executablePath } from './e2e/support.mjs';
 import * as tables from './e2e/tables.mjs';
 import * as touch from './e2e/touch.mjs';
+import * as typing from './e2e/typing.mjs';
 import * as windowSizes from './e2e/window_sizes.mjs';
 
 const launchArgs = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -37,6 +38,7 @@ try {
   await tables.run({ browser });
   await windowSizes.run({ browser });
   await touch.run({ browser });
+  await typing.run({ browser });
   await address.run({ browser });
   await loading.run({ browser });
 } finally {

@@ -65,6 +65,21 @@ TEST(WebKeys, KeysReachTheProgramInCodePage437OrAsExtendedKeys) {
   }
 }
 
+TEST(WebKeys, ShiftTabIsTheBackTabKeyAndShiftLeavesOtherKeysAlone) {
+  const std::optional<WebKey> backTab = webKeyOf("Tab", true);
+  ASSERT_TRUE(backTab.has_value());
+  EXPECT_EQ(backTab->code, scanBackTab);
+  EXPECT_TRUE(backTab->extended);
+  // A shifted character comes as its own character; Shift changes nothing more.
+  for (const KeyCase& c : {KeyCase{"A", 'A', false}, KeyCase{"Enter", enterKey, false},
+                           KeyCase{"ArrowUp", scanUp, true}}) {
+    const std::optional<WebKey> key = webKeyOf(c.domKey, true);
+    ASSERT_TRUE(key.has_value()) << c.domKey;
+    EXPECT_EQ(key->code, c.code) << c.domKey;
+    EXPECT_EQ(key->extended, c.extended) << c.domKey;
+  }
+}
+
 TEST(WebKeys, KeysOfNoUseGiveNothing) {
   // Modifiers and other named keys, function keys the program has no code
   // for, characters outside code page 437, two characters, control codes.

@@ -226,7 +226,14 @@ TEST_P(TextFieldFilterTest, KeepsOnlyTheKeysOfTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextFieldFilterTest,
     ::testing::Values(
-        FilterCase{"nameIgnoresSigns", 4, {'g', '-', '.', '6', ' ', '{'}, "g6"},
+        FilterCase{"nameIgnoresControlKeys", 4, {'g', 9, 127, '6', 1}, "g6"},
+        // Every character a stored name may hold, kept as typed (no key table).
+        FilterCase{"nameTakesSignsAsTyped", 4, {'g', '-', '{', '6'}, "g-{6"},
+        FilterCase{"nameTakesCodePage437Letters",
+                   4,
+                   {'H', 0x82, 0x98, '7'},
+                   "H\x82\x98"
+                   "7"},
         FilterCase{"valueIgnoresLetters", 5, {'a', '1', 'Z', '.', '5', '+'}, "1.5"},
         FilterCase{"arrowsAndFunctionKeysDoNothing", 5, {-scanUp, '2', -scanF1, -scanLeft}, "2"},
         FilterCase{"extendedScanCodeIsNotTyped", 4, {-scanF1, -scanDel, 'K'}, "K"},

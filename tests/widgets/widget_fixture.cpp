@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/testing.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw::test {
@@ -57,6 +58,7 @@ void WidgetTest::SetUp() {
   textEntry = TextEntry{};
   clockFace = ClockFace{};
   resultFormat = ResultFormat{};
+  typedEntry = TypedEntryState{};
 }
 
 void WidgetTest::TearDown() {
