@@ -2,17 +2,22 @@
 // screen beside the simplified one. The inputs on the left (the fit, taken
 // from the CALCULER pair, its size, the hub and shaft, their materials chosen
 // from the table, roughness, friction, service temperatures, a required torque
-// and axial force, the assembly clearance), each set by spin buttons; the
-// results on the right, worked out again at each committed change through the
-// engine the command line uses, the failing ones in light red; their reasons
-// below.
+// and axial force, the assembly clearance), each set by spin buttons or typed
+// (a click on its field, Enter on the focused one or the first key; Tab moves
+// the focus); the results on the right, worked out again at each committed
+// change through the engine the command line uses, the failing ones in light
+// red; their reasons below.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/text.h"
 #include "shell/shell.h"
@@ -20,6 +25,7 @@
 #include "verification/press_fit.h"
 #include "verification/screen_kit.h"
 #include "verification/verification.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -58,6 +64,8 @@ constexpr int spinX = 282;
 constexpr int materialFieldX = 70, materialFieldW = 205;
 constexpr int boreFieldX = 160, nameFieldW = 44, boreSpinX = 210;
 constexpr int shaftFieldX = 232;
+// A typed value's refusal, on the line under the last row of inputs.
+constexpr int messageX = labelX, messageY = 382;
 // In the title frame's right part: where the fit comes from, what 0 means.
 constexpr int noteX = 392;
 // The results' frame: a red label at resultLabelX, the value right-aligned in
@@ -83,31 +91,29 @@ struct InputRow {
   const char* label;              // UTF-8
   double PressFitInputs::*value;  // Kind::number: the input, or null for an optional one
   double step, low, high;         // a number's step and bounds (see boundsOf)
-  int decimals;                   // shown decimals
   bool fast;                      // speeds up when held
   std::optional<double> PressFitInputs::*optional = nullptr;  // an optional number
 };
 
 using I = PressFitInputs;
 constexpr InputRow rows[] = {
-    {Kind::bore, "Ajustement", nullptr, 0, 0, 0, 0, false},
-    {Kind::number, "Diamètre d (mm)", &I::diameterMm, 1, 1, 500, 0, true},
-    {Kind::number, "Diamètre extérieur D_A (mm)", &I::hubOuterMm, 1, 2, 3000, 0, true},
-    {Kind::number, "Alésage de l'arbre d_i (mm)", &I::shaftBoreMm, 1, 0, 499, 0, true},
-    {Kind::number, "Longueur L (mm)", &I::lengthMm, 1, 1, 1000, 0, true},
-    {Kind::hubMaterial, "Moyeu", nullptr, 0, 0, 0, 0, false},
-    {Kind::shaftMaterial, "Arbre", nullptr, 0, 0, 0, 0, false},
-    {Kind::number, "Rugosité Rz moyeu (µm)", &I::rzHubUm, 0.1, 0, 50, 1, true},
-    {Kind::number, "Rugosité Rz arbre (µm)", &I::rzShaftUm, 0.1, 0, 50, 1, true},
-    {Kind::number, "Frottement µ", &I::frictionSlip, 0.01, 0.02, 0.5, 2, true},
-    {Kind::number, "Moyeu en service (degrés)", &I::hubOperatingC, 1, -100, 400, 0, true},
-    {Kind::number, "Arbre en service (degrés)", &I::shaftOperatingC, 1, -100, 400, 0, true},
+    {Kind::bore, "Ajustement", nullptr, 0, 0, 0, false},
+    {Kind::number, "Diamètre d (mm)", &I::diameterMm, 1, 1, 500, true},
+    {Kind::number, "Diamètre extérieur D_A (mm)", &I::hubOuterMm, 1, 2, 3000, true},
+    {Kind::number, "Alésage de l'arbre d_i (mm)", &I::shaftBoreMm, 1, 0, 499, true},
+    {Kind::number, "Longueur L (mm)", &I::lengthMm, 1, 1, 1000, true},
+    {Kind::hubMaterial, "Moyeu", nullptr, 0, 0, 0, false},
+    {Kind::shaftMaterial, "Arbre", nullptr, 0, 0, 0, false},
+    {Kind::number, "Rugosité Rz moyeu (µm)", &I::rzHubUm, 0.1, 0, 50, true},
+    {Kind::number, "Rugosité Rz arbre (µm)", &I::rzShaftUm, 0.1, 0, 50, true},
+    {Kind::number, "Frottement µ", &I::frictionSlip, 0.01, 0.02, 0.5, true},
+    {Kind::number, "Moyeu en service (degrés)", &I::hubOperatingC, 1, -100, 400, true},
+    {Kind::number, "Arbre en service (degrés)", &I::shaftOperatingC, 1, -100, 400, true},
     // 0 means none: no load to hold.
-    {Kind::number, "Couple requis (N.m)", nullptr, 10, 0, 100000, 0, true, &I::requiredTorqueNm},
-    {Kind::number, "Effort axial requis (N)", nullptr, 100, 0, 1e7, 0, true,
-     &I::requiredAxialForceN},
+    {Kind::number, "Couple requis (N.m)", nullptr, 10, 0, 100000, true, &I::requiredTorqueNm},
+    {Kind::number, "Effort axial requis (N)", nullptr, 100, 0, 1e7, true, &I::requiredAxialForceN},
     // Until stepped, 0.001 d (d µm).
-    {Kind::number, "Jeu de montage (µm)", nullptr, 1, 0, 1000, 0, true, &I::assemblyClearanceUm},
+    {Kind::number, "Jeu de montage (µm)", nullptr, 1, 0, 1000, true, &I::assemblyClearanceUm},
 };
 constexpr int rowCount = static_cast<int>(std::size(rows));
 constexpr int diameterRow = 1, hubOuterRow = 2, shaftBoreRow = 3;
@@ -195,7 +201,8 @@ std::string inputText(Kind kind, int row) {
     case Kind::shaftMaterial:
       return std::string(materials[static_cast<std::size_t>(s.shaftMaterial)].name);
     case Kind::number:
-      return pressFitNumber(numberOf(row), rows[row].decimals);
+      // A typed value keeps its hundredths.
+      return formatTypedNumber(numberOf(row));
   }
   return {};
 }
@@ -288,8 +295,10 @@ void step(int index, bool up) {
     case Kind::number: {
       double low = 0, high = 0;
       boundsOf(spin.row, low, high);
-      // Whole steps counted from the low bound, so that 0.1 steps stay exact.
-      const double steps = std::round((numberOf(spin.row) - low) / row.step) + (up ? 1 : -1);
+      // Whole steps counted from the low bound, so that 0.1 steps stay exact;
+      // from a typed value between two steps, to the next one that way.
+      const double at = (numberOf(spin.row) - low) / row.step;
+      const double steps = up ? std::floor(at + 1e-9) + 1 : std::ceil(at - 1e-9) - 1;
       const double value = low + steps * row.step;
       setNumber(spin.row, std::clamp(std::round(value * 1000) / 1000, low, high));
       break;
@@ -386,6 +395,187 @@ void committed(int index) {
   recalculate();
 }
 
+// ---- Typing -------------------------------------------------------------------
+
+constexpr std::string_view numberCharacters = "0123456789.-";
+constexpr std::string_view nameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/ ";
+constexpr int typedDecimals = 2;  // what typed entry reads exactly
+constexpr int longestTyped = 12;  // characters a field takes
+constexpr int longestShownName = 8;
+
+bool typable(int index) {
+  const Kind kind = spinOf(index).kind;
+  return kind != Kind::hubMaterial && kind != Kind::shaftMaterial;
+}
+
+// The field of a spin index: x, y, width.
+void fieldAt(int index, int& x, int& y, int& w) {
+  const Spin spin = spinOf(index);
+  InputRow shown = rows[spin.row];
+  shown.kind = spin.kind;
+  fieldOf(shown, x, w);
+  y = rowY(spin.row);
+}
+
+bool onField(int index, int px, int py) {
+  int x = 0, y = 0, w = 0;
+  fieldAt(index, x, y, w);
+  return px >= x && px <= x + w + 2 && py >= y && py <= y + fieldHeight + 2;
+}
+
+void showFocus() {
+  int x = 0, y = 0, w = 0;
+  fieldAt(completeShrinkFit.focus, x, y, w);
+  hidePointer();
+  showFocusFrame(x, y, w, fieldHeight);
+  showPointer();
+}
+
+// The focus to the next (or previous) field that takes typing.
+void moveFocus(int stepBy) {
+  noteKeyUsed();
+  int& focus = completeShrinkFit.focus;
+  do focus = wrapIndex(focus + stepBy, spinCount());
+  while (!typable(focus));
+  showFocus();
+}
+
+void refuse(const std::string& utf8) {
+  hidePointer();
+  showFieldMessage(messageX, messageY, toCp437(utf8));
+  showPointer();
+}
+
+// The position of a list named as typed, letters in either case; empty when
+// there is none.
+std::string positionNamed(Kind kind, std::string_view typed) {
+  const PositionList& list = listOf(kind);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (int i = 1; i <= list.count; ++i) {
+    const std::string& name = list.names[i];
+    if (name.size() != typed.size() || typed.empty()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < name.size() && same; ++k) same = lower(name[k]) == lower(typed[k]);
+    if (same) return name;
+  }
+  return {};
+}
+
+// A typed name, or both names of a fit ("H7/s6", "H7 s6"); nothing changes
+// unless every name is known.
+void takeNames(Kind kind, const std::string& text) {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  std::vector<std::string> names;
+  std::string word;
+  for (const char c : text + " ") {
+    if (c == '/' || c == ' ') {
+      if (!word.empty()) names.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (names.empty()) return;
+  if (names.size() > 2) return refuse("Exemple : H7/s6");
+  const bool both = names.size() == 2;
+  const Kind first = both ? Kind::bore : kind;
+  const std::string bore = first == Kind::bore ? positionNamed(Kind::bore, names[0]) : s.bore;
+  const std::string shaft = positionNamed(Kind::shaft, names[both ? 1 : 0]);
+  if (first == Kind::bore && bore.empty())
+    return refuse("Position inconnue : " + names[0].substr(0, longestShownName));
+  if ((both || kind == Kind::shaft) && shaft.empty())
+    return refuse("Position inconnue : " + names[both ? 1 : 0].substr(0, longestShownName));
+  s.bore = bore;
+  if (both || kind == Kind::shaft) s.shaft = shaft;
+  hidePointer();
+  writeRow(0);
+  recalculate();
+  showPointer();
+}
+
+// A typed number within the row's bounds, committed as a spin step is.
+void takeNumber(int index, const std::string& text) {
+  const int row = spinOf(index).row;
+  double low = 0, high = 0;
+  boundsOf(row, low, high);
+  const std::optional<double> value = parseTypedNumber(text, typedDecimals, low < 0);
+  const std::string range =
+      "de " + pressFitNumber(low, typedDecimals) + " à " + pressFitNumber(high, typedDecimals);
+  if (!value) return refuse("Nombre attendu (" + range + ", 2 décimales au plus)");
+  if (*value < low || *value > high) return refuse(std::string(rows[row].label) + " : " + range);
+  setNumber(row, *value);
+  hidePointer();
+  writeRow(row);
+  committed(index);
+  showPointer();
+}
+
+// Typed entry in the field of a spin index, opened by a click on it, Enter,
+// or the first key typed (firstKeys).
+void typeInto(int index, const std::string& firstKeys) {
+  CompleteShrinkFitState& s = completeShrinkFit;
+  s.focus = index;
+  if (!firstKeys.empty()) noteKeyUsed();
+  showFocus();
+  int x = 0, y = 0, w = 0;
+  fieldAt(index, x, y, w);
+  const Kind kind = spinOf(index).kind;
+  const bool number = kind == Kind::number;
+  TypedField field;
+  field.x1 = x + fieldInset;
+  field.y1 = y + fieldInset;
+  field.x2 = x + w - 1;
+  field.y2 = y + fieldHeight;
+  field.textX = x + inputTextDx;
+  field.textY = y + fieldTextDrop;
+  field.maxLength = longestTyped;
+  field.accepted = number ? numberCharacters : nameCharacters;
+  field.letters = number || kind == Kind::bore ? LetterCase::asTyped : LetterCase::lower;
+  const TypedText typed = typeInField(field, firstKeys);
+  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
+  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) {
+    if (number)
+      takeNumber(index, typed.text);
+    else
+      takeNames(kind, typed.text);
+  }
+  if (typed.end == EntryEnd::tab)
+    moveFocus(1);
+  else if (typed.end == EntryEnd::backTab)
+    moveFocus(-1);
+  else
+    showFocus();
+}
+
+bool isDigitKey(int key) {
+  return (key >= '0' && key <= '9') || key == '-' || key == '.' || key == ',';
+}
+bool isLetterKey(int key) {
+  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
+
+// A key typed while the screen waits: Tab and Shift+Tab move the focus, Enter
+// opens the focused field, a digit the focused number (or d), a letter the
+// focused name (or the bore's for a capital, the shaft's for a small one).
+void actOnKey(int key) {
+  const int focus = completeShrinkFit.focus;
+  const bool focusOnNumber = spinOf(focus).kind == Kind::number;
+  if (key == extendedKey) {
+    if (keyPressed() && readKey() == scanBackTab) moveFocus(-1);
+  } else if (key == tabKey) {
+    moveFocus(1);
+  } else if (key == enterKey) {
+    noteKeyUsed();
+    typeInto(focus, {});
+  } else if (isDigitKey(key)) {
+    typeInto(focusOnNumber ? focus : diameterRow + 1, std::string(1, static_cast<char>(key)));
+  } else if (isLetterKey(key)) {
+    const int names = focusOnNumber ? (key <= 'Z' ? 0 : 1) : focus;
+    typeInto(names, std::string(1, static_cast<char>(key)));
+  }
+}
+
 // ---- The screen ---------------------------------------------------------------
 
 int materialIndex(std::string_view key) {
@@ -445,6 +635,11 @@ void drawScreen() {
 void runLoop() {
   CompleteShrinkFitState& s = completeShrinkFit;
   s.spinRepeat = {};
+  // The press on the menu that opened the screen is no click on it (it may
+  // lie over a field, which would open typing): wait for its release.
+  input.lastKey = noKey;
+  do pollInput();
+  while ((input.buttons & 1) != 0 && input.lastKey == noKey);
   // A step whose release has not been seen yet: committed when the wait sees
   // the button up, so the results never stay behind the inputs.
   int pending = -1;
@@ -465,20 +660,34 @@ void runLoop() {
     });
     const int x = input.clickX;
     const int y = input.clickY;
+    clearFieldMessage();
     if (input.lastKey == escKey) {
       clearClock();
       shell.nextTab = verificationTab;
     }
-    if (!click) continue;
+    if (!click) {
+      if (input.lastKey != noKey && input.lastKey != escKey) {
+        if (pending >= 0) settle();
+        actOnKey(input.lastKey);
+        input.lastKey = noKey;
+      }
+      continue;
+    }
 
     int index = 0;
     bool up = false;
+    int fieldIndex = -1;
+    for (int i = 0; i < spinCount() && fieldIndex < 0; ++i)
+      if (typable(i) && onField(i, x, y)) fieldIndex = i;
     if (spinAt(x, y, index, up)) {
       if (pending >= 0 && pending != index) settle();
       step(index, up);
       pending = index;
       if (readButtonReleases(leftButton) > 0) settle();
       showPointer();
+    } else if (fieldIndex >= 0) {
+      if (pending >= 0) settle();
+      typeInto(fieldIndex, {});
     } else if (const int tab = tabAt(x, y, 24); tab != 0) {
       shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
@@ -490,6 +699,7 @@ void runLoop() {
   } while (input.lastKey != escKey);
 
   hidePointer();
+  hideFocusFrame();
   fillBar(panel, lightGrey);
   showPointer();
   setColor(darkGrey);
@@ -507,6 +717,9 @@ void completeShrinkFitScreen() {
   reset();
   hidePointer();
   drawScreen();
+  forgetFocusFrame();
+  completeShrinkFit.focus = diameterRow + 1;  // the spin index of d
+  showFocus();
   showPointer();
   runLoop();
 }

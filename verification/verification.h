@@ -66,6 +66,7 @@ struct CompleteShrinkFitState {
   PressFitResults results;       // of the last recalculation
   std::string problem;           // why there are none (French, UTF-8); empty when there are
   SpinStepper spinRepeat;        // the press-and-hold state of its spin buttons
+  int focus = 2;                 // the field Tab and Enter act on: its spin index (2: d)
 };
 extern CompleteShrinkFitState completeShrinkFit;
 
