@@ -220,6 +220,47 @@ TEST(CompleteShrinkFit, ScreenAndCommandLineGiveTheSameValues) {
   EXPECT_EQ(alertLine.back().text.rfind("Aucune alerte", 0), 0u) << alertLine.back().text;
 }
 
+// The field of a row, a point inside it: numbers at x 205..277, the fit's
+// bore at 160..206 and shaft at 232..278.
+std::string clickField(int row, int x = 230) {
+  return "click " + std::to_string(x) + " " + std::to_string(rowTop + rowPitch * row + 7) +
+         "\nwait 200\n";
+}
+
+TEST(CompleteShrinkFit, TypedValuesGiveTheSameJointAndRefusalsKeepTheOldValue) {
+  // d typed at once (the first key opens the focused field), Tab to D_A and,
+  // past d_i, to L; the fit typed whole in the bore's field; refusals: d_i as
+  // large as d, a shaft the tables do not hold, a number with three decimals.
+  const std::string script =
+      openComplete() + "type 50\nkey Enter\nwait 300\nkey Tab\ntype 100\nkey Tab\nkey Tab\n" +
+      "type 50\nkey Enter\nwait 300\n" + clickField(fitRow, 180) + "type h7/S6\nkey Enter\n" +
+      "wait 300\n" + clickField(3) + "type 50\nkey Enter\nwait 50\nshot boreRefused.png\n" +
+      "wait 300\n" + clickField(fitRow, 250) + "type zz9\nkey Enter\nwait 300\n" + clickField(7) +
+      "type 4,005\nkey Enter\nwait 300\n" + clickField(7) + "type 4,0\nkey Enter\nwait 300\n";
+  const HeadlessRun run = runScript(script);
+  const ReportLines lines = linesOf(runReport(studentJoint).out);
+  EXPECT_EQ(lastTextIn(run, 160, 206, rowTop + fitRow * rowPitch + 4, darkGrey), "H7");
+  EXPECT_EQ(lastTextIn(run, 232, 280, rowTop + fitRow * rowPitch + 4, darkGrey), "s6");
+  for (const ScreenResult& r : screenResults())
+    EXPECT_EQ(lastTextIn(run, resultX1, resultX2, r.y, darkGrey), lines.values.at(r.reportKey))
+        << r.reportKey;
+  // Each refusal said why under the inputs, the value stayed.
+  std::vector<std::string> refusals;
+  for (const TraceLine& line : run.trace)
+    if (line.x == 22 && line.y == 382 && line.colour == lightRed) refusals.push_back(line.text);
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "Alésage de l'arbre d_i (mm) : de 0 à 49", "Position inconnue : zz9",
+                          "Nombre attendu (de 0 à 50, 2 décimales au plus)"}));
+  EXPECT_EQ(lastTextIn(run, 205, 280, rowTop + 3 * rowPitch + 4, darkGrey), "0");
+  EXPECT_EQ(lastTextIn(run, 205, 280, rowTop + 7 * rowPitch + 4, darkGrey), "4");
+  // The message stands in light red while shown.
+  const RgbImage shot = decodePng(run.shots.at(0));
+  bool red = false;
+  for (int x = 22; x < 120 && !red; ++x)
+    for (int y = 382; y < 392 && !red; ++y) red = colourAt(shot, x, y) == lightRed;
+  EXPECT_TRUE(red);
+}
+
 TEST(CompleteShrinkFit, CastIronHubBreaksOnTheScreenAndTheCommandLine) {
   // Grey cast iron (brittle, checked by its hoop stress against Rm 250 MPa)
   // on H7/za6: S = 0.82; the steel shaft holds.
