@@ -502,7 +502,7 @@ void takeNumber(int index, const std::string& text) {
   const std::optional<double> value = parseTypedNumber(text, typedDecimals, low < 0);
   const std::string range =
       "de " + pressFitNumber(low, typedDecimals) + " à " + pressFitNumber(high, typedDecimals);
-  if (!value) return refuse("Nombre attendu (" + range + ", 2 décimales au plus)");
+  if (!value) return refuse("Nombre attendu, 2 décimales au plus");
   if (*value < low || *value > high) return refuse(std::string(rows[row].label) + " : " + range);
   setNumber(row, *value);
   hidePointer();

@@ -762,6 +762,10 @@ TourScript completeShrinkFitLeg() {
   s.hold(288, 345, 5000);   // and an axial force
   s.hold(288, 366, 24000);  // the largest assembly clearance
   s.stop("completeShrinkFitLongest");
+  s.click(230, 118, 200);  // D_A's field: the longest refusal ("... de 501 à 3000")
+  s.type("5000");
+  s.key("Enter", 50);
+  s.stopNow("completeShrinkFitRefusal");
   return s;
 }
 

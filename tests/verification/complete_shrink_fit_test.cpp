@@ -248,9 +248,9 @@ TEST(CompleteShrinkFit, TypedValuesGiveTheSameJointAndRefusalsKeepTheOldValue) {
   std::vector<std::string> refusals;
   for (const TraceLine& line : run.trace)
     if (line.x == 22 && line.y == 382 && line.colour == lightRed) refusals.push_back(line.text);
-  EXPECT_EQ(refusals, (std::vector<std::string>{
-                          "Alésage de l'arbre d_i (mm) : de 0 à 49", "Position inconnue : zz9",
-                          "Nombre attendu (de 0 à 50, 2 décimales au plus)"}));
+  EXPECT_EQ(refusals, (std::vector<std::string>{"Alésage de l'arbre d_i (mm) : de 0 à 49",
+                                                "Position inconnue : zz9",
+                                                "Nombre attendu, 2 décimales au plus"}));
   EXPECT_EQ(lastTextIn(run, 205, 280, rowTop + 3 * rowPitch + 4, darkGrey), "0");
   EXPECT_EQ(lastTextIn(run, 205, 280, rowTop + 7 * rowPitch + 4, darkGrey), "4");
   // The message stands in light red while shown.
