@@ -274,6 +274,7 @@ std::unique_ptr<fw::Backend> makeScriptedBackend(const Options& options) {
   return std::move(*made);
 }
 
+#if FITWRIGHT_HAVE_SDL
 // The window goes down before the process exits (a headless trace is written
 // line by line and needs nothing).
 void closeWindowAtEnd(int status) {
@@ -281,6 +282,7 @@ void closeWindowAtEnd(int status) {
   fw::setBackend(nullptr);
   activeBackend.reset();
 }
+#endif
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/data_folder.h"
 #include "editor/editor.h"
 #include "platform/fatal.h"
 #include "platform/result.h"
@@ -18,7 +19,6 @@
 #include "shell/shell.h"
 #include "tolerances/storage.h"
 #if FITWRIGHT_HAVE_SDL
-#include "app/data_folder.h"
 #include "app/window_module.h"
 #endif
 

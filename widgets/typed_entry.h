@@ -100,14 +100,15 @@ struct TypedEntryState {
 extern TypedEntryState typedEntry;
 
 inline constexpr int focusFrameColour = blue;
-inline constexpr int focusFrameGap = 1;        // lightGrey pixels between a field and its frame
+inline constexpr int focusFrameGap = 0;        // pixels between a field and its frame
 inline constexpr int focusFrameThickness = 2;  // pixels
 inline constexpr int fieldMessageColour = lightRed;
 
 // From now on focus frames are drawn.
 void noteKeyUsed();
 // Moves the focus frame to the field drawField(x, y, w, h) drew: a blue
-// two-pixel frame a pixel outside it; nothing before noteKeyUsed. Removes the
+// two-pixel frame right around it (a spin button three pixels to its right
+// stays clear); nothing before noteKeyUsed. Removes the
 // frame shown before first, putting back the pixels it covered. The caller
 // hides the pointer.
 void showFocusFrame(int x, int y, int w, int h);

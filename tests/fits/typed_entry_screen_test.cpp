@@ -168,8 +168,8 @@ TEST(CalculationTyping, TheRefusalStandsUntilTheNextAction) {
 
 // ---- The focus frame -----------------------------------------------------------
 
-// A pixel of the frame's left side beside each field: two blue columns a pixel
-// left of the field's edge.
+// A pixel of the frame's left side beside each field: the two blue columns
+// just left of the field's edge.
 struct FramePoint {
   int x, y;
 };
@@ -178,7 +178,7 @@ bool framed(const RgbImage& shot, FramePoint p) {
 }
 
 TEST(FocusFrame, TabAndShiftTabWalkCalculersFieldsInScreenOrder) {
-  const FramePoint size{127, 72}, bore{147, 123}, shaft{147, 183};
+  const FramePoint size{128, 72}, bore{148, 123}, shaft{148, 183};
   HeadlessRun run = runScript(std::string(calculationReady) +
                               "shot 0.png\nkey Tab\nwait 100\nshot 1.png\nkey Tab\nwait 100\n"
                               "shot 2.png\nkey Tab\nwait 100\nshot 3.png\nkey Shift+Tab\n"
@@ -196,8 +196,8 @@ TEST(FocusFrame, TabAndShiftTabWalkCalculersFieldsInScreenOrder) {
 TEST(FocusFrame, TabWalksChercherSkippingTheGreyedChooser) {
   // Size, bore, (shaft greyed once the bore is typed), wanted value,
   // tolerance, grade gap, the launch button, and round again.
-  const FramePoint size{127, 52}, bore{147, 103}, shaft{147, 163}, wanted{147, 223},
-      tolerance{147, 283}, gap{542, 52}, launch{147, 343};
+  const FramePoint size{128, 52}, bore{148, 103}, shaft{148, 163}, wanted{148, 223},
+      tolerance{148, 283}, gap{543, 52}, launch{148, 343};
   HeadlessRun run = runScript(std::string(searchReady) +
                               "key Tab\nwait 100\nshot bore.png\ntype H7\nkey Tab\nwait 100\n"
                               "shot wanted.png\nkey Tab\nwait 100\nshot tolerance.png\nkey Tab\n"

@@ -224,17 +224,19 @@ TEST_F(TypedEntryTest, FocusFrameOnlyOnceAKeyWasUsedAndGoneWithoutATrace) {
   EXPECT_EQ(surface(), before) << "no key used yet";
   noteKeyUsed();
   showFocusFrame(130, 62, 60, 20);
-  // Two pixels of blue a pixel outside the field (130..192, 62..84).
-  EXPECT_EQ(getPixel(127, 70), blue);
+  // Two pixels of blue right around the field (130..192, 62..84), clear of a
+  // spin button at x 195.
+  EXPECT_EQ(getPixel(127, 70), lightGrey);
   EXPECT_EQ(getPixel(128, 70), blue);
-  EXPECT_EQ(getPixel(129, 70), lightGrey);
-  EXPECT_EQ(getPixel(195, 59), blue);
-  EXPECT_EQ(getPixel(196, 70), lightGrey);
-  EXPECT_EQ(getPixel(150, 87), blue);
+  EXPECT_EQ(getPixel(129, 70), blue);
+  EXPECT_EQ(getPixel(194, 60), blue);
+  EXPECT_EQ(getPixel(195, 70), lightGrey);
+  EXPECT_EQ(getPixel(150, 86), blue);
+  EXPECT_EQ(getPixel(150, 87), lightGrey);
   // Moving it elsewhere puts the first place back.
   showFocusFrame(150, 113, 40, 20);
-  EXPECT_EQ(getPixel(127, 70), lightGrey);
-  EXPECT_EQ(getPixel(147, 120), blue);
+  EXPECT_EQ(getPixel(128, 70), lightGrey);
+  EXPECT_EQ(getPixel(148, 120), blue);
   hideFocusFrame();
   EXPECT_EQ(surface(), before);
 }

@@ -43,11 +43,11 @@ export async function run({ browser }) {
     assert.equal(await lastText(page, 160, 118, colour.darkGrey), 'H7');
     assert.equal(await lastText(page, 160, 178, colour.darkGrey), 'g6');
     assert.equal(await lastText(page, 325, 118, colour.darkGrey), '9 µ');
-    // The frame two pixels left of the size's field, then of the shaft's.
-    assert.ok(same(await pixel(page, 127, 72), palette[colour.blue]), 'the size framed');
+    // The frame's left side beside the size's field, then the shaft's.
+    assert.ok(same(await pixel(page, 128, 72), palette[colour.blue]), 'the size framed');
     await press(page, 'Shift+Tab');
-    await waitFor('the shaft framed', async () => same(await pixel(page, 147, 183), palette[colour.blue]));
-    assert.ok(!same(await pixel(page, 127, 72), palette[colour.blue]), 'the size no longer framed');
+    await waitFor('the shaft framed', async () => same(await pixel(page, 148, 183), palette[colour.blue]));
+    assert.ok(!same(await pixel(page, 128, 72), palette[colour.blue]), 'the size no longer framed');
     await context.close();
   });
 
