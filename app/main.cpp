@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/headless.h"
 #include "platform/result.h"
@@ -42,11 +43,15 @@ using fw::app::usageStatus;
 std::unique_ptr<fw::Backend> activeBackend;
 
 constexpr std::string_view usageText =
-    "Usage: fitwright [--scale N|fit] [--fullscreen] [--data-dir DIR] [STARS]\n"
+    "Usage: fitwright [--scale N|fit] [--fullscreen] [--high-contrast]\n"
+    "                 [--data-dir DIR] [STARS]\n"
     "       fitwright --headless SCRIPT [--trace FILE] [--start HH:MM:SS] [--data-dir DIR] "
     "[STARS]\n"
     "       fitwright --help | --version\n"
     "       fitwright --reset-tables --data-dir DIR\n"
+    "       fitwright --search [--size MM] (--min-clearance UM --max-clearance UM |\n"
+    "                 --mode mean|mini|maxi [--wanted UM] [--tolerance UM])\n"
+    "                 [--bore POS | --shaft POS] [--grade-gap N] [--format text|json]\n"
     "       fitwright --shrink-fit --size D --fit BORE/SHAFT [OPTION VALUE]...\n"
     "\n"
     "ISO 286 fit calculation, fit search, tolerance-table editor and assembly\n"
@@ -61,6 +66,10 @@ constexpr std::string_view usageText =
     "                     fitting where that leaves over a third of the height\n"
     "                     unused; always fitting in full screen)\n"
     "  --fullscreen       fill the display, the picture centred\n"
+    "  --high-contrast    the projector palette: every text at 4.5:1 or more\n"
+    "                     against its background (darker reds and magentas on\n"
+    "                     the light fills); the settings tab's \"Contraste\n"
+    "                     renforcé\" turns it on or off and keeps the choice\n"
     "  --headless SCRIPT  run without a window, on a virtual clock, driven by the\n"
     "                     script of user actions in the file SCRIPT\n"
     "  --trace FILE       with --headless: append one line per text drawn to FILE:\n"
@@ -77,6 +86,18 @@ constexpr std::string_view usageText =
     "                     first use; the desktop entry starts the program so)\n"
     "  --reset-tables     put the shipped tables back in the data folder, after\n"
     "                     keeping a dated copy of the old ones beside them, and end\n"
+    "  --search           print the pairs the CHERCHER tab finds, in its order, on\n"
+    "                     the data folder: with --min-clearance and --max-clearance\n"
+    "                     (µm, negative: interference) the pairs whose minimum and\n"
+    "                     maximum clearance lie within them, usual fits first, then\n"
+    "                     H, then h, the widest fit tolerance first; with --mode the\n"
+    "                     mean, minimum or maximum clearance within --wanted (default\n"
+    "                     50) and --tolerance (default 25), in the tables' order.\n"
+    "                     --size defaults to 30 mm, --grade-gap to 1 (0 to 4). One\n"
+    "                     pair a line, \"H7/g6 min 7 max 41 mean 24 usual\", or with\n"
+    "                     --format json a list of objects with bore, shaft,\n"
+    "                     min_clearance_um, max_clearance_um, mean_clearance_um,\n"
+    "                     usual and fit_kind (clearance, transition, interference)\n"
     "  --help             show this text and end\n"
     "  --version          show the version and end\n"
     "  STARS              stars of the screen saver, 30 to 255 (default 120);\n"
@@ -101,7 +122,8 @@ constexpr std::string_view usageText =
     "--torque and --axial-force required. A wrong value exits 64, naming it.\n"
     "\n"
     "Environment: FITWRIGHT_ACCESS_CODE sets the access code of the table editor\n"
-    "(default: the built-in one).\n"
+    "(default: the built-in one); FITWRIGHT_HIGH_CONTRAST = yes|no the projector\n"
+    "palette.\n"
     "\n"
     "Exit status: 0 after the quit dialog, --help, --version or a done\n"
     "--reset-tables; 1 when the window cannot be opened (no display, for\n"
@@ -119,8 +141,10 @@ constexpr std::string_view usageText =
     "Configuration: " FITWRIGHT_SYSCONF_DIR
     "/fitwright/fitwright.conf, then\n"
     "${XDG_CONFIG_HOME:-~/.config}/fitwright/fitwright.conf: key = value lines,\n"
-    "keys access-code, data-dir, screensaver-delay (see fitwright(1)); the\n"
-    "user's file wins, FITWRIGHT_ACCESS_CODE and --data-dir win over both.\n";
+    "keys access-code, data-dir, screensaver-delay, high-contrast = yes|no (see\n"
+    "fitwright(1)); the user's file wins, FITWRIGHT_ACCESS_CODE,\n"
+    "FITWRIGHT_HIGH_CONTRAST = yes|no, --data-dir and --high-contrast win over\n"
+    "both.\n";
 
 struct Options {
   std::optional<std::string> headlessScript;
@@ -132,6 +156,7 @@ struct Options {
   int scale = 0;  // whole factor; 0: chosen for the display
   bool fitScale = false;
   bool fullscreen = false;
+  bool highContrast = false;  // --high-contrast: the projector palette, over the configuration
   bool help = false;
   bool version = false;
   const char* starArgument = nullptr;
@@ -228,6 +253,8 @@ Options parseOptions(int argc, char** argv) {
       options.fitScale = false;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--high-contrast") {
+      options.highContrast = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -303,6 +330,7 @@ int main(int argc, char** argv) {
   // The command line's folder wins over the configuration's, which wins over
   // the user's own folder asked for with --user-tables.
   std::optional<std::string> dataDir = fw::app::loadSettings();
+  if (options.highContrast) fw::textContrast.strong = true;
   if (options.dataDir) dataDir = options.dataDir;
   if (!dataDir && options.userTables && !fw::app::userTablesFolder().empty())
     dataDir = fw::app::userTablesFolder();

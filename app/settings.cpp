@@ -13,6 +13,7 @@
 
 #include "app/data_folder.h"
 #include "editor/editor.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/result.h"
 #include "shell/config.h"
@@ -178,6 +179,16 @@ std::optional<std::string> loadSettings() {
   setAccessCodeSetting(config.accessCode, config.accessCodeInvalid);
   if (config.screensaverDelay)
     idle.startThreshold = static_cast<std::int16_t>(*config.screensaverDelay);
+  // The projector palette: the files, then the environment over them.
+  bool highContrast = config.highContrast.value_or(false);
+  if (const char* value = std::getenv(highContrastVariable); value != nullptr) {
+    if (const auto on = highContrastFromSetting(value)) {
+      highContrast = *on;
+    } else {
+      std::fprintf(stderr, "fitwright: %s must be yes or no; ignored\n", highContrastVariable);
+    }
+  }
+  textContrast.strong = highContrast;
   settingsFile.userFile = user;
   return config.dataDir;
 }

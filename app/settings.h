@@ -15,10 +15,11 @@ std::string userConfigFile();
 // ${XDG_DATA_HOME:-~/.local/share}/fitwright: the user's own tables.
 std::string userTablesFolder();
 
-// Reads both files and FITWRIGHT_ACCESS_CODE, prints their warnings on the
-// standard error, puts the access code and the screen-saver delay in force and
-// makes the settings tab write the delay back to the user's file. Returns the
-// data folder the files name, if any.
+// Reads both files, FITWRIGHT_ACCESS_CODE and FITWRIGHT_HIGH_CONTRAST, prints
+// their warnings on the standard error, puts the access code, the screen-saver
+// delay and the projector palette in force and makes the settings tab write
+// the delay and the palette back to the user's file. Returns the data folder
+// the files name, if any.
 std::optional<std::string> loadSettings();
 
 // Installs what a runtime error (a data file that fails) also does: in a

@@ -359,6 +359,11 @@ void runBannerOnce() {
 }  // namespace
 
 void calculationScreen() {
+  // A search asked for from outside opens CHERCHER at once.
+  if (searchRequest.pending) {
+    shell.nextTab = searchTab;
+    return;
+  }
   hidePointer();
   calc = CalculationInputs{};
   calc.boreIndex = defaultIndex(db.boreList, defaultBore);

@@ -144,9 +144,11 @@ void showResultFitValues() {
   if (search.searchMode == SearchMode::maxi) highlighted = interference ? 1 : 0;
   if (search.searchMode == SearchMode::mini) highlighted = interference ? 0 : 1;
 
+  // A mini-Maxi search bounds the maximum and the minimum clearance: both rows.
+  const bool bounds = search.searchMode == SearchMode::miniMaxi;
   for (int row = 0; row < 3; ++row)
     fillArea(resultX1, resultY1[row], resultX2, resultY2[row],
-             row == highlighted ? lightCyan : white);
+             (bounds ? row < 2 : row == highlighted) ? lightCyan : white);
   for (int row = 0; row < 3; ++row) writeRowLabel(row, resultLabelY[row], rowValue(row));
   setColor(darkGrey);
   // Values start at x 330; a long one ("-1072.5 µ") starts further left so that

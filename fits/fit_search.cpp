@@ -1,8 +1,11 @@
-// The fit search: scans the index for bore/shaft pairs that meet the target
-// of the CHERCHER screen, lists up to 30 of them and lets the user pick one.
+// The fit search of the CHERCHER screen: runs the scan (fit_scan.cpp) with the
+// counter drawn as pairs are found, lists the pairs 30 a page with the usual
+// fits marked, pages through all of them and lets the user pick one.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "fits/fits.h"
 #include "fits/fits_common.h"
@@ -15,7 +18,6 @@
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
-#include "tolerances/deviations_at.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -23,51 +25,13 @@ namespace fw {
 SearchState search;
 ResultList resultList;
 
-int gradeOf(const std::string& name) {
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  const std::size_t n = name.size();
-  if (n == 0 || !isDigit(name[n - 1])) return 0;
-  if (n >= 2 && isDigit(name[n - 2])) return (name[n - 2] - '0') * 10 + (name[n - 1] - '0');
-  return name[n - 1] - '0';
-}
-
-bool fitAccepted(const SearchState& target, const FitValues& fit, int boreGrade, int shaftGrade,
-                 double& shownValue) {
-  const double w = target.wantedValue;
-  const double t = target.admittedTolerance;
-  bool inBand = false;
-  switch (target.searchMode) {
-    case SearchMode::mean:
-      shownValue = fit.meanClearance;
-      inBand = w - t <= shownValue && shownValue <= w + t;
-      break;
-    case SearchMode::mini:
-      if (w >= 0) {
-        shownValue = fit.minClearance;
-        inBand = w <= shownValue && shownValue <= w + t;
-      } else {  // the smallest interference
-        shownValue = fit.maxClearance;
-        inBand = w - t <= shownValue && shownValue <= w;
-      }
-      break;
-    case SearchMode::maxi:
-      if (w >= 0) {
-        shownValue = fit.maxClearance;
-        inBand = w - t <= shownValue && shownValue <= w;
-      } else {  // the largest interference
-        shownValue = fit.minClearance;
-        inBand = w <= shownValue && shownValue <= w + t;
-      }
-      break;
-  }
-  return inBand && std::abs(boreGrade - shaftGrade) <= target.maxGradeGap;
-}
-
 namespace {
 
 using fitsdetail::Area;
+using fitsdetail::Box;
 using fitsdetail::fill;
 using fitsdetail::fillArea;
+using fitsdetail::Point;
 
 // ---- Layout (pixels) ----------------------------------------------------
 
@@ -108,43 +72,33 @@ constexpr Area launchButton{153, 337, 188, 352};
 constexpr int launchLabelX = 35, quitLabelX = 25, launchLabelY = 335;
 constexpr int belowLaunchY = 353;  // the pointer after a click on the button
 constexpr int tabMaxY = 25;        // the row tabAt is asked about
+// Paging, left of the list: "Retour" level with its first row, "Suite" with
+// its last; the page ("31-60 sur 652") and the usual fits' legend on the line
+// between the heading and the list.
+constexpr Box earlierButton{234, 243, 42, 16};
+constexpr Box laterButton{234, 332, 42, 16};
+constexpr Point earlierLabel{239, 247};
+constexpr Point laterLabel{242, 336};
+constexpr Point pageText{250, 230};
+constexpr Point legendText{400, 230};
+constexpr Area pageLine{232, 228, 625, 239};
+constexpr Area pageListArea{232, 241, 625, 351};  // the buttons and the list's field
+constexpr const char* usualMark = "*";            // after a usual fit's entry, in blue
 
 const std::string& possibleText() {
   static const std::string text = toCp437("ajustements possibles");
   return text;
 }
 
-// One scan over the data files; the counter text is kept between two
-// acceptances so that the old number can be erased.
-struct Scan {
-  bool interactive = false;
-  SizePlace place;  // the nominal size, its range and the standard's steps
-  std::string counterText;
-};
-
-bool isShaftName(std::string_view name) {
-  return !name.empty() && name[0] >= 'a' && name[0] <= 'z';
-}
-bool isBoreName(std::string_view name) {
-  const auto c = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
-  return c >= 65 && c <= 95;
-}
-
-// An index entry that can be read: a well-formed name and a table record
-// inside "norme.dat" (reading outside would end the run).
-bool readableEntry(const IndexEntry& entry, int records) {
-  return entry.name.wellFormed() && entry.record >= 1 && entry.record < records &&
-         plausibleRecord(entry.record);
-}
-
 }  // namespace
 
-std::string resultEntryText(const std::string& bore, const std::string& shaft, double value) {
+std::string resultEntryText(const std::string& bore, const std::string& shaft, double value,
+                            int widthPx) {
   const std::string micro = "µ"_cp;
   const std::string shown = formatReal(value);
-  const auto fits = [](const std::string& text) {
+  const auto fits = [widthPx](const std::string& text) {
     // The text's own last column is its gap, blank: the next column may start after it.
-    return fonts::textWidth(text, smallFont, 4) <= resultColumnWidth;
+    return fonts::textWidth(text, smallFont, 4) <= widthPx;
   };
   std::string text = bore + " " + shaft + " ( " + shown + micro + " )";
   if (!fits(text)) text = bore + " " + shaft + " (" + shown + micro + ")";
@@ -159,62 +113,20 @@ std::string resultEntryText(const std::string& bore, const std::string& shaft, d
 
 namespace {
 
-void acceptPair(Scan& scan, const std::string& bore, const std::string& shaft, double value) {
-  if (scan.interactive && resultList.counter >= 2) {
-    setColor(lightGrey);
-    outTextXY(counterX, counterY, scan.counterText);
+// The first page of the list: entries 1..30 from the found pairs from index first on.
+void fillEntries(int first) {
+  for (ResultEntry& entry : resultList.entries) entry = ResultEntry{};
+  resultList.firstShown = first;
+  const int total = static_cast<int>(resultList.found.size());
+  for (int j = 1; j <= maxListedFits && first + j - 1 < total; ++j) {
+    const FoundFit& f = resultList.found[static_cast<std::size_t>(first + j - 1)];
+    ResultEntry& entry = resultList.entries[static_cast<std::size_t>(j)];
+    // A usual fit's mark follows its text inside the column.
+    const int room = resultColumnWidth - (f.usual ? fonts::textWidth(usualMark, smallFont, 4) : 0);
+    entry.text = resultEntryText(f.bore, f.shaft, f.shownValue, room);
+    entry.boreName = resultList.kind == SearchKind::boreFixed ? std::string() : f.bore;
+    entry.shaftName = resultList.kind == SearchKind::shaftFixed ? std::string() : f.shaft;
   }
-  ++resultList.counter;
-  if (scan.interactive && resultList.counter >= 2) {
-    setColor(lightRed);
-    scan.counterText = std::to_string(resultList.counter);
-    outTextXY(counterX, counterY, scan.counterText);
-    outTextXY(possibleX, counterY, possibleText());
-  }
-  if (resultList.counter <= maxListedFits) {
-    ResultEntry& entry = resultList.entries[static_cast<std::size_t>(resultList.counter)];
-    entry.text = resultEntryText(bore, shaft, value);
-    entry.boreName = resultList.kind == SearchKind::boreFixed ? std::string() : bore;
-    entry.shaftName = resultList.kind == SearchKind::shaftFixed ? std::string() : shaft;
-  }
-}
-
-// Tests the fixed position (its deviations at the size) against every index
-// entry of the other kind, in file order, each at the size as well.
-void scanAgainst(Scan& scan, const std::string& fixedName, bool fixedIsBore,
-                 RangeDeviations fixed) {
-  const int fixedGrade = gradeOf(fixedName);
-  const int entries = indexEntryCount();  // the index is read afresh for every scan
-  const int records = recordCount();
-  for (int position = 0; position < entries; ++position) {
-    const IndexEntry entry = readIndexEntry(position);
-    const std::string_view name = entry.name.view();
-    if (fixedIsBore ? !isShaftName(name) : !isBoreName(name)) continue;
-    if (!readableEntry(entry, records)) continue;
-    const RangeDeviations other =
-        deviationsAt(name, readRangeDeviations(entry.record, scan.place.range), scan.place);
-    FitValues& fit = db.fit;
-    fit = fixedIsBore ? fitOf(fixed, other) : fitOf(other, fixed);
-    const std::string otherName(name);
-    const int otherGrade = gradeOf(otherName);
-    double shown = 0;
-    if (fitAccepted(search, fit, fixedIsBore ? fixedGrade : otherGrade,
-                    fixedIsBore ? otherGrade : fixedGrade, shown)) {
-      if (fixedIsBore)
-        acceptPair(scan, fixedName, otherName, shown);
-      else
-        acceptPair(scan, otherName, fixedName, shown);
-    }
-  }
-}
-
-// The deviations of a named position at the size; false when it is not in
-// the index.
-bool fixedDeviations(const std::string& name, const SizePlace& place, RangeDeviations& out) {
-  const std::int16_t record = findPosition(name);
-  if (record < 1 || record >= recordCount()) return false;
-  out = deviationsAt(name, readRangeDeviations(record, place.range), place);
-  return true;
 }
 
 // The key a free search looks at between two bores; Esc stops it.
@@ -229,42 +141,32 @@ bool escapeRequested() {
 }  // namespace
 
 void scanFits(bool interactive) {
-  // One read pass for the whole search: the tables cannot change under it,
-  // and the lookups inside cost no lock or look of their own.
-  const DatabaseReadPass pass;
-  resultList.counter = 0;
-  resultList.aborted = false;
-  for (ResultEntry& entry : resultList.entries) entry = ResultEntry{};
-  Scan scan;
-  scan.interactive = interactive;
-  scan.place = sizePlaceOf(db.nominalSize);
-
-  if (!db.selectedBore.empty()) {
-    resultList.kind = SearchKind::boreFixed;
-    RangeDeviations bore;
-    if (fixedDeviations(db.selectedBore, scan.place, bore))
-      scanAgainst(scan, db.selectedBore, true, bore);
-  } else if (!db.selectedShaft.empty()) {
-    resultList.kind = SearchKind::shaftFixed;
-    RangeDeviations shaft;
-    if (fixedDeviations(db.selectedShaft, scan.place, shaft))
-      scanAgainst(scan, db.selectedShaft, false, shaft);
-  } else {
-    resultList.kind = SearchKind::free;
-    if (interactive) input.lastKey = noKey;
-    for (int k = 1; k <= db.boreList.count; ++k) {
-      if (interactive && escapeRequested()) {
-        resultList.aborted = true;
-        return;
+  FitScanHooks hooks;
+  std::string counterText;  // kept so that the old number can be erased
+  if (interactive) {
+    hooks.accepted = [&](int found) {
+      if (found >= 3) {
+        setColor(lightGrey);
+        outTextXY(counterX, counterY, counterText);
       }
-      db.selectedBore = db.boreList.names[static_cast<std::size_t>(k)];
-      RangeDeviations bore;
-      if (fixedDeviations(db.selectedBore, scan.place, bore))
-        scanAgainst(scan, db.selectedBore, true, bore);
-    }
-    // The kind of the entries stays free although selectedBore now names the
-    // last bore tried.
+      if (found >= 2) {
+        setColor(lightRed);
+        counterText = std::to_string(found);
+        outTextXY(counterX, counterY, counterText);
+        outTextXY(possibleX, counterY, possibleText());
+      }
+    };
+    hooks.stopRequested = escapeRequested;
+    if (db.selectedBore.empty() && db.selectedShaft.empty()) input.lastKey = noKey;
   }
+  FitScan scan = findFits(search, db.nominalSize, db.selectedBore,
+                          db.selectedBore.empty() ? db.selectedShaft : std::string(), hooks);
+  resultList.kind = scan.kind;
+  resultList.aborted = scan.aborted;
+  resultList.found = std::move(scan.found);
+  resultList.total = static_cast<int>(resultList.found.size());
+  resultList.counter = resultList.total;
+  fillEntries(0);
 }
 
 const Image& searchBusyPicture() {
@@ -316,6 +218,14 @@ const Image& searchBusyPicture() {
 
 namespace {
 
+// The kind of the pair shown, under the fit panel.
+void writeFitKind() {
+  fill(fitsdetail::fitKindArea, lightGrey);
+  setColor(darkGrey);
+  outTextXY(fitsdetail::fitKindText.x, fitsdetail::fitKindText.y,
+            toCp437(fitKindLabel(fitKindOf(db.fit.minClearance, db.fit.maxClearance))));
+}
+
 void showEntry(int index) {
   const ResultEntry& entry = resultList.entries[static_cast<std::size_t>(index)];
   switch (resultList.kind) {
@@ -333,6 +243,7 @@ void showEntry(int index) {
   loadSelectedDeviations();
   computeFitValues();
   showResultFitValues();
+  writeFitKind();
 }
 
 // Waits for the release of the left button, looking every 20 ms.
@@ -340,12 +251,91 @@ void waitForRelease() {
   while (readButtonReleases(leftButton) == 0) delayMs(20);
 }
 
+bool inside(const Area& a, int x, int y) {
+  return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
+}
+bool onButton(const Box& b, int x, int y) {
+  return inside({b.x + 2, b.y + 2, b.x + b.w - 2, b.y + b.h - 2}, x, y);
+}
+
 // The list entry under a click, 1..30, or 0 outside the list.
 int listIndexAt(int x, int y) {
-  if (x < listZone.x1 || x > listZone.x2 || y < listZone.y1 || y > listZone.y2) return 0;
+  if (!inside(listZone, x, y)) return 0;
   const int row = (y - listZoneRowTop) / entryRowStep;
   const int column = x <= columnRight[0] ? 0 : x <= columnRight[1] ? 1 : 2;
   return listRows * column + row + 1;
+}
+
+bool usualOnPage() {
+  const int first = resultList.firstShown;
+  for (int j = 0; j < resultList.counter; ++j)
+    if (resultList.found[static_cast<std::size_t>(first + j)].usual) return true;
+  return false;
+}
+
+// The mark after entry j of the page when it is a usual fit.
+void markEntry(int j, int x, int y) {
+  const std::size_t index = static_cast<std::size_t>(resultList.firstShown + j - 1);
+  if (index >= resultList.found.size() || !resultList.found[index].usual) return;
+  setColor(blue);
+  outTextXY(x + textWidth(resultList.entries[static_cast<std::size_t>(j)].text), y, usualMark);
+  setColor(darkGrey);
+}
+
+// The legend of the marks and, when the pairs take more than one page, the
+// page shown and the paging buttons.
+void drawPageLine() {
+  fill(pageLine, lightGrey);
+  if (usualOnPage()) {
+    setColor(blue);
+    outTextXY(legendText.x, legendText.y, std::string(usualMark) + " ajustement usuel"_cp);
+  }
+  if (resultList.total > maxListedFits) {
+    const int first = resultList.firstShown + 1;
+    const int last = resultList.firstShown + resultList.counter;
+    setColor(darkGrey);
+    outTextXY(pageText.x, pageText.y,
+              std::to_string(first) + "-" + std::to_string(last) + " sur " +
+                  std::to_string(resultList.total));
+    for (const auto& [box, label, text] : {std::tuple{earlierButton, earlierLabel, "Retour"},
+                                           std::tuple{laterButton, laterLabel, "Suite"}}) {
+      drawField(box.x, box.y, box.w, box.h);
+      fillArea(box.x + 2, box.y + 2, box.x + box.w - 2, box.y + box.h - 2, lightGreen);
+      setColor(darkGrey);
+      outTextXY(label.x, label.y, text);
+    }
+  }
+  setColor(darkGrey);
+}
+
+// The entries of the page in three columns of ten, filled down the first
+// column first.
+void drawList() {
+  const int listed = resultList.counter;
+  const int columns = (listed + listRows - 1) / listRows;
+  drawField(listX, listY, listColumnWidth * columns, listHeight);
+  setColor(darkGrey);
+  // The first row keeps a pixel row of white below the field's dark edge.
+  for (int j = 1; j <= listed; ++j) {
+    const int x = entryX + entryColumnStep * ((j - 1) / listRows);
+    const int y = entryY + entryRowStep * ((j - 1) % listRows);
+    outTextXY(x, y, resultList.entries[static_cast<std::size_t>(j)].text);
+    markEntry(j, x, y);
+  }
+}
+
+// Shows the page starting at found pair `first` (a multiple of 30) and the
+// pair `shown` of it (1..30).
+void showPage(int first, int shown) {
+  fillEntries(first);
+  resultList.counter = std::min(maxListedFits, resultList.total - first);
+  hidePointer();
+  fill(pageListArea, lightGrey);
+  drawList();
+  drawPageLine();
+  fill(resultColumn, lightGrey);
+  showEntry(std::clamp(shown, 1, resultList.counter));
+  showPointer();
 }
 
 const char* const instructionTexts[3] = {"Sélectionner l'un des ajustements", "         ou",
@@ -367,13 +357,72 @@ void selectionLoop() {
   outTextXY(quitLabelX, launchLabelY, "Quitter la procédure"_cp);
   showPointer();
 
+  int current = 0;        // index in resultList.found of the pair shown
+  int highlighted = -1;   // index of the entry an arrow key drew in blue, -1 for none
+  bool extended = false;  // the last key was the 0 before a scan code
+  const int total = resultList.total;
+  // Draws the text of a found pair's entry again, when it is on the page.
+  const auto redrawEntry = [&](int index, int colour) {
+    const int j = index - resultList.firstShown + 1;
+    if (index < 0 || j < 1 || j > resultList.counter) return;
+    hidePointer();
+    setColor(colour);
+    outTextXY(entryX + entryColumnStep * ((j - 1) / listRows),
+              resultList.counter == 1 ? singleEntryY : entryY + entryRowStep * ((j - 1) % listRows),
+              resultList.entries[static_cast<std::size_t>(j)].text);
+    setColor(darkGrey);
+    showPointer();
+  };
+  // The entry chosen by an arrow key stands out in blue until another is chosen.
+  const auto unhighlight = [&] {
+    redrawEntry(highlighted, darkGrey);
+    highlighted = -1;
+  };
+  // Shows found pair `index` (kept inside the list), turning the page if needed.
+  const auto showPair = [&](int index, bool byArrow) {
+    index = std::clamp(index, 0, total - 1);
+    const int first = index / maxListedFits * maxListedFits;
+    if (first != resultList.firstShown) {
+      highlighted = -1;  // the new page is drawn afresh
+      showPage(first, index - first + 1);
+    } else {
+      unhighlight();
+      hidePointer();
+      fill(resultColumn, lightGrey);
+      showEntry(index - first + 1);
+      showPointer();
+    }
+    current = index;
+    if (byArrow) {
+      highlighted = index;
+      redrawEntry(index, blue);
+    }
+  };
   bool done = false;
   while (!done) {
     const bool click = waitForClick(false);
     const int x = input.clickX;
     const int y = input.clickY;
+    const int key = input.lastKey;
+    if (key != noKey && key != escKey) {
+      // Page keys and arrows: PgDn / PgUp turn the page, Down / Up step the
+      // pair shown, Right / Left step it by a column.
+      if (extended) {
+        extended = false;
+        const int page = resultList.firstShown;
+        if (key == scanPgDn && page + maxListedFits < total) showPair(page + maxListedFits, false);
+        if (key == scanPgUp && page > 0) showPair(page - maxListedFits, false);
+        if (key == scanDown) showPair(current + 1, true);
+        if (key == scanUp) showPair(current - 1, true);
+        if (key == scanRight) showPair(current + listRows, true);
+        if (key == scanLeft) showPair(current - listRows, true);
+      } else {
+        extended = key == 0;
+      }
+      continue;
+    }
     // Esc acts as a click where the pointer stands, then ends the selection.
-    const bool escape = input.lastKey == escKey;
+    const bool escape = key == escKey;
     if (escape) done = true;
     if (!click && !escape) continue;
     if (onCloseButton(x, y)) {
@@ -381,8 +430,7 @@ void selectionLoop() {
       done = true;
       setPointerPosition(x, y);
       showPointer();
-    } else if (x >= launchButton.x1 && x <= launchButton.x2 && y >= launchButton.y1 &&
-               y <= launchButton.y2) {
+    } else if (inside(launchButton, x, y)) {
       // Esc over the button pressed no button: there is no release to wait for.
       if (!escape) waitForRelease();
       done = true;
@@ -390,14 +438,24 @@ void selectionLoop() {
     } else if (tabAt(x, y, tabMaxY) == searchTab) {
       search.restartRequested = true;
       done = true;
+    } else if (total > maxListedFits && onButton(laterButton, x, y)) {
+      if (!escape) waitForRelease();
+      if (resultList.firstShown + maxListedFits < total)
+        showPair(resultList.firstShown + maxListedFits, false);
+    } else if (total > maxListedFits && onButton(earlierButton, x, y)) {
+      if (!escape) waitForRelease();
+      if (resultList.firstShown > 0) showPair(resultList.firstShown - maxListedFits, false);
     } else if (const int index = listIndexAt(x, y); index != 0 && index <= resultList.counter) {
+      unhighlight();
       hidePointer();
       fill(resultColumn, lightGrey);
       showEntry(index);
       showPointer();
+      current = resultList.firstShown + index - 1;
     }
   }
 
+  unhighlight();
   input.lastKey = noKey;
   hidePointer();
   setColor(lightGrey);
@@ -431,27 +489,34 @@ void showResults() {
     drawField(listX, listY, listColumnWidth, singleHeight);
     setColor(darkGrey);
     outTextXY(entryX, singleEntryY, resultList.entries[1].text);
+    markEntry(1, entryX, singleEntryY);
   } else {
     if (counter > maxListedFits) {
+      // A ranked mini-Maxi list needs no smaller band: its best pairs come first.
       setColor(lightRed);
-      outTextXY(counterX, counterY,
-                std::to_string(counter) + " ajustements possibles ! Réduisez la tolérance."_cp);
+      outTextXY(
+          counterX, counterY,
+          std::to_string(counter) + (search.searchMode == SearchMode::miniMaxi
+                                         ? " ajustements possibles, les meilleurs d'abord."_cp
+                                         : " ajustements possibles ! Réduisez la tolérance."_cp));
       setColor(darkGrey);
       outTextXY(headingX, headingY, "30 ajustements affichés"_cp);
       resultList.counter = maxListedFits;
     } else {
       outTextXY(headingX, headingY, " Ajustements possibles"_cp);
+      if (search.searchMode == SearchMode::miniMaxi) {
+        // The count line keeps its words: the number alone goes first.
+        const std::string number = std::to_string(counter);
+        setColor(lightGrey);
+        outTextXY(counterX, counterY, number);
+        setColor(lightRed);
+        outTextXY(counterX, counterY, number + " ajustements possibles"_cp);
+        setColor(darkGrey);
+      }
     }
-    const int listed = resultList.counter;
-    const int columns = (listed + listRows - 1) / listRows;
-    drawField(listX, listY, listColumnWidth * columns, listHeight);
-    setColor(darkGrey);
-    // The first row keeps a pixel row of white below the field's dark edge.
-    for (int j = 1; j <= listed; ++j)
-      outTextXY(entryX + entryColumnStep * ((j - 1) / listRows),
-                entryY + entryRowStep * ((j - 1) % listRows),
-                resultList.entries[static_cast<std::size_t>(j)].text);
+    drawList();
   }
+  drawPageLine();
   showEntry(1);
 }
 
@@ -463,6 +528,7 @@ void searchFits() {
   fill(counterLine, lightGrey);
   fill(resultColumn, lightGrey);
   fill(listAreaAtStart, lightGrey);
+  fill(fitsdetail::fitKindArea, lightGrey);
   fill(valueInside[0], white);
   fill(valueInside[1], white);
   fill(valueInside[2], lightCyan);

@@ -37,6 +37,11 @@ inline void fill(const Area& a, int colour) {
   fillArea(a.x1, a.y1, a.x2, a.y2, colour);
 }
 
+// Under the fit panel of CHERCHER: the kind of the pair shown ("Ajustement
+// incertain" ...); cleared by a new search and the reset.
+inline constexpr Area fitKindArea{241, 183, 386, 208};
+inline constexpr Point fitKindText{250, 192};
+
 // Entry `index` of a position list, or empty outside 1..count.
 inline std::string listEntry(const PositionList& list, int index) {
   if (index < 1 || index > list.count) return {};

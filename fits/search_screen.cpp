@@ -1,7 +1,8 @@
 // The "CHERCHER" screen: the target of a fit search (size, wanted clearance or
 // interference, the value it applies to, tolerance, grade gap, an optional
-// fixed bore or shaft), stepped with spin buttons or typed, and the launch of
-// the search.
+// fixed bore or shaft), or in mini-Maxi mode the bounds of the minimum and the
+// maximum clearance, stepped with spin buttons or typed, and the launch of the
+// search.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "widgets/widgets.h"
 
 namespace fw {
+
+SearchRequest searchRequest;
 
 namespace {
 
@@ -111,6 +114,18 @@ constexpr Area resultColumn{388, 31, 625, 230};
 constexpr Area listArea{230, 210, 625, 370};
 constexpr Area searchLine{195, 353, 600, 376};  // under the launch button, the search's progress
 constexpr Area workspace{10, 30, 628, 376};
+// The mini-Maxi mode's radio button, under the frame of the three others (the
+// selection's instructions take its place while a search runs), and its
+// values' labels: the wanted value's field holds the lowest minimum clearance,
+// the tolerance's field the highest maximum clearance.
+constexpr Box miniMaxiBox{40, 306, 20, 10};
+constexpr Area miniMaxiRadioArea{20, 303, 210, 320};  // erased while a search runs
+constexpr Point miniLimitLabel{140, 201};
+constexpr Point maxLimitText{165, 278};
+// An empty interval: the message where the results' heading stands.
+constexpr Area emptyIntervalArea{230, 210, 625, 370};
+constexpr Point emptyIntervalText{250, 215};
+constexpr double valueMin = -998, valueMax = 999;  // the wanted value's and the limits' range, µm
 // Typed entry: from a field's x to its first typed character and from its
 // edges to the inside typing uses; where a refused text is answered, on the
 // panel next to the field (the shaft's over the heading below its frame).
@@ -119,7 +134,7 @@ constexpr int typedInside = 4;
 constexpr Point sizeMessage{35, 74};
 constexpr Point boreMessage{35, 130};
 constexpr Point shaftMessage{35, 190};
-constexpr Point valueMessage{35, 308};  // wanted value and tolerance, under their frame
+constexpr Point valueMessage{35, 364};  // wanted value and tolerance, under the launch frame
 constexpr Point gapMessage{430, 86};
 constexpr int wantedRight = 189;  // a wanted value with decimals ends here at the latest
 
@@ -132,12 +147,13 @@ constexpr int restartShaft = 10;
 
 // The screen's own inputs; every entry starts from the defaults.
 struct SearchInputs {
-  double sizeMm = 30;           // 0.01..500 (whole unless typed)
-  int boreIndex = 0;            // 1..bore count (0 with an empty list)
-  int shaftIndex = 0;           // 1..shaft count (0 with an empty list)
-  double wantedValue = 50;      // µm, -998..999 (whole unless typed, then one decimal)
-  int admittedTolerance = 25;   // µm, shown without sign
-  bool boreChosen = false;      // the bore spin button was used in this visit
+  double sizeMm = 30;          // 0.01..500 (whole unless typed)
+  int boreIndex = 0;           // 1..bore count (0 with an empty list)
+  int shaftIndex = 0;          // 1..shaft count (0 with an empty list)
+  double wantedValue = 50;     // µm, -998..999 (whole unless typed, then one decimal)
+  int admittedTolerance = 25;  // µm, shown without sign
+  double maxLimit = 100;    // µm, mini-Maxi: highest maximum clearance, -998..999 (as wantedValue)
+  bool boreChosen = false;  // the bore spin button was used in this visit
   bool shaftChosen = false;     // the shaft spin button was used in this visit
   bool choosersGreyed = false;  // one chooser has been greyed out
   SpinStepper stepper;
@@ -161,6 +177,12 @@ void storeTarget() {
   db.nominalSize = inputs.sizeMm;
   search.wantedValue = inputs.wantedValue;
   search.admittedTolerance = std::abs(inputs.admittedTolerance);
+  search.minClearanceLimit = inputs.wantedValue;
+  search.maxClearanceLimit = inputs.maxLimit;
+}
+
+bool miniMaxiMode() {
+  return search.searchMode == SearchMode::miniMaxi;
 }
 
 // The wanted value at its place, moved left as far as a value with decimals
@@ -195,32 +217,75 @@ void writeHeading() {
   setColor(darkGrey);
 }
 
-constexpr int radioY[3] = {212, 232, 252};  // top of the boxes' insides: mini, moyen, Maxi
-constexpr int radioX1 = 42;                 // the boxes' insides, 9 rows high
+// Top of the boxes' insides: mini, moyen, Maxi, mini-Maxi.
+constexpr int radioCount = 4;
+constexpr int radioY[radioCount] = {212, 232, 252, miniMaxiBox.y + 2};
+constexpr int radioX1 = 42;  // the boxes' insides, 9 rows high
 constexpr int radioX2 = 59;
 constexpr int radioLabelX = 85;
-const char* const radioLabels[3] = {"mini", "moyen", "Maxi"};
+const char* const radioLabels[radioCount] = {"mini", "moyen", "Maxi", "mini-Maxi"};
+constexpr SearchMode radioModes[radioCount] = {SearchMode::mini, SearchMode::mean, SearchMode::maxi,
+                                               SearchMode::miniMaxi};
 
 bool inside(const Area& a, int x, int y) {
   return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
 }
 
-// On the inside of radio box i (0 mini, 1 moyen, 2 Maxi).
+// On the inside of radio box i (0 mini, 1 moyen, 2 Maxi, 3 mini-Maxi) or on
+// its label.
 bool onRadio(int i, int x, int y) {
-  return inside({radioX1, radioY[i], radioX2, radioY[i] + 8}, x, y);
+  const int labelRight = radioLabelX + textWidth(radioLabels[i]) - 1;
+  return inside({radioX1, radioY[i], radioX2, radioY[i] + 8}, x, y) ||
+         inside({radioLabelX, radioY[i] - 2, labelRight, radioY[i] + 8}, x, y);
 }
 
 int radioOf(SearchMode mode) {
-  return mode == SearchMode::mini ? 0 : mode == SearchMode::mean ? 1 : 2;
+  for (int i = 0; i < radioCount; ++i)
+    if (radioModes[i] == mode) return i;
+  return 1;
 }
 
 void drawRadioLabels() {
   const int chosen = radioOf(search.searchMode);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < radioCount; ++i) {
     setColor(i == chosen ? blue : cyan);
     outTextXY(radioLabelX, radioY[i] - 2, toCp437(radioLabels[i]));
   }
   setColor(darkGrey);
+}
+
+// The mini-Maxi radio button with its label; the search erases it.
+void drawMiniMaxiRadio() {
+  field(miniMaxiBox);
+  fillArea(radioX1, radioY[3], radioX2, radioY[3] + 8, miniMaxiMode() ? lightCyan : white);
+  setColor(miniMaxiMode() ? blue : cyan);
+  outTextXY(radioLabelX, radioY[3] - 2, toCp437(radioLabels[3]));
+  setColor(darkGrey);
+}
+
+// The labels of the two value fields: in mini-Maxi mode "Jeu mini ≥" over the
+// wanted value's field and "Jeu Maxi ≤" for the tolerance's, else the
+// tolerance's own label. With eraseOther, the texts of the other mode are
+// written in the panel colour first.
+void writeValueLabels(bool eraseOther) {
+  const bool bounds = miniMaxiMode();
+  setColor(lightGrey);
+  if (!eraseOther) {
+    // Nothing stands there yet.
+  } else if (bounds) {
+    outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
+  } else {
+    outTextXY(miniLimitLabel.x, miniLimitLabel.y, "Jeu mini ≥"_cp);
+    outTextXY(labelX, toleranceLabelY, "Jeu Maxi ≤"_cp);
+  }
+  setColor(darkGrey);
+  if (bounds) {
+    outTextXY(miniLimitLabel.x, miniLimitLabel.y, "Jeu mini ≥"_cp);
+    outTextXY(labelX, toleranceLabelY, "Jeu Maxi ≤"_cp);
+  } else {
+    outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
+  }
+  outTextXY(labelX, toleranceLabelY + lineStep, "      en µ"_cp);
 }
 
 void drawScreen() {
@@ -239,6 +304,7 @@ void drawScreen() {
   field(shaftField);
   writeHeading();
   for (int i = 0; i < 3; ++i) field({radioX1 - 2, radioY[i] - 2, 20, 10});
+  drawMiniMaxiRadio();
   drawRadioLabels();
   fillArea(radioX1, radioY[1], radioX2, radioY[1] + 8, lightCyan);
   fillArea(radioX1, radioY[0], radioX2, radioY[0] + 8, white);
@@ -247,9 +313,7 @@ void drawScreen() {
   moveTo(arrowStart.x, arrowStart.y);
   drawStrokePath("003,045,033,090,003,045,003,135,033,090,003,135");
   field(wantedField);
-  setColor(darkGrey);
-  outTextXY(labelX, toleranceLabelY, "Tolérance admise"_cp);
-  outTextXY(labelX, toleranceLabelY + lineStep, "      en µ"_cp);
+  writeValueLabels(false);
   field(toleranceField);
   setColor(darkGrey);
   outTextXY(labelX, launchLabelY, "Lancer la recherche"_cp);
@@ -311,6 +375,7 @@ void commitStep(Button button) {
       break;
     case Button::wanted:
       writeHeading();
+      if (miniMaxiMode()) break;  // the other bound stays as it is
       fill(toleranceCleared, white);
       inputs.admittedTolerance = roundedHalf(inputs.wantedValue);
       showAdmittedTolerance();
@@ -352,14 +417,23 @@ void spinStep(Button button, bool up) {
       // A typed value with a decimal steps to the whole µm next to it.
       double& w = inputs.wantedValue;
       if (up)
-        w = std::floor(w) + 1 > 999 ? 1 : std::floor(w) + 1;
+        w = std::floor(w) + 1 > valueMax ? 1 : std::floor(w) + 1;
       else
-        w = std::ceil(w) - 1 < -998 ? 999 : std::ceil(w) - 1;
+        w = std::ceil(w) - 1 < valueMin ? valueMax : std::ceil(w) - 1;
       fill(wantedValue, white);
       writeWanted();
       break;
     }
     case Button::tolerance: {
+      if (miniMaxiMode()) {  // the highest maximum clearance, stepped as the wanted value
+        double& m = inputs.maxLimit;
+        if (up)
+          m = std::floor(m) + 1 > valueMax ? valueMin : std::floor(m) + 1;
+        else
+          m = std::ceil(m) - 1 < valueMin ? valueMax : std::ceil(m) - 1;
+        showAdmittedTolerance();
+        break;
+      }
       int& t = inputs.admittedTolerance;
       if (up)
         t = t + 1 == 101 ? 1 : t + 1;
@@ -442,7 +516,12 @@ TypedField entryOf(int field) {
       entry.maxLength = 7;
       entry.accepted = "-0123456789.";
       break;
-    default:  // tolerance and grade gap: whole numbers
+    case toleranceEntry:
+      // In mini-Maxi mode the field holds the Maxi bound, typed as the wanted value.
+      entry.maxLength = miniMaxiMode() ? 7 : 3;
+      entry.accepted = miniMaxiMode() ? "-0123456789." : "0123456789";
+      break;
+    default:  // the grade gap: a whole number
       entry.maxLength = field == gapEntry ? 1 : 3;
       entry.accepted = "0123456789";
       break;
@@ -527,7 +606,7 @@ void takeTypedText(int field, const std::string& text) {
     showPointer();
     return;
   }
-  if (field == wantedEntry) {
+  if (field == wantedEntry || (field == toleranceEntry && miniMaxiMode())) {
     const std::optional<double> value = parseTypedNumber(text, 1, true);
     if (!value) {
       return refuse(field,
@@ -535,10 +614,16 @@ void takeTypedText(int field, const std::string& text) {
     }
     if (*value < -998 || *value > 999) return refuse(field, wantedRefusal);
     hidePointer();
-    inputs.wantedValue = *value;
-    fill(wantedValue, white);
-    writeWanted();
-    commitStep(Button::wanted);
+    if (field == toleranceEntry) {
+      inputs.maxLimit = *value;
+      showAdmittedTolerance();
+      commitStep(Button::tolerance);
+    } else {
+      inputs.wantedValue = *value;
+      fill(wantedValue, white);
+      writeWanted();
+      commitStep(Button::wanted);
+    }
     showPointer();
     return;
   }
@@ -617,7 +702,8 @@ int actOnKey(int key) {
       break;
     }
     case ScreenKey::minus:
-      typeInto(wantedEntry, "-");
+      // The Maxi bound of mini-Maxi mode takes a sign too.
+      typeInto(focus == toleranceEntry && miniMaxiMode() ? toleranceEntry : wantedEntry, "-");
       break;
     case ScreenKey::letter: {
       int field = focus == boreEntry || focus == shaftEntry ? focus
@@ -635,11 +721,19 @@ int actOnKey(int key) {
 
 void chooseMode(SearchMode mode, int clickX) {
   hidePointer();
+  // Into mini-Maxi, the band of the other modes becomes the bounds: the wanted
+  // value stays the lowest minimum clearance, twice the tolerance above it the
+  // highest maximum clearance.
+  if (mode == SearchMode::miniMaxi && !miniMaxiMode())
+    inputs.maxLimit =
+        std::min(valueMax, inputs.wantedValue + 2.0 * std::abs(inputs.admittedTolerance));
   search.searchMode = mode;
+  storeTarget();
+  writeValueLabels(true);
   inputs.admittedTolerance = roundedHalf(inputs.wantedValue);
   showAdmittedTolerance();
   const int chosen = radioOf(mode);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < radioCount; ++i)
     fillArea(radioX1, radioY[i], radioX2, radioY[i] + 8, i == chosen ? lightCyan : white);
   setPointerPosition(clickX,
                      radioY[chosen] + 9);  // below the box: a held button does not click again
@@ -664,6 +758,7 @@ void resetScreen() {
   inputs.sizeMm = 30;
   inputs.wantedValue = 50;
   inputs.admittedTolerance = 25;
+  inputs.maxLimit = 100;
   inputs.stepper = SpinStepper{};
   inputs.stepPending = false;
   db.selectedBore.clear();
@@ -679,6 +774,7 @@ void resetScreen() {
   putImage(spinX, shaftSpinY, spinButtonImage());
   fill(resultColumn, lightGrey);
   fill(listArea, lightGrey);
+  fill(fitsdetail::fitKindArea, lightGrey);
   drawGradeGapPanel();
   fill(valueInside[0], white);
   fill(valueInside[1], white);
@@ -704,6 +800,23 @@ int launchSearch() {
   inputs.gapPanelShown = false;
   setColor(darkGrey);
   storeTarget();
+  if (miniMaxiMode() && search.minClearanceLimit > search.maxClearanceLimit) {
+    // Nothing can lie in an empty interval: said before any search.
+    // The pair of an earlier search goes, as a search would clear it.
+    fill(emptyIntervalArea, lightGrey);
+    fill(resultColumn, lightGrey);
+    fill(fitsdetail::fitKindArea, lightGrey);
+    fill(valueInside[0], lightCyan);
+    fill(valueInside[1], lightCyan);
+    fill(valueInside[2], white);
+    setColor(lightRed);
+    outTextXY(emptyIntervalText.x, emptyIntervalText.y,
+              " Intervalle vide : jeu mini > jeu Maxi ."_cp);
+    setColor(darkGrey);
+    showPointer();
+    return -1;
+  }
+  fill(miniMaxiRadioArea, lightGrey);  // the selection's instructions stand there
   fill(launchInside, lightRed);
   search.restartRequested = false;
   std::string fixedBore;
@@ -724,11 +837,54 @@ int launchSearch() {
   fill(launchInside, lightCyan);
   fill(searchLine, lightGrey);
   frame(launchFrame);
+  drawMiniMaxiRadio();
   showPointer();
   if (search.restartRequested) return searchTab;
   if (!abandoned) showFocus();
   if (abandoned) return 0;
   return -1;
+}
+
+// The index of a name in a list, 0 when it is not there.
+int indexOf(const PositionList& list, const std::string& name) {
+  for (int k = 1; k <= list.count; ++k)
+    if (list.names[static_cast<std::size_t>(k)] == name) return k;
+  return 0;
+}
+
+// A mini-Maxi search asked for from outside replaces the defaults once; true
+// when one was taken (the screen then runs it at once).
+bool takeSearchRequest() {
+  SearchRequest& request = searchRequest;
+  if (!request.pending) return false;
+  request.pending = false;
+  if (request.sizeMm >= 0.01 && request.sizeMm <= 500) inputs.sizeMm = request.sizeMm;
+  db.nominalSize = inputs.sizeMm;
+  search.searchMode = SearchMode::miniMaxi;
+  inputs.wantedValue = std::clamp<double>(request.minClearanceUm, valueMin, valueMax);
+  inputs.maxLimit = std::clamp<double>(request.maxClearanceUm, valueMin, valueMax);
+  inputs.admittedTolerance = roundedHalf(inputs.wantedValue);
+  if (request.maxGradeGap >= 0 && request.maxGradeGap <= 4)
+    search.maxGradeGap = request.maxGradeGap;
+  request.unknownPosition = false;
+  if (!request.bore.empty()) {
+    const int k = indexOf(db.boreList, request.bore);
+    request.unknownPosition = k == 0;
+    if (k != 0) {
+      inputs.boreIndex = k;
+      inputs.boreChosen = true;
+      db.selectedBore = request.bore;
+    }
+  } else if (!request.shaft.empty()) {
+    const int k = indexOf(db.shaftList, request.shaft);
+    request.unknownPosition = k == 0;
+    if (k != 0) {
+      inputs.shaftIndex = k;
+      inputs.shaftChosen = true;
+      db.selectedShaft = request.shaft;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -750,6 +906,11 @@ void showAdmittedTolerance() {
     outTextXY(bandValueX, bandLowerY, t);
   };
   switch (search.searchMode) {
+    case SearchMode::miniMaxi: {
+      // Moved left as far as a value with decimals needs to end inside the field.
+      const std::string text = formatTypedNumber(inputs.maxLimit);
+      outTextXY(std::min(maxLimitText.x, wantedRight - textWidth(text)), maxLimitText.y, text);
+    } break;
     case SearchMode::mean:
       outTextXY(bandSignX, bandMeanY, "±"_cp);
       outTextXY(bandValueX, bandMeanY, t);
@@ -774,14 +935,22 @@ void searchScreen() {
   db.nominalSize = 30.0;
   db.selectedBore.clear();
   db.selectedShaft.clear();
+  const bool requested = takeSearchRequest();
   storeTarget();
   drawScreen();
+  if (requested) {
+    if (!db.selectedBore.empty() || !db.selectedShaft.empty()) {
+      greyChooser(!db.selectedBore.empty());
+      inputs.choosersGreyed = true;
+    }
+  }
   showPointer();
 
   forgetFocusFrame();
   showFocus();
 
   int nextTab = -1;
+  if (requested) nextTab = launchSearch();
   while (nextTab < 0) {
     const bool clicked = fitsdetail::waitForClickCommitting(inputs.stepPending, commitPendingStep);
     clearFieldMessage();
@@ -824,14 +993,13 @@ void searchScreen() {
       inputs.choosersGreyed = true;
     }
 
+    int radio = -1;
+    for (int i = 0; i < radioCount && radio < 0; ++i)
+      if (onRadio(i, x, y)) radio = i;
     if (cell != 0) {
       spinStep(button, cell > 0);
-    } else if (onRadio(0, x, y)) {
-      chooseMode(SearchMode::mini, x);
-    } else if (onRadio(1, x, y)) {
-      chooseMode(SearchMode::mean, x);
-    } else if (onRadio(2, x, y)) {
-      chooseMode(SearchMode::maxi, x);
+    } else if (radio >= 0) {
+      chooseMode(radioModes[radio], x);
     } else if (inside(launchButton, x, y)) {
       nextTab = launchSearch();
     } else if (const int field = typableAt(x, y); field >= 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fonts.h"
 #include "platform/pointer.h"
 
@@ -321,6 +322,7 @@ void setTextStyle(int font, int direction, int charSize) {
 
 void outTextXY(int x, int y, std::string_view cp437Text) {
   int colour = graphics.colour;
+  if (textContrast.strong) colour = legibleTextColour(colour, backgroundUnderText(x, y, cp437Text));
   fonts::drawText(x, y, cp437Text, graphics.font, graphics.direction, graphics.charSize, textPlot,
                   &colour);
   changed();

@@ -96,6 +96,12 @@ void readFile(const std::string& path, const std::string& home, Configuration& r
                                   "screensaver-delay must be a whole number of seconds from 2 to "
                                   "299; ignored");
       }
+    } else if (key == highContrastKey) {
+      if (const auto on = highContrastFromSetting(value)) {
+        result.highContrast = *on;
+      } else {
+        result.warnings.push_back(where + "high-contrast must be yes or no; ignored");
+      }
     } else {
       result.warnings.push_back(where + "unknown key \"" + std::string(key) + "\"; ignored");
     }
@@ -113,6 +119,15 @@ std::optional<std::string> accessCodeFromSetting(std::string_view value) {
     code.push_back(c);
   }
   return code;
+}
+
+std::optional<bool> highContrastFromSetting(std::string_view value) {
+  std::string lower;
+  for (const char c : value)
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  if (lower == "yes") return true;
+  if (lower == "no") return false;
+  return std::nullopt;
 }
 
 Configuration readConfiguration(const std::vector<std::string>& files, const char* envAccessCode,
@@ -180,15 +195,29 @@ std::string writeSetting(const std::string& path, std::string_view key, std::str
   return {};
 }
 
-void saveScreensaverDelay(int seconds) {
+namespace {
+
+// Writes one setting of the settings tab to the user's file; a failure is
+// reported once a run.
+void saveSetting(std::string_view key, const std::string& value, const char* what) {
   if (settingsFile.userFile.empty()) return;
-  const std::string error =
-      writeSetting(settingsFile.userFile, screensaverDelayKey, std::to_string(seconds));
+  const std::string error = writeSetting(settingsFile.userFile, key, value);
   if (!error.empty() && !settingsFile.failureShown) {
-    std::fprintf(stderr, "fitwright: the screen-saver delay is not kept for the next run: %s\n",
+    std::fprintf(stderr, "fitwright: the %s is not kept for the next run: %s\n", what,
                  error.c_str());
     settingsFile.failureShown = true;
   }
+}
+
+}  // namespace
+
+void saveScreensaverDelay(int seconds) {
+  saveSetting(screensaverDelayKey, std::to_string(seconds), "screen-saver delay");
+}
+
+void saveHighContrast(bool on) {
+  if (settingsFile.highContrastKept != nullptr) settingsFile.highContrastKept(on);
+  saveSetting(highContrastKey, on ? "yes" : "no", "high-contrast setting");
 }
 
 }  // namespace fw

@@ -15,6 +15,9 @@ namespace fw {
 inline constexpr std::string_view accessCodeKey = "access-code";
 inline constexpr std::string_view dataDirKey = "data-dir";
 inline constexpr std::string_view screensaverDelayKey = "screensaver-delay";
+inline constexpr std::string_view highContrastKey = "high-contrast";
+// The environment's projector palette setting, over both files.
+inline constexpr const char* highContrastVariable = "FITWRIGHT_HIGH_CONTRAST";
 
 // The configuration as read at start-up.
 struct Configuration {
@@ -25,12 +28,17 @@ struct Configuration {
   bool accessCodeInvalid = false;
   std::optional<std::string> dataDir;   // the data folder named by a file, absolute path
   std::optional<int> screensaverDelay;  // seconds, 2..299
+  std::optional<bool> highContrast;     // the projector palette ("yes" or "no")
   std::vector<std::string> warnings;    // one line each, for the standard error
 };
 
 // The access code a setting value stands for: four letters A..Z in small or
 // capital letters, turned to capitals; nullopt for any other value.
 std::optional<std::string> accessCodeFromSetting(std::string_view value);
+
+// The projector palette a setting value stands for: "yes" or "no" (in any
+// case); nullopt for any other value.
+std::optional<bool> highContrastFromSetting(std::string_view value);
 
 // Reads the files in order (a missing file is skipped; an unreadable one, an
 // unknown key or a bad value gives a warning and is ignored), then the
@@ -49,6 +57,9 @@ std::string writeSetting(const std::string& path, std::string_view key, std::str
 struct SettingsFile {
   std::string userFile;       // the user's configuration file; empty: nothing is written
   bool failureShown = false;  // a failed write was reported on stderr (once a run)
+  // Told of each projector palette choice besides the file (the web page
+  // keeps it in the browser); null: none.
+  void (*highContrastKept)(bool on) = nullptr;
 };
 extern SettingsFile settingsFile;
 
@@ -60,5 +71,7 @@ extern TablesNotice tablesNotice;
 
 // Keeps the screen-saver delay chosen in the settings tab for the next run.
 void saveScreensaverDelay(int seconds);
+// Keeps the projector palette chosen in the settings tab for the next run.
+void saveHighContrast(bool on);
 
 }  // namespace fw

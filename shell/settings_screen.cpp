@@ -1,6 +1,8 @@
-// The fifth tab: the screen-saver delay with its spin button, and the about box.
+// The fifth tab: the screen-saver delay with its spin button, the projector
+// palette ("Contraste renforcé") and the about box.
 #include <string>
 
+#include "platform/contrast.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/pointer.h"
@@ -40,6 +42,13 @@ constexpr Frame noticeFrame{17, 160, 195, 50};
 constexpr Box noticeFace{20, 163, 209, 207};
 constexpr Place noticeText{30, 167};
 constexpr int noticePitch = 12;  // rows of the notice
+// "Contraste renforcé", beside the delay and above the credits: a click in
+// the frame turns the projector palette on or off.
+constexpr Frame contrastFrame{300, 54, 240, 35};
+constexpr Frame contrastField{470, 62, 60, 20};
+constexpr Place contrastValueText{490, 68};
+constexpr Place contrastLabel{318, 68};
+constexpr Box contrastZone{301, 55, 539, 88};  // click zone, edges included
 constexpr int tabZoneBottom = 24;
 
 constexpr int minDelay = 2, maxDelay = 299;  // seconds
@@ -51,6 +60,18 @@ void drawFrame(const Frame& f) {
 void fillBar(const Box& box, int colour) {
   setFillStyle(1, colour);
   bar(box.left, box.top, box.right, box.bottom);
+}
+
+void drawContrastSetting() {
+  drawFrame(contrastFrame);
+  drawField(contrastField.x, contrastField.y, contrastField.w, contrastField.h);
+  setColor(darkGrey);
+  outTextXY(contrastLabel.x, contrastLabel.y, "Contraste renforcé"_cp);
+  outTextXY(contrastValueText.x, contrastValueText.y, textContrast.strong ? "oui" : "non");
+}
+
+bool inside(const Box& box, int x, int y) {
+  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
 void writeDelay(int seconds) {
@@ -118,6 +139,7 @@ void settingsScreen() {
   setColor(darkGrey);
   outTextXY(aboutText.x, aboutText.y, "à propos de "_cp);
   putImage(spinX, spinY, spinButtonImage());
+  drawContrastSetting();
   showPointer();
 
   // A step shows its value at once and puts it in effect when the button is
@@ -153,8 +175,15 @@ void settingsScreen() {
       showPointer();
       continue;
     }
-    if (x >= aboutZone.left && x <= aboutZone.right && y >= aboutZone.top &&
-        y <= aboutZone.bottom) {
+    if (inside(contrastZone, x, y)) {
+      // The other palette, kept for the next run; the tab is drawn again in it.
+      textContrast.strong = !textContrast.strong;
+      saveHighContrast(textContrast.strong);
+      while (readButtonReleases(leftButton) == 0) pollInput();
+      shell.nextTab = settingsTab;
+      break;
+    }
+    if (inside(aboutZone, x, y)) {
       if (!creditsShown) drawCredits();
       creditsShown = true;
       continue;

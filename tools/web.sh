@@ -43,7 +43,7 @@ for file in fitwright.js fitwright.wasm fitwright.data; do
 done
 # The page's modules lose their comments and spaces (emscripten's own
 # JavaScript optimiser).
-modules=(page.js view.js keys.js tables.js address.js run_state.js)
+modules=(page.js view.js keys.js tables.js address.js contrast.js run_state.js)
 for module in "${modules[@]}"; do
   node /usr/share/emscripten/tools/acorn-optimizer.js "$page/$module" minifyWhitespace --exportES6 \
     >"$site.tmp/$module"

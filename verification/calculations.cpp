@@ -2,6 +2,7 @@
 #include "verification/calculations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -345,28 +346,141 @@ GradeRow gradeRowOf(int count) {
   return row;
 }
 
+GradeRow gradeRowFor(const std::vector<std::string>& names) {
+  GradeRow row = gradeRowOf(static_cast<int>(names.size()));
+  std::vector<int> need;
+  bool allFit = true;
+  for (int k = 1; k <= row.shown; ++k) {
+    const std::string text = gradeLabelOf(names[static_cast<std::size_t>(k - 1)]).text;
+    need.push_back(std::max(minGradeBoxWidth, text.empty() ? 0 : gradeBoxNeed(text)));
+    allFit = allFit && need.back() <= row.boxWidth;
+  }
+  if (allFit) return row;
+  // The widest common width of the other boxes that keeps the row inside.
+  for (int base = row.boxWidth; base >= minGradeBoxWidth; --base) {
+    int right = gradeRowLeft;
+    for (const int n : need) right += std::max(base, n);
+    if (right > gradeRowFitRight) continue;
+    row.lines = {gradeRowLeft};
+    for (const int n : need) row.lines.push_back(row.lines.back() + std::max(base, n));
+    row.zoneRight = row.lines.back();
+    return row;
+  }
+  return row;  // too many long names: two lines where one does not fit
+}
+
 int gradeBoxLeft(const GradeRow& row, int k) {
+  if (!row.lines.empty()) return row.lines[static_cast<std::size_t>(k - 1)];
   return gradeRowLeft + row.boxWidth * (k - 1);
 }
 
+int gradeBoxWidth(const GradeRow& row, int k) {
+  if (!row.lines.empty()) return row.lines[static_cast<std::size_t>(k)] - gradeBoxLeft(row, k);
+  return row.boxWidth;
+}
+
 int gradeBoxAt(const GradeRow& row, int x) {
+  if (!row.lines.empty()) {
+    int k = 1;
+    while (k < row.shown && x >= gradeBoxLeft(row, k + 1)) ++k;
+    return k;
+  }
   return std::clamp((x - gradeRowLeft) / std::max(row.boxWidth, 1) + 1, 1, std::max(row.shown, 1));
 }
 
 GradeLabel gradeLabelOf(const std::string& name) {
   GradeLabel label;
-  if (name.size() >= 4) {
-    label.text = name.substr(1, 3);
-  } else if (name.size() >= 2) {
-    label.text = name;
-  }
+  if (name.size() >= 2) label.text = name;
   return label;
 }
 
+namespace {
+
+// The text's last column is its gap: it is one pixel narrower to the eye.
+int inkWidthOf(const std::string& text) {
+  return fonts::textWidth(text, smallFont, 4) - 1;
+}
+
+}  // namespace
+
+int gradeBoxNeed(const std::string& text) {
+  return inkWidthOf(text) + 3;
+}
+
 int gradeLabelX(const GradeRow& row, int k, const std::string& text) {
-  // The text's last column is its gap: it is one pixel narrower to the eye.
-  const int inkWidth = fonts::textWidth(text, smallFont, 4) - 1;
-  return gradeBoxLeft(row, k) + (row.boxWidth + 1 - inkWidth) / 2;
+  return gradeBoxLeft(row, k) + (gradeBoxWidth(row, k) + 1 - inkWidthOf(text)) / 2;
+}
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The name of list equal to typed, exactly or (caseless) in either case; "" when none.
+std::string findName(std::string_view typed, const std::vector<std::string>& list, bool caseless) {
+  for (const std::string& name : list)
+    if (name == typed) return name;
+  if (caseless)
+    for (const std::string& name : list)
+      if (lowered(name) == lowered(typed)) return name;
+  return {};
+}
+
+}  // namespace
+
+ChartNames chartNamesOf(std::string_view typed, const std::vector<std::string>& bores,
+                        const std::vector<std::string>& shafts) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : typed) {
+    if (c == '/' || c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+
+  ChartNames names;
+  if (words.size() == 1) {
+    const std::string& w = words[0];
+    if (std::string bore = findName(w, bores, false); !bore.empty()) {
+      names.bore = bore;
+    } else if (std::string shaft = findName(w, shafts, false); !shaft.empty()) {
+      names.shaft = shaft;
+    } else if (std::isupper(static_cast<unsigned char>(w[0]))) {
+      names.bore = findName(w, bores, true);
+    } else {
+      names.shaft = findName(w, shafts, true);
+    }
+    if (names.bore.empty() && names.shaft.empty()) names.unknown = w;
+  } else if (words.size() == 2) {
+    names.bore = findName(words[0], bores, true);
+    names.shaft = findName(words[1], shafts, true);
+    if (names.bore.empty()) {
+      names.unknown = words[0];
+    } else if (names.shaft.empty()) {
+      names.unknown = words[1];
+    }
+    if (!names.unknown.empty()) names.bore.clear(), names.shaft.clear();
+  } else if (words.size() > 2) {
+    names.unknown = std::string(typed);
+  }
+  return names;
+}
+
+GradeLines gradeLinesOf(const GradeRow& row, int k, const std::string& text) {
+  GradeLines lines;
+  if (gradeBoxNeed(text) <= gradeBoxWidth(row, k)) return lines;
+  const std::size_t digits = text.find_first_of("0123456789");
+  lines.top = text.substr(0, digits == std::string::npos ? text.size() / 2 : digits);
+  lines.bottom = text.substr(lines.top.size());
+  if (lines.top.empty()) std::swap(lines.top, lines.bottom);
+  return lines;
 }
 
 }  // namespace fw

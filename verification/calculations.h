@@ -157,28 +157,61 @@ int firstLabelledMm(int chartMax);
 // three-character grade with a free column on either side: 23 boxes at most. The middle of all
 // count positions (halves upward) is chosen, on the last drawn box at most; clicks count up to the
 // last drawn box.
+//
+// gradeRowFor lays out the boxes of the names themselves: while every name
+// fits a box of that width, the row is the one above. Otherwise the boxes of
+// the longer names (ZA10, js11) widen to hold them whole, and the others
+// narrow, down to what their own name needs and never under 16 pixels, so
+// that the row still ends at the letters' end (x 593); where even that is too
+// wide, the boxes keep the width above and a name that does not fit its box
+// is written on two lines, its letters over its digits.
 struct GradeRow {
-  int shown = 0;      // boxes drawn, 0..maxGradeBoxes
-  int middle = 0;     // grade chosen on opening the letter, 1..shown (0 when none)
-  int boxWidth = 0;   // pixels from one box's left line to the next one's, 20..23
-  int zoneRight = 0;  // a click counts with 125 < x < zoneRight
+  int shown = 0;           // boxes drawn, 0..maxGradeBoxes
+  int middle = 0;          // grade chosen on opening the letter, 1..shown (0 when none)
+  int boxWidth = 0;        // pixels from one box's left line to the next one's, 20..23
+  int zoneRight = 0;       // a click counts with 125 < x < zoneRight
+  std::vector<int> lines;  // x of the boxes' lines, shown + 1 of them; empty: every box boxWidth
 };
-inline constexpr int gradeRowLeft = 125;   // the first box's left line
-inline constexpr int gradeRowRight = 597;  // no box line beyond this column
+inline constexpr int gradeRowLeft = 125;      // the first box's left line
+inline constexpr int gradeRowRight = 597;     // no box line beyond this column
+inline constexpr int gradeRowFitRight = 593;  // the widened boxes end with the letter row
+inline constexpr int minGradeBoxWidth = 16;   // the narrowest box, for clicking
 inline constexpr int maxGradeBoxes = 23;
 GradeRow gradeRowOf(int count);
-// The x of the left line of box k (1..shown).
+GradeRow gradeRowFor(const std::vector<std::string>& names);
+// The x of the left line of box k (1..shown), and the box's width (to the next line).
 int gradeBoxLeft(const GradeRow& row, int k);
+int gradeBoxWidth(const GradeRow& row, int k);
 // The box (1..shown) under x, for an x inside the clickable zone.
 int gradeBoxAt(const GradeRow& row, int x);
-// The text of a grade box: 4 or more characters show characters 2 to 4, 2 or
-// 3 characters the name; a single character shows nothing. It is centred in
-// its box.
+// The text of a grade box: the whole name of 2 characters or more; a single
+// character shows nothing. It is centred in its box.
 struct GradeLabel {
   std::string text;
 };
 GradeLabel gradeLabelOf(const std::string& name);
+// The pixels a box needs for the text on one line: its ink with a free column
+// on either side, between the two lines.
+int gradeBoxNeed(const std::string& text);
 // The x of a grade text in box k, centred between the box's lines.
 int gradeLabelX(const GradeRow& row, int k, const std::string& text);
+// A grade text cut for two lines where it does not fit its box on one: the
+// letters, then the rest (empty when it fits on one line).
+struct GradeLines {
+  std::string top, bottom;
+};
+GradeLines gradeLinesOf(const GradeRow& row, int k, const std::string& text);
+
+// The positions a line typed on the chart names: one name ("H7", "zc11") or a
+// pair, bore first ("H7/g6", "H7 g6"). A pair's names are taken in either
+// case for their list ("h7/G6" is H7 with g6); a single name goes to the list
+// holding it as typed, else to the bores when it starts with a capital, to
+// the shafts otherwise, in either case.
+struct ChartNames {
+  std::string bore, shaft;  // the names found, as the lists write them; empty: not named
+  std::string unknown;      // the first name typed that is in no list; empty: none
+};
+ChartNames chartNamesOf(std::string_view typed, const std::vector<std::string>& bores,
+                        const std::vector<std::string>& shafts);
 
 }  // namespace fw

@@ -1,15 +1,19 @@
 // "Vue d'ensemble": pick a bore and a shaft by letter and grade and a largest
 // nominal size, and see how the clearances of the pair vary with the size.
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "shell/shell.h"
 #include "tolerances/database.h"
 #include "verification/screen_kit.h"
 #include "verification/verification.h"
+#include "widgets/typed_entry.h"
 #include "widgets/widgets.h"
 
 namespace fw {
@@ -44,6 +48,7 @@ constexpr Box shaftFrame{20, 388, 580, 70};
 constexpr int boreKindY = 325, boreChoiceY = 346;  // "l'Alésage" and "Choix de la qualité"
 constexpr int shaftKindY = 409, shaftChoiceY = 430;
 constexpr int choiceLineStep = 10;
+constexpr int twoLineTopDy = 1, twoLineBottomDy = 10;  // a name on two lines in its grade box
 // The size selector: six boxes 22 x 20 from (597, 60), the arrow beside them,
 // the heading above, all in one frame.
 constexpr Box sizeFrame{592, 55, 31, 129};
@@ -60,6 +65,13 @@ constexpr int tabMaxY = 24;                       // the row tabAt is asked abou
 constexpr int defaultBoreLetter = 8;
 constexpr int defaultShaftLetter = 6;
 constexpr int defaultChartMax = 80;
+// A name typed while the chart waits: typed entry in the strip above the plot
+// after "Position : ", and the refusal of an unknown name at the same place.
+constexpr kit::Area typedStrip{170, 28, 540, 38};
+constexpr int typedX = 172, typedY = 29;
+constexpr int typedMaxLength = 12;  // characters, enough for "ZC11 / zc11"
+constexpr std::string_view typedCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/ ";
 
 // Geometry of one picker row (bore or shaft).
 struct RowPlace {
@@ -87,25 +99,34 @@ struct PickerRow {
 PickerRow boreRow, shaftRow;
 
 GradeRow gradeLayout(const PickerRow& row) {
-  return gradeRowOf(static_cast<int>(row.grades.size()));
+  return gradeRowFor(row.grades);
 }
 
 // The inside of grade box k, between its lines, filled with a colour.
 void fillGradeBox(const GradeRow& layout, int k, int top, int colour) {
   const int left = gradeBoxLeft(layout, k);
-  fillBar(left + 1, top + 1, left + layout.boxWidth - 1, top + 19, colour);
+  fillBar(left + 1, top + 1, left + gradeBoxWidth(layout, k) - 1, top + 19, colour);
 }
 
-void drawGradeText(const GradeRow& layout, int k, int y, const std::string& name) {
+// The whole name in box k: on one line at y, or on two lines inside the box
+// where the box is too narrow for it.
+void drawGradeText(const GradeRow& layout, int k, const RowPlace& p, const std::string& name) {
   const GradeLabel label = gradeLabelOf(name);
-  if (!label.text.empty()) outTextXY(gradeLabelX(layout, k, label.text), y, label.text);
+  if (label.text.empty()) return;
+  const GradeLines lines = gradeLinesOf(layout, k, label.text);
+  if (lines.top.empty()) {
+    outTextXY(gradeLabelX(layout, k, label.text), p.gradeTextY, label.text);
+    return;
+  }
+  outTextXY(gradeLabelX(layout, k, lines.top), p.gradeTop + twoLineTopDy, lines.top);
+  outTextXY(gradeLabelX(layout, k, lines.bottom), p.gradeTop + twoLineBottomDy, lines.bottom);
 }
 
 void drawGradeTexts(const PickerRow& row) {
   setColor(darkGrey);
   const GradeRow layout = gradeLayout(row);
   for (int k = 1; k <= layout.shown; ++k)
-    drawGradeText(layout, k, row.place->gradeTextY, row.grades[static_cast<std::size_t>(k - 1)]);
+    drawGradeText(layout, k, *row.place, row.grades[static_cast<std::size_t>(k - 1)]);
 }
 
 void highlightGrade(const PickerRow& row) {
@@ -130,13 +151,12 @@ void chooseLetter(PickerRow& row, int letter, bool clicked) {
     if (!name.empty() && name.front() == letterChar) found.push_back(name);
   }
   row.count = static_cast<int>(found.size());
-  const GradeRow layout = gradeRowOf(row.count);
+  const GradeRow layout = gradeRowFor(found);
   setColor(darkGrey);
-  const std::string w = std::to_string(1000 + layout.boxWidth).substr(1);  // three digits
-  const std::string box = w + ",000,020,270," + w + ",180,020,090";
   for (int k = 1; k <= layout.shown; ++k) {
-    stroke(gradeBoxLeft(layout, k), p.gradeTop, box);
-    drawGradeText(layout, k, p.gradeTextY, found[static_cast<std::size_t>(k - 1)]);
+    const std::string w = std::to_string(1000 + gradeBoxWidth(layout, k)).substr(1);  // 3 digits
+    stroke(gradeBoxLeft(layout, k), p.gradeTop, w + ",000,020,270," + w + ",180,020,090");
+    drawGradeText(layout, k, p, found[static_cast<std::size_t>(k - 1)]);
   }
   if (row.count > 0) {
     row.grades = std::move(found);
@@ -150,6 +170,23 @@ void chooseLetter(PickerRow& row, int letter, bool clicked) {
 
 const std::string& chosenName(const PickerRow& row) {
   return row.grades[static_cast<std::size_t>(row.chosen - 1)];
+}
+
+// Chooses the letter and the grade box of a name in its row, as the two
+// clicks would (the name has a box: hasBox).
+void chooseName(PickerRow& row, const std::string& name) {
+  const int letter = std::toupper(static_cast<unsigned char>(name.front())) - 'A' + 1;
+  if (letter < 1 || letter > letterCount) return;
+  resetLetterRow(row.place == &borePlace);
+  chooseLetter(row, letter, true);
+  const GradeRow layout = gradeLayout(row);
+  for (int k = 1; k <= layout.shown; ++k) {
+    if (row.grades[static_cast<std::size_t>(k - 1)] != name) continue;
+    fillGradeBox(layout, row.chosen, row.place->gradeTop, lightGrey);
+    row.chosen = k;
+    highlightGrade(row);
+    return;
+  }
 }
 
 // Sets the selected names from the lists in force; false when a row has none.
@@ -166,6 +203,69 @@ void replot() {
 
 void waitForRelease() {
   while (readButtonReleases(leftButton) + readButtonReleases(rightButton) == 0) pollInput();
+}
+
+std::vector<std::string> namesOf(const PositionList& list) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= list.count; ++i) names.push_back(list.names[static_cast<std::size_t>(i)]);
+  return names;
+}
+
+// The typed line, from firstKey on, in the strip after "Position : " (the
+// look and keys of every typed entry); empty when Esc dropped it.
+std::string typeNames(int firstKey) {
+  const std::string label = "Position : ";
+  hidePointer();
+  text(typedX, typedY, blue, label);
+  setColor(darkGrey);
+  TypedField field;
+  field.x1 = typedX + textWidth(label);
+  field.y1 = typedStrip.y1;
+  field.x2 = typedStrip.x2;
+  field.y2 = typedStrip.y2;
+  field.textX = field.x1;
+  field.textY = typedY;
+  field.background = lightGrey;
+  field.maxLength = typedMaxLength;
+  field.accepted = typedCharacters;
+  const TypedText typed = typeInField(field, std::string(1, static_cast<char>(firstKey)));
+  hidePointer();
+  fillBar(typedStrip, lightGrey);
+  setColor(darkGrey);
+  showPointer();
+  return typed.end == EntryEnd::cancelled ? std::string() : typed.text;
+}
+
+// True when the name of list has a grade box (one of the first of its letter).
+bool hasBox(const PositionList& list, const std::string& name) {
+  if (name.empty() || std::isalpha(static_cast<unsigned char>(name.front())) == 0) return false;
+  int k = 0;
+  for (int i = 1; i <= list.count; ++i) {
+    const std::string& other = list.names[static_cast<std::size_t>(i)];
+    if (other.empty() || other.front() != name.front()) continue;
+    ++k;
+    if (other == name) return k <= maxGradeBoxes;
+  }
+  return false;
+}
+
+// A typed name or pair: its letters and grades chosen and the pair plotted,
+// or the refusal shown and nothing changed.
+void selectTyped(const std::string& typed) {
+  ChartNames names = chartNamesOf(typed, namesOf(db.boreList), namesOf(db.shaftList));
+  if (names.unknown.empty() && !names.bore.empty() && !hasBox(db.boreList, names.bore))
+    names.unknown = names.bore;
+  if (names.unknown.empty() && !names.shaft.empty() && !hasBox(db.shaftList, names.shaft))
+    names.unknown = names.shaft;
+  hidePointer();
+  if (!names.unknown.empty()) {
+    showFieldMessage(typedX, typedY, "Position inconnue : " + names.unknown);
+  } else {
+    if (!names.bore.empty()) chooseName(boreRow, names.bore);
+    if (!names.shaft.empty()) chooseName(shaftRow, names.shaft);
+    replot();
+  }
+  showPointer();
 }
 
 void drawLetterRow(const RowPlace& p, const char* heading, const char* kind, const char* choice1,
@@ -211,7 +311,7 @@ void clickGrade(PickerRow& row, int x) {
 bool onGrades(const PickerRow& row, int x, int y) {
   if (row.count <= 0) return false;
   const int top = row.place->gradeTop;
-  return y > top && y < top + boxHeight && x > gradesLeft && x < gradeRowOf(row.count).zoneRight;
+  return y > top && y < top + boxHeight && x > gradesLeft && x < gradeLayout(row).zoneRight;
 }
 
 bool onLetters(const PickerRow& row, int x, int y) {
@@ -305,10 +405,19 @@ void overviewChart() {
   showPointer();
 
   do {
-    if (!waitForClick(false)) {
+    const bool clicked = waitForClick(false);
+    clearFieldMessage();
+    if (!clicked) {
       if (input.lastKey == escKey) {
         clearClock();
         chart.chartLeftByEsc = true;
+      } else if (input.lastKey != noKey && std::isalpha(input.lastKey) != 0) {
+        // A name typed: its letter and grade boxes, as the two clicks.
+        noteKeyUsed();
+        const std::string typed = typeNames(input.lastKey);
+        if (!typed.empty()) selectTyped(typed);
+      } else if (input.lastKey == extendedKey && keyPressed()) {
+        (void)readKey();
       }
       continue;
     }

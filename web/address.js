@@ -5,13 +5,14 @@
 import { $, web } from './run_state.js';
 import { canvas, say } from './view.js';
 
-// The program's arguments: the star count, then size, bore and shaft; the
-// empty ones at the end left out.
+// The program's arguments: the star count, then size, bore and shaft, then a
+// mini-Maxi search's bounds and grade gap (?cote=30&jeumin=20&jeumax=40, with
+// alesage or arbre fixed, ecart=1); the empty ones at the end left out.
 export function programArguments() {
   const query = new URLSearchParams(window.location.search);
   const stars = query.get('etoiles');
   const out = [stars !== null && /^[0-9]{1,3}$/.test(stars) ? stars : ''];
-  for (const name of ['cote', 'alesage', 'arbre']) {
+  for (const name of ['cote', 'alesage', 'arbre', 'jeumin', 'jeumax', 'ecart']) {
     const value = query.get(name);
     out.push(value === null ? '' : value.slice(0, 16));
   }

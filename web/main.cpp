@@ -20,8 +20,10 @@
 #include "editor/editor.h"
 #include "fits/fits.h"
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/fatal.h"
 #include "platform/text.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 #include "tolerances/tables.h"
 #include "web/web_backend.h"
@@ -118,20 +120,70 @@ void requestAddressFit(int argc, char** argv) {
   request.pending = true;
 }
 
+// A whole number of µm from -998 to 999, the range of CHERCHER's values.
+bool wholeClearance(const std::string& text, int& um) {
+  const std::size_t digits = text.size() - (text.starts_with('-') ? 1 : 0);
+  if (digits == 0 || digits > 3) return false;
+  for (std::size_t i = text.size() - digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  um = std::stoi(text);
+  return um >= -998 && um <= 999;
+}
+
+// The mini-Maxi search of the address (jeumin, jeumax and ecart after cote,
+// alesage and arbre), run by CHERCHER at once instead of CALCULER's fit.
+void requestAddressSearch(int argc, char** argv) {
+  const auto argument = [&](int k) { return k < argc ? std::string(argv[k]) : std::string(); };
+  fw::SearchRequest& request = fw::searchRequest;
+  const fw::CalculationRequest& fit = fw::calculationRequest;  // size and names read as for a fit
+  request.sizeMm = fit.sizeMm;
+  request.bore = fit.bore;
+  request.shaft = fit.bore.empty() ? fit.shaft : std::string();
+  const auto bound = [&](const std::string& text, int& out, const char* what) {
+    if (!text.empty() && !wholeClearance(text, out))
+      addProblem(std::string(what) + " « " + text + " » hors de -998 à 999 µm");
+  };
+  bound(argument(5), request.minClearanceUm, "jeumin");
+  bound(argument(6), request.maxClearanceUm, "jeumax");
+  const std::string gap = argument(7);
+  if (!gap.empty()) {
+    if (gap.size() == 1 && gap[0] >= '0' && gap[0] <= '4')
+      request.maxGradeGap = gap[0] - '0';
+    else
+      addProblem("ecart « " + gap + " » hors de 0 à 4");
+  }
+  fw::calculationRequest.pending = false;
+  request.pending = true;
+}
+
 // At the first idle wait (CALCULER has taken the fit then): the page is told
 // what of its address could not be shown.
 EM_JS(void, fw_web_address_notice, (const char* text),
       { Module.fwWeb.addressNotice(UTF8ToString(text)); });
 void reportAddressFit() {
   const fw::CalculationRequest& request = fw::calculationRequest;
-  if (request.pending) return;  // CALCULER has not been entered yet
+  if (request.pending || fw::searchRequest.pending) return;  // not entered yet
   fw::WebBackend::onIdle = nullptr;
+  if (fw::searchRequest.unknownPosition)
+    addProblem("position « " + fw::fromCp437(request.bore.empty() ? request.shaft : request.bore) +
+               " » inconnue");
   if (request.unknownBore) addProblem("alésage « " + fw::fromCp437(request.bore) + " » inconnu");
   if (request.unknownShaft) addProblem("arbre « " + fw::fromCp437(request.shaft) + " » inconnu");
   if (!addressProblems.empty())
     fw_web_address_notice(
         ("Adresse : " + addressProblems + " ; valeurs par défaut affichées.").c_str());
 }
+
+// The projector palette as the page kept it, and the page told of each
+// choice made on the fifth tab.
+EM_JS(int, fw_web_high_contrast, (), {
+  const page = Module.fwPage;
+  return page && typeof page.highContrast === 'function' && page.highContrast() ? 1 : 0;
+});
+EM_JS(void, fw_web_keep_high_contrast, (int on), {
+  const page = Module.fwPage;
+  if (page && typeof page.keepHighContrast === 'function') page.keepHighContrast(on !== 0);
+});
 
 }  // namespace
 
@@ -205,9 +257,13 @@ int main(int argc, char** argv) {
   fw::setBackend(&web);
 
   fw::loadAccessCodeSetting();
+  fw::textContrast.strong = fw_web_high_contrast() != 0;
+  fw::settingsFile.highContrastKept = [](bool on) { fw_web_keep_high_contrast(on ? 1 : 0); };
 
   if (argc > 2) {
     requestAddressFit(argc, argv);
+    if (argc > 5 && (argv[5][0] != '\0' || (argc > 6 && argv[6][0] != '\0')))
+      requestAddressSearch(argc, argv);
     fw::WebBackend::onIdle = reportAddressFit;
   }
   const bool stars = argc > 1 && argv[1][0] != '\0';

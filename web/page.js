@@ -1,11 +1,13 @@
 // The page around the program, its entry module: the hooks the program's
 // module calls (Module.fwPage: border colour, frames, the first frame, keys
-// wanted, address notices, storage errors, the end), the module's own
+// wanted, address notices, storage errors, the projector palette kept in the
+// browser, the end), the module's own
 // settings (arguments, file names, output, abort), the line shown once the
 // program has ended with the buttons that start it again, the failures of
 // loading, the service worker, and at last the program's module glue itself.
 // The other modules of the page each hold one part of the bar or the view.
 import { programArguments } from './address.js';
+import { contrastAtStart, keepContrast } from './contrast.js';
 import { showKeys } from './keys.js';
 import { $, run, web } from './run_state.js';
 import { offerNewerTables, resetTables } from './tables.js';
@@ -129,6 +131,8 @@ window.Module = {
       else if (web().replacedSilently) say('Les tables livrées ont été mises à jour.');
     },
     keysWanted: showKeys,
+    highContrast: contrastAtStart,
+    keepHighContrast: keepContrast,
     addressNotice: (text) => say(text, 8000),
     tablesBusy: (busy) => say('Tables occupées par un autre poste…', busy ? 3600000 : 0),
     storageError: () => {

@@ -1,12 +1,13 @@
 // The configuration files and the environment, through headless runs: which
-// access code opens writing, what locks it, the data folder key and the
-// screen-saver delay kept for the next run.
+// access code opens writing, what locks it, the data folder key, the
+// screen-saver delay kept for the next run and the projector palette.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_runs.h"
 #include "tests/support/headless_run.h"
@@ -162,6 +163,97 @@ TEST(ConfigurationDelay, FirstChoiceCreatesTheUserFile) {
   const HeadlessRun run = runHeadless(options);
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_EQ(readText(run.file(userFile)), "screensaver-delay = 297\n");
+}
+
+// ---- The projector palette --------------------------------------------------------
+
+struct PaletteCase {
+  const char* name;
+  std::string admin, user;                 // the files; empty: none
+  std::optional<std::string> environment;  // FITWRIGHT_HIGH_CONTRAST; nullopt: unset
+  bool commandLine;                        // --high-contrast
+  bool on;                                 // the palette in force
+  std::string warning;                     // a part of the standard error; empty: no output
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Opens the fifth tab, where "Contraste renforcé" shows "oui" or "non".
+const std::string toSettings = "wait 100\nclick 620 470\nwait 300\nclick 470 15\nwait 300\n";
+
+// The text of the palette's field last drawn, "" when none.
+std::string paletteShown(const HeadlessRun& run) {
+  std::string shown;
+  for (const TraceLine& line : run.trace)
+    if (line.x == 490 && line.y == 68) shown = line.text;
+  return shown;
+}
+
+class HighContrastSetting : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(HighContrastSetting, FollowsTheFilesTheEnvironmentAndTheCommandLine) {
+  const PaletteCase& c = GetParam();
+  HeadlessRunOptions options = withShippedTables();
+  if (!c.admin.empty()) options.files.push_back({"admin.conf", c.admin});
+  if (!c.user.empty()) options.files.push_back({userFile, c.user});
+  if (c.environment) options.environment.push_back({"FITWRIGHT_HIGH_CONTRAST", *c.environment});
+  if (c.commandLine) options.arguments.push_back("--high-contrast");
+  options.script = toSettings + "key Esc\nwait 300\n";
+  const HeadlessRun run = runHeadless(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(paletteShown(run), c.on ? "oui" : "non");
+  // The quit dialog's words, dark grey on light magenta (2.8:1), are black
+  // with the palette.
+  std::vector<int> colours;
+  for (const TraceLine& line : run.traceWithText("uitter ou ")) colours.push_back(line.colour);
+  EXPECT_EQ(colours, std::vector<int>{c.on ? 0 : 8});
+  if (c.warning.empty()) {
+    EXPECT_EQ(run.stderrText, "");
+  } else {
+    EXPECT_NE(run.stderrText.find(c.warning), std::string::npos) << run.stderrText;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, HighContrastSetting,
+    ::testing::Values(
+        PaletteCase{"OffByDefault", "", "", std::nullopt, false, false, ""},
+        PaletteCase{"Admin", "high-contrast = yes\n", "", std::nullopt, false, true, ""},
+        PaletteCase{"UserWinsOverAdmin", "high-contrast = yes\n", "high-contrast=No\n",
+                    std::nullopt, false, false, ""},
+        PaletteCase{"EnvironmentWinsOverFiles", "", "high-contrast = yes\n", "no", false, false,
+                    ""},
+        PaletteCase{"EnvironmentTurnsItOn", "", "", "YES", false, true, ""},
+        PaletteCase{"CommandLineWinsOverAll", "", "high-contrast = no\n", "no", true, true, ""},
+        PaletteCase{"BadValueIsIgnored", "high-contrast = yes\n", "high-contrast = oui\n",
+                    std::nullopt, false, true, "high-contrast must be yes or no"},
+        PaletteCase{"BadEnvironmentIsIgnored", "", "high-contrast = yes\n", "1", false, true,
+                    "FITWRIGHT_HIGH_CONTRAST must be yes or no"}),
+    NameField());
+
+TEST(HighContrastSetting, ChosenInTheTabIsKeptForTheNextRun) {
+  HeadlessRunOptions options = withShippedTables();
+  options.files.push_back({userFile, "# mine\nscreensaver-delay = 10\n"});
+  // A click in the frame turns it on; the tab is drawn again in the palette.
+  options.script = toSettings + "click 400 70\nwait 400\n";
+  const HeadlessRun on = runHeadless(options);
+  ASSERT_EQ(on.exitStatus, 0) << on.stderrText;
+  EXPECT_EQ(paletteShown(on), "oui");
+  EXPECT_EQ(readText(on.file(userFile)), "# mine\nscreensaver-delay = 10\nhigh-contrast = yes\n");
+  long redrawn = 0;  // the tab's texts after the click
+  for (const TraceLine& line : on.trace) redrawn += line.ms > 800 && line.text == "Economiseur";
+  EXPECT_EQ(redrawn, 1);
+
+  // The next run starts with it; a second click turns it off again.
+  options.files = {{userFile, readText(on.file(userFile))}};
+  options.script = toSettings;
+  EXPECT_EQ(paletteShown(runHeadless(options)), "oui");
+  options.script = toSettings + "click 400 70\nwait 400\n";
+  const HeadlessRun off = runHeadless(options);
+  EXPECT_EQ(paletteShown(off), "non");
+  EXPECT_EQ(readText(off.file(userFile)), "# mine\nscreensaver-delay = 10\nhigh-contrast = no\n");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::vector<unsigned char> smallFontCodes() {
   std::vector<unsigned char> codes;
   for (int c = 32; c <= 127; ++c) codes.push_back(static_cast<unsigned char>(c));
   for (const int c : {130, 138, 133, 131, 135, 136, 137, 140, 139, 147, 151,
-                      150, 144, 230, 253, 227, 231, 196, 219, 241, 179, 152}) {
+                      150, 144, 230, 253, 227, 231, 196, 219, 241, 242, 243, 179, 152}) {
     codes.push_back(static_cast<unsigned char>(c));
   }
   return codes;

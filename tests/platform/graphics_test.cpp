@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contrast.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "tests/platform/platform_fixture.h"
@@ -373,6 +374,61 @@ TEST_F(GraphicsTest, TextReachesTheBackendWithItsStyle) {
   EXPECT_EQ(first.text, "Sécurité"_cp);
   EXPECT_EQ(recorder.entries[1].x, 7);
   EXPECT_EQ(recorder.entries[1].font, bitmapFont);
+}
+
+// The projector palette, with the program's cream panel and near-black shadow.
+TEST_F(GraphicsTest, StrongContrastDrawsLegibleTextColours) {
+  setRGBPalette(lightGrey, 248, 248, 123);
+  setRGBPalette(cyan, 34, 34, 34);
+  EXPECT_NEAR(contrastRatio(black, white), 21.0, 0.01);
+  EXPECT_NEAR(contrastRatio(lightRed, lightCyan), contrastRatio(lightCyan, lightRed), 1e-12);
+  struct Case {
+    int colour, background, drawn;
+  };
+  for (const Case c : {Case{lightRed, lightCyan, red}, Case{lightRed, lightGrey, red},
+                       Case{lightRed, lightGreen, red}, Case{lightMagenta, white, magenta},
+                       Case{lightMagenta, lightGrey, magenta}, Case{darkGrey, lightMagenta, black},
+                       Case{yellow, lightMagenta, blue}, Case{lightGreen, lightMagenta, blue},
+                       // Legible already, or an eraser in the background's colour: kept.
+                       Case{darkGrey, lightGrey, darkGrey}, Case{yellow, blue, yellow},
+                       Case{lightGrey, lightGrey, lightGrey},
+                       // On a dark background the lighter twin, or white.
+                       Case{red, black, lightRed}, Case{blue, black, white}}) {
+    EXPECT_EQ(legibleTextColour(c.colour, c.background), c.drawn)
+        << c.colour << " on " << c.background;
+    EXPECT_GE(contrastRatio(legibleTextColour(c.colour, c.background), c.background),
+              c.colour == c.background ? 1.0 : legibleContrast)
+        << c.colour << " on " << c.background;
+  }
+
+  // Off, the text keeps its colour; on, it takes the legible one, on the
+  // surface as in what the backend hears.
+  struct Recorder final : Backend {
+    std::vector<int> colours;
+    void present() override {}
+    void pumpInput() override {}
+    std::int64_t nowMs() override { return 0; }
+    void sleepMs(int) override {}
+    void waitForInput() override {}
+    void textDrawn(int, int, int colour, int, int, int, std::string_view) override {
+      colours.push_back(colour);
+    }
+  } recorder;
+  setBackend(&recorder);
+  setFillStyle(1, lightCyan);
+  bar(0, 0, 639, 479);
+  setTextStyle(smallFont, horizontalDir, 4);
+  setColor(lightRed);
+  outTextXY(10, 10, "94 µ"_cp);
+  textContrast.strong = true;
+  outTextXY(10, 30, "94 µ"_cp);
+  textContrast.strong = false;
+  setBackend(nullptr);
+  EXPECT_EQ(recorder.colours, (std::vector<int>{lightRed, red}));
+  EXPECT_GT(countColour(lightRed, 10, 10, 40, 19), 0);
+  EXPECT_EQ(countColour(red, 10, 10, 40, 19), 0);
+  EXPECT_GT(countColour(red, 10, 30, 40, 39), 0);
+  EXPECT_EQ(countColour(lightRed, 10, 30, 40, 39), 0);
 }
 
 TEST_F(GraphicsTest, GetImageAndPutImageRoundTrip) {

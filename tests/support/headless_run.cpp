@@ -145,7 +145,8 @@ HeadlessRun runHeadless(const HeadlessRunOptions& options) {
   std::vector<std::pair<std::string, std::string>> environment = {
       {"XDG_CONFIG_HOME", dir + "/config"},
       {"FITWRIGHT_ADMIN_CONFIG", dir + "/admin.conf"},
-      {"XDG_DATA_HOME", dir + "/share"}};
+      {"XDG_DATA_HOME", dir + "/share"},
+      {"FITWRIGHT_HIGH_CONTRAST", ""}};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
 
   std::vector<std::string> args = {options.executable, "--headless", "script.txt", "--trace",

@@ -45,8 +45,9 @@ struct HeadlessRunOptions {
   // Environment changes for the program, applied after the defaults: the
   // configuration files are the run's own (XDG_CONFIG_HOME=<dir>/config,
   // FITWRIGHT_ADMIN_CONFIG=<dir>/admin.conf, both absent until written) and
-  // so are the user's tables (XDG_DATA_HOME=<dir>/share). A pair with an
-  // empty value unsets the variable.
+  // so are the user's tables (XDG_DATA_HOME=<dir>/share); the projector
+  // palette's FITWRIGHT_HIGH_CONTRAST is unset. A pair with an empty value
+  // unsets the variable.
   std::vector<std::pair<std::string, std::string>> environment;
   // Files written into the working directory before the run: {name, contents}.
   std::vector<std::pair<std::string, std::string>> files;

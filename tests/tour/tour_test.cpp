@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -190,17 +191,25 @@ int backgroundOf(const RgbImage& shot, const Box& ink, const Pixels& own, Later 
   return best;
 }
 
-// Every offence at one stop, one line each: the texts and boxes of the trace
-// against the shot taken at the stop.
-std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
-                                    const std::vector<TraceBox>& traceBoxes, const RgbImage& shot,
-                                    const Stop& stop) {
-  std::vector<std::string> found;
-  std::vector<const TraceLine*> texts;
+// The texts of one stop as the shot shows them: those still shown whole
+// (shown), and one line for each covered in part (found).
+struct StopTexts {
+  std::vector<const TraceLine*> texts;  // drawn between the screen's entry and the shot
+  std::vector<Pixels> pixelsOf;         // each text's pixels, by its index in texts
+  std::vector<ShownText> shown;         // whole on the screen
+  std::vector<int> backgrounds;         // the colour around each shown text's ink
+  std::vector<std::string> found;       // the texts covered in part
+};
+
+StopTexts textsAtStop(const std::vector<TraceLine>& trace, const RgbImage& shot, const Stop& stop) {
+  StopTexts result;
+  std::vector<const TraceLine*>& texts = result.texts;
+  std::vector<Pixels>& pixelsOf = result.pixelsOf;
+  std::vector<ShownText>& shown = result.shown;
+  std::vector<std::string>& found = result.found;
   for (const TraceLine& t : trace)
     if (t.ms >= stop.entryMs && t.ms < stop.shotMs) texts.push_back(&t);
 
-  std::vector<Pixels> pixelsOf;
   for (const TraceLine* t : texts) pixelsOf.push_back(glyphPixels(*t));
   // For each pixel, the last text that sets it (-1: none).
   std::vector<int> lastText(static_cast<std::size_t>(surfaceWidth) * surfaceHeight, -1);
@@ -210,7 +219,6 @@ std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
   const auto drawnAgainAfter = [&](std::size_t i, int x, int y) {
     return lastText[static_cast<std::size_t>(y) * surfaceWidth + x] > static_cast<int>(i);
   };
-  std::vector<ShownText> shown;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const TraceLine& t = *texts[i];
     const Pixels& pixels = pixelsOf[i];
@@ -228,9 +236,9 @@ std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
     Box ink;
     for (const auto& [x, y] : pixels) ink.add(x, y);
     // A text in the colour around it is an eraser, not something shown.
-    if (backgroundOf(shot, ink, pixels, [&](int x, int y) { return drawnAgainAfter(i, x, y); }) ==
-        t.colour)
-      continue;
+    const int background =
+        backgroundOf(shot, ink, pixels, [&](int x, int y) { return drawnAgainAfter(i, x, y); });
+    if (background == t.colour) continue;
     // Only its own pixels tell whether it is still shown: where a later text
     // drew, the two touch, which the next check reports.
     int own = 0;
@@ -257,7 +265,20 @@ std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
       continue;
     }
     shown.push_back({&t, ink, i});
+    result.backgrounds.push_back(background);
   }
+  return result;
+}
+
+// Every offence at one stop, one line each: the texts and boxes of the trace
+// against the shot taken at the stop.
+std::vector<std::string> offencesAt(const std::vector<TraceLine>& trace,
+                                    const std::vector<TraceBox>& traceBoxes, const RgbImage& shot,
+                                    const Stop& stop) {
+  StopTexts stopTexts = textsAtStop(trace, shot, stop);
+  std::vector<std::string> found = std::move(stopTexts.found);
+  const std::vector<ShownText>& shown = stopTexts.shown;
+  const std::vector<Pixels>& pixelsOf = stopTexts.pixelsOf;
 
   // No text touches another: no pixel of one is beside or on a pixel of the other.
   for (std::size_t a = 0; a < shown.size(); ++a) {
@@ -538,6 +559,34 @@ TourScript searchLeg() {
   return s;
 }
 
+// CHERCHER in mini-Maxi mode: the bounds' labels, a ranked list with usual
+// fits marked and its pages, an interference band, an empty interval.
+TourScript searchMiniMaxiLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(2);
+  s.click(50, 311);  // mini-Maxi: 50 to 100 µm
+  s.stop("miniMaxiBounds");
+  s.clicks(200, 229, 50);  // Jeu mini 0
+  s.click(170, 343, 1500);
+  s.stop("miniMaxiRanked");
+  s.key("PgDn");
+  s.stop("miniMaxiSecondPage");
+  s.click(300, 257);
+  s.stop("miniMaxiSecondPageEntry");
+  s.click(170, 343, 300);   // leaves the selection
+  s.clicks(200, 229, 80);   // Jeu mini -80
+  s.clicks(200, 289, 130);  // Jeu Maxi -30
+  s.click(170, 343, 1500);
+  s.stop("miniMaxiInterference");
+  s.click(170, 343, 300);
+  s.clicks(200, 219, 100);  // Jeu mini 20 above Jeu Maxi -30
+  s.click(170, 343, 300);
+  s.stop("miniMaxiEmptyInterval");
+  return s;
+}
+
 // CHERCHER at 500 mm with ZC11 fixed and about -985 µm wanted: the longest
 // entries and values of the shipped set ("ZC11 a9 (-1072µ)", "-1350 µ").
 TourScript searchLongestLeg() {
@@ -722,6 +771,12 @@ TourScript verificationLeg() {
   s.click(576, 356, 500);  // ZC11, the last of Z's 22 grade boxes
   s.click(576, 440, 500);  // zc11
   s.stop("chartZC11zc11");
+  s.type("H7/g6");  // a pair typed: the line above the plot, then the pair plotted
+  s.stop("chartTyping");
+  s.key("Enter", 500);
+  s.type("Q9");
+  s.key("Enter", 300);
+  s.stop("chartUnknownName");
   s.key("Esc", 300);
   s.key("c");
   s.tab(4);
@@ -821,17 +876,108 @@ TEST_P(ScreenTour, EveryTextStaysWholeApartAndInsideItsFrame) {
   EXPECT_TRUE(offences.empty()) << offences.size() << " offences:" << list.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Legs, ScreenTour,
-    ::testing::Values(Leg{"calculation", calculationLeg}, Leg{"search", searchLeg},
-                      Leg{"searchLongest", searchLongestLeg},
-                      Leg{"editorListing", editorListingLeg}, Leg{"editorEntry", editorEntryLeg},
-                      Leg{"editorMessages", editorMessagesLeg},
-                      Leg{"editorLocked", editorRefusalLeg, "12"},
-                      Leg{"editorFull", editorRefusalLeg, nullptr, true},
-                      Leg{"verification", verificationLeg},
-                      Leg{"completeShrinkFit", completeShrinkFitLeg}, Leg{"settings", settingsLeg}),
-    NameField());
+const std::vector<Leg> tourLegs = {Leg{"calculation", calculationLeg},
+                                   Leg{"search", searchLeg},
+                                   Leg{"searchLongest", searchLongestLeg},
+                                   Leg{"searchMiniMaxi", searchMiniMaxiLeg},
+                                   Leg{"editorListing", editorListingLeg},
+                                   Leg{"editorEntry", editorEntryLeg},
+                                   Leg{"editorMessages", editorMessagesLeg},
+                                   Leg{"editorLocked", editorRefusalLeg, "12"},
+                                   Leg{"editorFull", editorRefusalLeg, nullptr, true},
+                                   Leg{"verification", verificationLeg},
+                                   Leg{"completeShrinkFit", completeShrinkFitLeg},
+                                   Leg{"settings", settingsLeg}};
+
+INSTANTIATE_TEST_SUITE_P(Legs, ScreenTour, ::testing::ValuesIn(tourLegs), NameField());
+
+// ---- The projector palette -------------------------------------------------------------
+
+// WCAG relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminanceOf(const std::array<std::uint8_t, 3>& rgb) {
+  double l = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double c = rgb[static_cast<std::size_t>(i)] / 255.0;
+    l += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return l;
+}
+
+double contrastOf(const std::array<std::uint8_t, 3>& a, const std::array<std::uint8_t, 3>& b) {
+  const double la = luminanceOf(a), lb = luminanceOf(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(Contrast, MatchesTheKnownRatios) {
+  EXPECT_NEAR(contrastOf({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
+  EXPECT_NEAR(contrastOf({119, 119, 119}, {255, 255, 255}), 4.48, 0.01);
+  EXPECT_NEAR(contrastOf({255, 0, 0}, {255, 255, 255}), 4.0, 0.01);
+}
+
+// The lowest contrast of a shown text against the colour around it, measured
+// on the shot's pixels, and the texts under 4.5:1.
+struct ContrastFigures {
+  double lowest = 21;
+  std::vector<std::string> under;
+};
+
+void measureContrast(const HeadlessRun& run, const Stop& stop, ContrastFigures& figures) {
+  const RgbImage shot = decodePng(run.shots.at(stop.shotIndex));
+  const StopTexts texts = textsAtStop(run.trace, shot, stop);
+  for (std::size_t s = 0; s < texts.shown.size(); ++s) {
+    const ShownText& shown = texts.shown[s];
+    const Pixels& own = texts.pixelsOf[shown.index];
+    // The text's colour from one of its pixels; the background from the most
+    // frequent colour around its ink.
+    const auto ink = rgbAt(shot, own.begin()->first, own.begin()->second);
+    std::map<std::array<std::uint8_t, 3>, int> around;
+    const Box& b = shown.ink;
+    for (int y = std::max(b.y1 - 1, 0); y <= std::min(b.y2 + 1, surfaceHeight - 1); ++y)
+      for (int x = std::max(b.x1 - 1, 0); x <= std::min(b.x2 + 1, surfaceWidth - 1); ++x)
+        if (own.count({x, y}) == 0 && rgbAt(shot, x, y) != ink) ++around[rgbAt(shot, x, y)];
+    if (around.empty()) continue;
+    const auto background = std::max_element(around.begin(), around.end(), [](auto& l, auto& r) {
+                              return l.second < r.second;
+                            })->first;
+    const double ratio = contrastOf(ink, background);
+    figures.lowest = std::min(figures.lowest, ratio);
+    if (ratio < 4.5) {
+      std::ostringstream line;
+      line.precision(2);
+      line << std::fixed << stop.name << ": " << describe(*shown.line) << " on colour "
+           << texts.backgrounds[s] << ": " << ratio << ":1";
+      figures.under.push_back(line.str());
+    }
+  }
+}
+
+class ProjectorPalette : public ::testing::TestWithParam<Leg> {};
+
+// With "Contraste renforcé" on, every text of the tour reads at 4.5:1 or more
+// against the colour around it.
+TEST_P(ProjectorPalette, EveryTextReachesFourAndAHalfToOne) {
+  const TourScript script = GetParam().script();
+  HeadlessRunOptions options;
+  options.executable = FITWRIGHT_EXE;
+  options.databaseDir = GetParam().fullDatabase ? fullDatabaseDir() : FITWRIGHT_SHIPPED_DATA_DIR;
+  options.script = script.text;
+  options.environment.push_back({"FITWRIGHT_HIGH_CONTRAST", "yes"});
+  if (GetParam().accessCode != nullptr)
+    options.environment.push_back({"FITWRIGHT_ACCESS_CODE", GetParam().accessCode});
+  const HeadlessRun run = runHeadless(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  ASSERT_EQ(run.shots.size(), script.stops.size());
+  ContrastFigures figures;
+  for (const Stop& stop : script.stops) measureContrast(run, stop, figures);
+  std::ostringstream list;
+  for (const std::string& u : figures.under) list << "\n  " << u;
+  EXPECT_TRUE(figures.under.empty()) << figures.under.size() << " texts under 4.5:1 (lowest "
+                                     << figures.lowest << ":1):" << list.str();
+  RecordProperty("lowestContrast", std::to_string(figures.lowest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Legs, ProjectorPalette, ::testing::ValuesIn(tourLegs), NameField());
 
 }  // namespace
 }  // namespace fw::test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -425,8 +426,8 @@ TEST(GradeRow, BoxTextsAreCentredBetweenTheLines) {
     const char* name;
     const char* text;
   };
-  for (const Case c : {Case{"ZA10", "A10"}, Case{"H7", "H7"}, Case{"H10", "H10"},
-                       Case{"JS11", "S11"}, Case{"H", ""}}) {
+  for (const Case c : {Case{"ZA10", "ZA10"}, Case{"H7", "H7"}, Case{"H10", "H10"},
+                       Case{"JS11", "JS11"}, Case{"H", ""}}) {
     EXPECT_EQ(gradeLabelOf(c.name).text, c.text) << c.name;
   }
   // In boxes 23 pixels wide and in the narrowest ones, every text has a free
@@ -444,6 +445,114 @@ TEST(GradeRow, BoxTextsAreCentredBetweenTheLines) {
     }
   }
 }
+
+// The shipped set's Z grades as it sorts them, in capitals or small letters.
+std::vector<std::string> zNames(bool small) {
+  std::vector<std::string> names = {"Z6",   "ZA6",  "Z7",  "ZA7",  "ZB7",  "ZC7", "Z8",  "ZA8",
+                                    "ZB8",  "ZC8",  "Z9",  "ZA9",  "ZB9",  "ZC9", "Z10", "ZA10",
+                                    "ZB10", "ZC10", "Z11", "ZA11", "ZB11", "ZC11"};
+  if (small)
+    for (std::string& name : names)
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return names;
+}
+
+// Every box holds its whole name with a free column on either side, is wide
+// enough to click, and the boxes follow one another from x 125 to the row's end.
+void expectWholeNames(const std::vector<std::string>& names, int rightEnd) {
+  const GradeRow row = gradeRowFor(names);
+  ASSERT_EQ(row.shown, static_cast<int>(names.size()));
+  EXPECT_EQ(gradeBoxLeft(row, 1), gradeRowLeft);
+  for (int k = 1; k <= row.shown; ++k) {
+    const std::string& name = names[static_cast<std::size_t>(k - 1)];
+    const int left = gradeBoxLeft(row, k), width = gradeBoxWidth(row, k);
+    EXPECT_GE(width, minGradeBoxWidth) << name;
+    EXPECT_TRUE(gradeLinesOf(row, k, name).top.empty()) << name << " on one line";
+    const int x = gradeLabelX(row, k, name);
+    EXPECT_GE(x, left + 2) << name;
+    EXPECT_LE(x + fonts::textWidth(name, 2, 4) - 2, left + width - 2) << name;
+    if (k < row.shown) {
+      EXPECT_EQ(gradeBoxLeft(row, k + 1), left + width) << name;
+    }
+    for (int px = std::max(left, gradeRowLeft + 1); px < left + width; ++px)
+      ASSERT_EQ(gradeBoxAt(row, px), k) << name << " x " << px;
+  }
+  EXPECT_EQ(row.zoneRight, gradeBoxLeft(row, row.shown) + gradeBoxWidth(row, row.shown));
+  EXPECT_LE(row.zoneRight, rightEnd);
+}
+
+TEST(GradeRow, LongNamesGetBoxesThatHoldThemWhole) {
+  // Z and z: 22 grades, six of four characters.
+  for (const bool small : {false, true}) {
+    const std::vector<std::string> names = zNames(small);
+    ASSERT_EQ(names.size(), 22u);
+    expectWholeNames(names, gradeRowFitRight);
+    const GradeRow row = gradeRowFor(names);
+    EXPECT_EQ(row.middle, 11);
+  }
+  // J: ten grades, JS10 and JS11 wider than the 23 pixels of the others.
+  const std::vector<std::string> j = {"J6",  "J7",  "J8",  "JS5",  "JS6",
+                                      "JS7", "JS8", "JS9", "JS10", "JS11"};
+  expectWholeNames(j, gradeRowFitRight);
+  EXPECT_EQ(gradeBoxWidth(gradeRowFor(j), 1), 23) << "the short names keep their boxes";
+  // Names that fit keep the uniform row, box for box.
+  const std::vector<std::string> h = {"H6", "H7", "H8", "H9", "H10", "H11"};
+  EXPECT_TRUE(gradeRowFor(h).lines.empty());
+}
+
+TEST(GradeRow, TooManyLongNamesGoOnTwoLines) {
+  std::vector<std::string> names;
+  for (int grade = 10; grade < 33; ++grade) names.push_back("ZC" + std::to_string(grade));
+  const GradeRow row = gradeRowFor(names);
+  EXPECT_TRUE(row.lines.empty()) << "boxes of the uniform width";
+  EXPECT_EQ(row.boxWidth, 20);
+  const GradeLines lines = gradeLinesOf(row, 1, "ZC10");
+  EXPECT_EQ(lines.top, "ZC");
+  EXPECT_EQ(lines.bottom, "10");
+  EXPECT_TRUE(gradeLinesOf(row, 1, "Z10").top.empty()) << "three characters fit one line";
+}
+
+// ---- Names typed on the chart -------------------------------------------------
+
+struct TypedNamesCase {
+  const char* typed;
+  const char* bore;
+  const char* shaft;
+  const char* unknown;
+};
+
+void PrintTo(const TypedNamesCase& c, std::ostream* out) {
+  *out << '"' << c.typed << '"';
+}
+
+class ChartNamesTyped : public ::testing::TestWithParam<TypedNamesCase> {};
+
+TEST_P(ChartNamesTyped, NameTheirPositions) {
+  const std::vector<std::string> bores = {"H7", "H11", "JS7", "ZC11"};
+  const std::vector<std::string> shafts = {"g6", "h7", "js7", "zc11"};
+  const TypedNamesCase& c = GetParam();
+  const ChartNames names = chartNamesOf(c.typed, bores, shafts);
+  EXPECT_EQ(names.bore, c.bore);
+  EXPECT_EQ(names.shaft, c.shaft);
+  EXPECT_EQ(names.unknown, c.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ChartNamesTyped,
+    ::testing::Values(
+        TypedNamesCase{"H7", "H7", "", ""}, TypedNamesCase{"h7", "", "h7", ""},
+        TypedNamesCase{"zc11", "", "zc11", ""}, TypedNamesCase{"ZC11", "ZC11", "", ""},
+        // Not as typed in either list: the capital decides.
+        TypedNamesCase{"Js7", "JS7", "", ""}, TypedNamesCase{"jS7", "", "js7", ""},
+        TypedNamesCase{"g6", "", "g6", ""}, TypedNamesCase{"G6", "", "", "G6"},
+        // A pair: bore, then shaft, either case.
+        TypedNamesCase{"H7/g6", "H7", "g6", ""}, TypedNamesCase{"h7 G6", "H7", "g6", ""},
+        TypedNamesCase{" H11 / js7 ", "H11", "js7", ""},
+        // Nothing set when one name is unknown; that one is named.
+        TypedNamesCase{"H7/q5", "", "", "q5"}, TypedNamesCase{"Q9/g6", "", "", "Q9"},
+        TypedNamesCase{"Q9", "", "", "Q9"}, TypedNamesCase{"H7 g6 h7", "", "", "H7 g6 h7"},
+        TypedNamesCase{"", "", "", ""}),
+    [](const auto& caseInfo) { return test::spelledName(caseInfo.param.typed); });
 
 }  // namespace
 }  // namespace fw

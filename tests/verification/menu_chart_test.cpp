@@ -1,6 +1,7 @@
 // Headless runs of the verification menu and the clearance chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -197,6 +198,15 @@ TEST(Chart, ATabClickOpensThatTab) {
   EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0);
 }
 
+// The pairs plotted since the chart opened, from the title box's texts.
+std::vector<std::string> plottedPairsOf(const HeadlessRun& run) {
+  std::vector<std::string> pairs;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms >= verifierOpenMs)
+      pairs.push_back(line.text);
+  return pairs;
+}
+
 // A database of its own, built from limit rows "name,upper,lower" that hold
 // over the whole size span; the run opens the chart on it.
 HeadlessRun runChartOn(const WorkDir& data, const std::vector<std::string>& rows,
@@ -278,6 +288,41 @@ TEST(Chart, ALetterWithMoreThanTwentyPositions) {
     ASSERT_NE(colourAt(past, x, 348), lightCyan) << "highlight past the boxes at x " << x;
 }
 
+// More long names than the row can widen for: every box keeps 20 pixels and
+// writes its name on two lines, letters over digits, none cut; a click on a
+// box plots the position it names.
+TEST(Chart, LongNamesThatCannotWidenGoOnTwoLines) {
+  WorkDir data;
+  std::vector<std::string> rows;
+  for (int grade = 10; grade <= 32; ++grade) rows.push_back("HA" + std::to_string(grade) + ",20,0");
+  rows.push_back("f7,-10,-20");
+  // Box 19 (HA28) spans 485 to 505.
+  const HeadlessRun run =
+      runChartOn(data, rows, "click 495 356\nwait 300\nmove 300 460\nwait 50\nshot two.png\n");
+  ASSERT_EQ(run.shots.size(), 1u);
+  const RgbImage shot = decodePng(run.shots.at(0));
+  for (int k = 1; k <= 23; ++k) {
+    const int left = 125 + 20 * (k - 1);
+    const std::string digits = std::to_string(k + 9);
+    std::vector<TraceLine> top, bottom;
+    for (const TraceLine& line : run.trace) {
+      if (line.x <= left || line.x >= left + 20) continue;
+      if (line.y == 347 && line.text == "HA") top.push_back(line);
+      if (line.y == 356 && line.text == digits) bottom.push_back(line);
+    }
+    ASSERT_FALSE(top.empty()) << "box " << k;
+    ASSERT_FALSE(bottom.empty()) << "box " << k;
+    for (const TraceLine& line : {top.back(), bottom.back()}) {
+      EXPECT_GE(line.x, left + 2) << line.text << " in box " << k;
+      EXPECT_LE(line.x + fonts::textWidth(line.text, 2, 4) - 2, left + 18) << line.text;
+    }
+    EXPECT_EQ(colourAt(shot, left, 356), darkGrey) << "the box's line";
+  }
+  ASSERT_FALSE(plottedPairsOf(run).empty());
+  EXPECT_EQ(plottedPairsOf(run).back(), "HA28 f7");
+  EXPECT_EQ(colourAt(shot, 125 + 20 * 18 + 2, 348), lightCyan) << "HA28 highlighted";
+}
+
 // The shipped set's Z and z have 22 grades each: every one can be plotted,
 // the last ones (ZC11 and zc11) too.
 TEST(Chart, EveryGradeOfZAndzCanBePlotted) {
@@ -295,6 +340,136 @@ TEST(Chart, EveryGradeOfZAndzCanBePlotted) {
   ASSERT_FALSE(pairs.empty());
   EXPECT_EQ(pairs.back(), "ZC11 zc11");
 }
+
+// Z and z at 500 mm: every grade box shows its whole name (ZA10 .. ZC11, not
+// "A10" .. "C11"), on screen as in the trace, and a click on each box plots the
+// position it names, with that box highlighted.
+TEST(Chart, ZAndzShowWholeNamesAndEachBoxPlotsItsName) {
+  const std::string open = openChart() + "click 608 170\nwait 300\nclick 584 325\nwait 500\n" +
+                           "click 584 410\nwait 500\nmove 639 479\nwait 50\nshot z.png\n";
+  const HeadlessRun opened = runScript(open);
+  ASSERT_EQ(opened.shots.size(), 1u);
+  const RgbImage shot = decodePng(opened.shots.at(0));
+  struct Row {
+    int textY, boxTop;
+    std::vector<std::string> wanted;
+  };
+  const Row rows[] = {{350, 346, {"ZA10", "ZB10", "ZC10", "ZA11", "ZB11", "ZC11"}},
+                      {435, 430, {"za10", "zb10", "zc10", "za11", "zb11", "zc11"}}};
+  std::string clicks;
+  std::vector<std::string> expectedTitles;
+  for (const Row& row : rows) {
+    std::vector<TraceLine> boxes;
+    for (const TraceLine& line : opened.trace)
+      if (line.ms >= subScreenOpenMs + 300 && line.y == row.textY && line.x >= 125 &&
+          line.colour == darkGrey)
+        boxes.push_back(line);
+    std::map<int, TraceLine> byX;
+    for (const TraceLine& line : boxes) byX[line.x] = line;
+    ASSERT_EQ(byX.size(), 22u);
+    std::vector<std::string> names;
+    for (const auto& [x, line] : byX) {
+      names.push_back(line.text);
+      // Every pixel of the name is on screen, between the box's lines.
+      const int right = x + fonts::textWidth(line.text, 2, 4) - 2;
+      int inked = 0;
+      for (int px = x; px <= right; ++px)
+        for (int py = row.textY; py < row.textY + 10; ++py)
+          inked += colourAt(shot, px, py) == darkGrey;
+      EXPECT_GT(inked, 10 * static_cast<int>(line.text.size())) << line.text;
+      EXPECT_NE(colourAt(shot, x - 1, row.boxTop + 10), darkGrey) << line.text << ": free column";
+      EXPECT_NE(colourAt(shot, right + 1, row.boxTop + 10), darkGrey) << line.text;
+      clicks += "click " + std::to_string((x + right) / 2) + " " + std::to_string(row.boxTop + 10) +
+                "\nwait 400\n";
+    }
+    for (const std::string& name : row.wanted)
+      EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+    // The bores are clicked first, with the opening shaft z9 (the middle of
+    // z's grades); then the shafts, with ZC11, the bore clicked last.
+    for (const std::string& name : names)
+      expectedTitles.push_back(row.textY == 350 ? name + " z9" : "ZC11 " + name);
+  }
+  const HeadlessRun run = runScript(open + clicks + "move 639 479\nwait 50\nshot end.png\n");
+  std::vector<std::string> titles;
+  for (const TraceLine& line : run.trace)
+    if (line.y == 45 && line.x >= 80 && line.x < 160 && line.ms > opened.trace.back().ms)
+      titles.push_back(line.text);
+  EXPECT_EQ(titles, expectedTitles);
+  // The last click, on zc11: its box is the highlighted one.
+  const RgbImage end = decodePng(run.shots.back());
+  int cyanBoxes = 0;
+  for (int x = 126; x < 594; ++x)
+    cyanBoxes += colourAt(end, x, 432) == lightCyan && colourAt(end, x - 1, 432) != lightCyan;
+  EXPECT_EQ(cyanBoxes, 1);
+  EXPECT_EQ(colourAt(end, 590, 432), lightCyan) << "zc11, the last box";
+}
+
+// ---- Names typed on the chart ------------------------------------------------------
+
+// A pair typed selects the letter and grade boxes the four clicks would and
+// plots the same chart, pixel for pixel below the strip of the typed line.
+TEST(ChartTyping, APairTypedDoesWhatTheClicksDo) {
+  const std::string rest = "move 639 479\nwait 50\nshot after.png\n";
+  const HeadlessRun clicked = runScript(openChart() +
+                                        "click 584 325\nwait 500\nclick 580 356\nwait 500\n"
+                                        "click 584 410\nwait 500\nclick 580 440\nwait 500\n" +
+                                        rest);
+  const HeadlessRun typed =
+      runScript(openChart() + "type ZC11/zc11\nwait 100\nkey Enter\nwait 500\n" + rest);
+  ASSERT_FALSE(plottedPairsOf(typed).empty());
+  EXPECT_EQ(plottedPairsOf(clicked).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairsOf(typed).back(), "ZC11 zc11");
+  EXPECT_EQ(plottedPairsOf(typed).size(), 2u) << "the opening plot and one for the pair";
+  EXPECT_EQ(textsAt(typed, "Position : ", 172, 29).size(), 1u);
+  EXPECT_EQ(lastTextIn(typed, 173, 240, 29, blue), "ZC11/zc11") << "the line as typed";
+  const RgbImage a = decodePng(clicked.shots.at(0));
+  const RgbImage b = decodePng(typed.shots.at(0));
+  long differing = 0;
+  for (int y = 40; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differing += rgbAt(a, x, y) != rgbAt(b, x, y);
+  EXPECT_EQ(differing, 0);
+  for (int x = 170; x <= 540; ++x)
+    ASSERT_EQ(colourAt(b, x, 33), lightGrey) << "the typed line is taken away at x " << x;
+}
+
+struct TypedCase {
+  const char* name;
+  const char* keys;     // script lines after the chart opened
+  const char* plotted;  // the last pair plotted
+  const char* message;  // the refusal in the strip, "" for none
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+  *out << c.name << ": " << quoted(c.keys);
+}
+
+class ChartTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(ChartTyping, NamesChooseTheirBoxesAndUnknownOnesAreRefused) {
+  const TypedCase& c = GetParam();
+  const HeadlessRun run = runScript(openChart() + c.keys + "\nwait 500\n");
+  ASSERT_FALSE(plottedPairsOf(run).empty());
+  EXPECT_EQ(plottedPairsOf(run).back(), c.plotted);
+  const std::string message = lastTextIn(run, 172, 172, 29, lightRed);
+  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(countContaining(run, menuMarker, subScreenOpenMs), 0) << "still on the chart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ChartTyping,
+    ::testing::Values(TypedCase{"shaftName", "type zc11\nkey Enter", "H9 zc11", ""},
+                      TypedCase{"boreName", "type JS7\nkey Enter", "JS7 f7", ""},
+                      TypedCase{"pairEitherCase", "type h7 G6\nkey Enter", "H7 g6", ""},
+                      TypedCase{"backspace", "type H8x\nkey Backspace\nkey Enter", "H8 f7", ""},
+                      TypedCase{"unknownName", "type Q9\nkey Enter", "H9 f7",
+                                "Position inconnue : Q9"},
+                      TypedCase{"unknownShaftOfAPair", "type H7/q5\nkey Enter", "H9 f7",
+                                "Position inconnue : q5"},
+                      // Esc drops the line and stays on the chart; a click elsewhere
+                      // takes it, as in every typed entry.
+                      TypedCase{"escDrops", "type H7\nkey Esc", "H9 f7", ""},
+                      TypedCase{"clickTakesIt", "type H7\nclick 300 250\nwait 300", "H7 f7", ""}),
+    NameField());
 
 }  // namespace
 }  // namespace fw::test

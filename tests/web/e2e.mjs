@@ -16,6 +16,7 @@
 import { chromium } from 'playwright-core';
 
 import * as address from './e2e/address.mjs';
+import * as contrast from './e2e/contrast.mjs';
 import * as editor from './e2e/editor.mjs';
 import * as firstVisit from './e2e/first_visit.mjs';
 import * as loading from './e2e/loading.mjs';
@@ -40,6 +41,7 @@ try {
   await touch.run({ browser });
   await typing.run({ browser });
   await address.run({ browser });
+  await contrast.run({ browser });
   await loading.run({ browser });
 } finally {
   await browser.close();

@@ -92,6 +92,25 @@ void BM_FreeSearchWithCounter(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeSearchWithCounter)->Unit(benchmark::kMillisecond);
 
+// Free mini-Maxi search, 20 to 40 µm at 30 mm, and a wide band that keeps
+// hundreds of pairs to rank: the scan, then the ranking (usual fits first).
+void BM_FreeMiniMaxiSearch(benchmark::State& state) {
+  openShippedDatabase();
+  fw::SearchState target;
+  target.searchMode = fw::SearchMode::miniMaxi;
+  target.minClearanceLimit = static_cast<double>(state.range(0));
+  target.maxClearanceLimit = static_cast<double>(state.range(1));
+  target.maxGradeGap = 1;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const fw::FitScan scan = fw::findFits(target, 30.0, "", "");
+    found = scan.found.size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FreeMiniMaxiSearch)->Args({20, 40})->Args({0, 300})->Unit(benchmark::kMillisecond);
+
 // Search with the bore H7 fixed: one pass over the index.
 void BM_BoreFixedSearch(benchmark::State& state) {
   openShippedDatabase();

@@ -1,7 +1,8 @@
 // Speed of the platform's hot paths: a full-surface bar, a flood fill of a
-// 600 x 200 region, 1000 characters of size-4 text, one frame through the
-// headless backend (a poll that delivers a pointer move, then a shot), and a
-// window frame after a small and after a whole change.
+// 600 x 200 region, 1000 characters of size-4 text (also with the projector
+// palette), one frame through the headless backend (a poll that delivers a
+// pointer move, then a shot), and a window frame after a small and after a
+// whole change.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/contrast.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -52,10 +54,13 @@ void floodFillRegion(benchmark::State& state) {
 }
 BENCHMARK(floodFillRegion);
 
+// state.range(0): 1 with the projector palette (each text looks at the
+// colours under it first).
 void smallFontText(benchmark::State& state) {
   initGraphics();
+  textContrast.strong = state.range(0) != 0;
   setTextStyle(smallFont, horizontalDir, 4);
-  setColor(darkGrey);
+  setColor(state.range(0) != 0 ? lightRed : darkGrey);
   // 10 lines of 100 characters: letters, digits, signs, accented letters.
   std::string line;
   const std::string sample = "Jeu maxi 25,4 \x82\x8A\x85 \xE6m +-0123456789 ABCDEFGHIJ";
@@ -66,8 +71,9 @@ void smallFontText(benchmark::State& state) {
     benchmark::DoNotOptimize(graphics.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 1000);
+  textContrast.strong = false;
 }
-BENCHMARK(smallFontText);
+BENCHMARK(smallFontText)->Arg(0)->Arg(1);
 
 // One frame through the headless backend: a poll that delivers a pointer move
 // (the driver redraws the pointer), then the PNG shot of the surface.

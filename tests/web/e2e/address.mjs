@@ -1,8 +1,11 @@
 // The page's address: a fit opened on CALCULER from it, an unknown name told
-// in a notice, and "Copier le lien" copying the address of the fit shown.
+// in a notice, "Copier le lien" copying the address of the fit shown, and a
+// mini-Maxi search opened on CHERCHER and run.
 import assert from 'node:assert/strict';
 
-import { openPage, pageUrl, stateTimeoutMs, step, waitFor } from './support.mjs';
+import {
+  colour, openPage, pageUrl, stateTimeoutMs, step, waitFor, waitForColour, waitForFirstFrame, watch,
+} from './support.mjs';
 
 export async function run({ browser }) {
   await step('the address opens CALCULER at the asked fit; the button copies the address of the fit shown', async () => {
@@ -41,5 +44,24 @@ export async function run({ browser }) {
     const [, fallback] = await copiedFit(other);
     assert.deepEqual(fallback, ['45', 'H7', 'p6']);
     await shared.close();
+  });
+
+  await step('jeumin and jeumax open CHERCHER in mini-Maxi mode and run that search', async () => {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+    const url = new URL(pageUrl);
+    url.search = '?cote=30&jeumin=0&jeumax=45&alesage=H7';
+    // CHERCHER opens at once, in place of the first tab.
+    const page = await context.newPage();
+    watch(page);
+    await page.goto(url.href);
+    await waitForFirstFrame(page);
+    // The search ran when its selection loop turns the launch button green;
+    // the first pair shown is the usual H7/g6, both bounds' rows highlighted.
+    await waitForColour(page, 200, 21, colour.cream, 'CHERCHER selected');
+    await waitForColour(page, 155, 338, colour.lightGreen, 'the end of the search');
+    await waitForColour(page, 320, 100, 11, 'the minimum clearance highlighted (light cyan)');
+    const fit = await page.evaluate(() => Module.fwWeb.callText('fw_web_fit_on_screen', []).split('\n'));
+    assert.deepEqual(fit, ['30', 'H7', 'g6']);
+    await context.close();
   });
 }
