@@ -33,6 +33,10 @@ class Backend {
   // The program moved its pointer to (x, y), surface pixels: a window backend
   // moves the system pointer there too. The default does nothing.
   virtual void pointerMoved(int x, int y) { (void)x, (void)y; }
+  // True when something outside the program (a menu of the web page) waits
+  // for the program's next wait for a click: long animations stop then, as a
+  // key would stop them.
+  virtual bool interruptRequested() { return false; }
   // Milliseconds since midnight.
   virtual std::int64_t nowMs() = 0;
   // Lets ms milliseconds pass, delivering input meanwhile.

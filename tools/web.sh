@@ -43,7 +43,7 @@ for file in fitwright.js fitwright.wasm fitwright.data; do
 done
 # The page's modules lose their comments and spaces (emscripten's own
 # JavaScript optimiser).
-modules=(page.js view.js keys.js tables.js address.js contrast.js run_state.js)
+modules=(page.js view.js keys.js tables.js address.js contrast.js run_state.js bar.js update.js)
 for module in "${modules[@]}"; do
   node /usr/share/emscripten/tools/acorn-optimizer.js "$page/$module" minifyWhitespace --exportES6 \
     >"$site.tmp/$module"
@@ -66,13 +66,13 @@ for file in "$site.tmp"/*; do
   gzip -9 -n -k "$file"
   if command -v brotli >/dev/null; then brotli -q 11 -k "$file"; fi
 done
-# What a visitor downloads, compressed; the page must stay under 250 kB with
+# What a visitor downloads, compressed; the page must stay under 300 kB with
 # gzip (every server and browser has it).
 gzipTotal="$(cat "$site.tmp"/*.gz | wc -c)"
 sizes="compressed site: $gzipTotal bytes with gzip"
 if command -v brotli >/dev/null; then sizes="$sizes, $(cat "$site.tmp"/*.br | wc -c) with brotli"; fi
 echo "$sizes" >&2
-limit=250000
+limit=300000
 if [ "$gzipTotal" -gt "$limit" ]; then
   echo "web.sh: the gzip copies come to $gzipTotal bytes, more than $limit" >&2
   exit 1

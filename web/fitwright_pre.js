@@ -4,7 +4,7 @@
 // sleep), the data folder kept in IndexedDB under one lock for all tabs, the
 // versions of the shipped tables, and the end of the program. The page
 // (page.js) creates Module before this runs and may set Module.fwPage hooks:
-// border(css), frame(), firstFrame(ms), keysWanted(bool),
+// border(css), frame(rect), firstFrame(ms), keysWanted(bool), keyForPage(event),
 // addressNotice(text), storageError(text), tablesBusy(bool), ended(status, stored).
 
 Module.fwWeb = (() => {
@@ -177,6 +177,14 @@ Module.fwWeb = (() => {
       nextTurn(resolve);
     }
   };
+  // Each key event is first offered to the page (Module.fwPage.keyForPage):
+  // one aimed at its bar, menu or questions never reaches the program. This
+  // listener comes before the program's own (registered when main starts).
+  web.pageKey = false;  // the key event being dispatched is the page's
+  window.addEventListener('keydown', (event) => {
+    const forPage = hook('keyForPage');
+    web.pageKey = Boolean(forPage && forPage(event));
+  }, { capture: true });
   for (const type of ['keydown', 'mousedown', 'mousemove', 'mouseup', 'touchstart', 'touchmove',
                       'touchend', 'touchcancel', 'wheel']) {
     window.addEventListener(type, () => web.wake(), { capture: true, passive: true });
@@ -204,18 +212,28 @@ Module.fwWeb = (() => {
   });
 
   // Calls one of the program's text functions (web/main.cpp) with text
-  // arguments; returns its text. Works while the program is suspended in a
-  // wait (ccall would answer a promise then): these functions never wait.
+  // arguments (a Uint8Array gives two: its bytes and their count); returns its
+  // text. Works while the program is suspended in a wait (ccall would answer
+  // a promise then): these functions never wait.
   web.callText = (name, args) => {
-    const pointers = args.map((text) => {
-      const size = lengthBytesUTF8(text) + 1;
-      const pointer = _malloc(size);
-      if (!pointer) throw new Error('out of memory');
-      stringToUTF8(text, pointer, size);
-      return pointer;
-    });
+    const pointers = [];
+    const values = [];
     try {
-      return UTF8ToString(Module[`_${name}`](...pointers));
+      for (const arg of args) {
+        const bytes = typeof arg === 'string' ? null : arg;
+        const size = bytes ? bytes.length + 1 : lengthBytesUTF8(arg) + 1;
+        const pointer = _malloc(size);
+        if (!pointer) throw new Error('out of memory');
+        pointers.push(pointer);
+        if (bytes) {
+          HEAPU8.set(bytes, pointer);
+          values.push(pointer, bytes.length);
+        } else {
+          stringToUTF8(arg, pointer, size);
+          values.push(pointer);
+        }
+      }
+      return UTF8ToString(Module[`_${name}`](...values));
     } finally {
       for (const pointer of pointers) _free(pointer);
     }
@@ -302,6 +320,17 @@ Module.fwWeb = (() => {
     const error = await syncFs(true);
     if (error) reportStorageError(error);
     trackWrites();
+    if (resetNoted()) {
+      // Stored at the program's first wait (the folder is marked changed).
+      try {
+        copyTables(shippedDir, dataDir);
+        FS.writeFile(stampFile, `${versionOf(shippedDir)}\n`);
+        web.resetOnStart = true;
+      } catch (e) {
+        noteReset(false);
+        reportStorageError(e);
+      }
+    }
     try {
       settleShippedVersion();
     } catch (e) {
@@ -350,6 +379,7 @@ Module.fwWeb = (() => {
       reportStorageError(error);
     } else {
       web.persists += 1;
+      if (web.resetOnStart) noteReset(false);
       if (channel) channel.postMessage({ kind: 'stored', from: tabId });
     }
   };
@@ -366,10 +396,35 @@ Module.fwWeb = (() => {
   };
 
   web.tablesPending = () => pending !== null;
+  // A menu action waits for the program's next wait: the banner stops for it.
+  web.interruptRequested = () => pending !== null && pending.kind === 'replace';
+
+  // A confirmed return to the shipped tables is noted in the origin's local
+  // storage until it is stored in IndexedDB, so that a reload (or a closed
+  // tab) right after the confirmation still takes it, before the program
+  // starts.
+  const resetNote = 'fitwright-reset-pending';
+  const noteReset = (on) => {
+    try {
+      if (on) localStorage.setItem(resetNote, '1');
+      else localStorage.removeItem(resetNote);
+    } catch (e) {
+      // no local storage: the reset happens at the program's next wait only
+    }
+  };
+  const resetNoted = () => {
+    try {
+      return localStorage.getItem(resetNote) === '1';
+    } catch (e) {
+      return false;
+    }
+  };
+  web.resetOnStart = false;  // a reset noted before a reload was taken at this start
 
   // Asks the program to take the tables of a folder (import, shipped tables)
   // at its next wait. Resolves once they are in use.
   web.requestTables = (fromDir) => new Promise((resolve, reject) => {
+    if (fromDir === shippedDir) noteReset(true);
     pending = { kind: 'replace', from: fromDir, resolve, reject };
     web.wake();
   });
@@ -398,6 +453,7 @@ Module.fwWeb = (() => {
       }
       web.newerShipped = false;
       await syncOut();
+      if (job.from === shippedDir && !storageFailed) noteReset(false);
       if (job.resolve) job.resolve();
     });
   };
@@ -422,8 +478,10 @@ Module.fwWeb = (() => {
   // page scales it onto the canvas it shows (Module.fwPage.frame).
   web.surface = null;
 
-  // pixels: 640 x 480 colour indices; rgb: 16 RGB triples; border: 0xRRGGBB.
-  web.draw = (pixels, rgb, border) => {
+  // pixels: 640 x 480 colour indices; rgb: 16 RGB triples; border: 0xRRGGBB;
+  // (x, y, w, h): the rectangle that changed, the only one converted and
+  // handed to the page.
+  web.draw = (pixels, rgb, border, x, y, w, h) => {
     if (!context) {
       web.surface = document.createElement('canvas');
       web.surface.width = width;
@@ -439,11 +497,14 @@ Module.fwWeb = (() => {
       // ImageData is RGBA in memory: little-endian words are ABGR.
       palette32[i] = (0xFF000000 | (b << 16) | (g << 8) | r) >>> 0;
     }
-    const source = HEAPU8.subarray(pixels, pixels + width * height);
-    for (let p = 0; p < source.length; ++p) image32[p] = palette32[source[p] & 15];
-    context.putImageData(image, 0, 0);
+    for (let row = y; row < y + h; ++row) {
+      const from = pixels + row * width;
+      for (let p = row * width + x, q = from + x, end = row * width + x + w; p < end; ++p, ++q)
+        image32[p] = palette32[HEAPU8[q] & 15];
+    }
+    context.putImageData(image, 0, 0, x, y, w, h);
     const frame = hook('frame');
-    if (frame) frame();
+    if (frame) frame({ x, y, w, h });
     if (border !== lastBorder) {
       lastBorder = border;
       const setBorder = hook('border');

@@ -156,14 +156,14 @@ void requestAddressSearch(int argc, char** argv) {
   request.pending = true;
 }
 
-// At the first idle wait (CALCULER has taken the fit then): the page is told
-// what of its address could not be shown.
+// At the first frame or wait once CALCULER has taken the fit (its first frame,
+// before its banner): the page is told what of its address could not be shown.
 EM_JS(void, fw_web_address_notice, (const char* text),
       { Module.fwWeb.addressNotice(UTF8ToString(text)); });
 void reportAddressFit() {
   const fw::CalculationRequest& request = fw::calculationRequest;
   if (request.pending || fw::searchRequest.pending) return;  // not entered yet
-  fw::WebBackend::onIdle = nullptr;
+  fw::WebBackend::onWait = nullptr;
   if (fw::searchRequest.unknownPosition)
     addProblem("position « " + fw::fromCp437(request.bore.empty() ? request.shaft : request.bore) +
                " » inconnue");
@@ -209,17 +209,28 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_export_csv(const char* dir) {
   return exportedText.c_str();
 }
 
-// Builds the tables of a limits CSV into the folder outDir, read and checked
-// as `fitwright-db build` does it (every position). The answer is "ok" and
+// Builds the tables of a limits CSV (its length bytes as the file holds them)
+// into the folder outDir, read and checked as `fitwright-db build` does it
+// (every position). The answer is "ok" and
 // one note per line, or "error" and the reason on the next line; nothing is
 // written then. A file without a single position is refused too: taking it
 // would leave the program with empty lists.
-EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, const char* outDir) {
+EMSCRIPTEN_KEEPALIVE const char* fw_web_import_csv(const char* csv, int length,
+                                                   const char* outDir) {
   std::vector<std::string> notes;
   exportedText = "error\n";
-  const fw::Result<std::vector<fw::PositionTable>> tables = fw::tablesFromCsv(csv, notes);
+  const fw::Result<std::vector<fw::PositionTable>> tables =
+      fw::tablesFromCsv(std::string_view(csv, static_cast<std::size_t>(length)), notes);
   if (!tables) {
+    // The English text, which the page knows its French for, then the table
+    // code's own French for the refusals the page has no words of its own for.
     exportedText += tables.error();
+    fw::tableMessages.language = fw::MessageLanguage::french;
+    std::vector<std::string> frenchNotes;
+    const fw::Result<std::vector<fw::PositionTable>> again =
+        fw::tablesFromCsv(std::string_view(csv, static_cast<std::size_t>(length)), frenchNotes);
+    fw::tableMessages.language = fw::MessageLanguage::english;
+    if (!again) exportedText += "\n" + again.error();
     return exportedText.c_str();
   }
   if (tables->empty()) {
@@ -264,7 +275,7 @@ int main(int argc, char** argv) {
     requestAddressFit(argc, argv);
     if (argc > 5 && (argv[5][0] != '\0' || (argc > 6 && argv[6][0] != '\0')))
       requestAddressSearch(argc, argv);
-    fw::WebBackend::onIdle = reportAddressFit;
+    fw::WebBackend::onWait = reportAddressFit;
   }
   const bool stars = argc > 1 && argv[1][0] != '\0';
   fw::runProgram(fw::programScreens(), stars ? argv[1] : nullptr);

@@ -1,16 +1,18 @@
 // The page around the program, its entry module: the hooks the program's
 // module calls (Module.fwPage: border colour, frames, the first frame, keys
-// wanted, address notices, storage errors, the projector palette kept in the
-// browser, the end), the module's own
+// wanted, keys that are the page's, address notices, storage errors, the
+// projector palette kept in the browser, the end), the module's own
 // settings (arguments, file names, output, abort), the line shown once the
 // program has ended with the buttons that start it again, the failures of
 // loading, the service worker, and at last the program's module glue itself.
 // The other modules of the page each hold one part of the bar or the view.
 import { programArguments } from './address.js';
 import { contrastAtStart, keepContrast } from './contrast.js';
+import { keyForPage } from './bar.js';
 import { showKeys } from './keys.js';
 import { $, run, web } from './run_state.js';
 import { offerNewerTables, resetTables } from './tables.js';
+import { watchForUpdates } from './update.js';
 import { canvas, paint, say } from './view.js';
 
 // The program's files may carry a content hash in their names (tools/web.sh
@@ -127,12 +129,14 @@ window.Module = {
     firstFrame: () => {
       loading.hidden = true;
       run.running = true;
-      if (web().newerShipped) offerNewerTables();
+      if (web().resetOnStart) say('Les tables livrées sont reprises.');
+      else if (web().newerShipped) offerNewerTables();
       else if (web().replacedSilently) say('Les tables livrées ont été mises à jour.');
     },
     keysWanted: showKeys,
     highContrast: contrastAtStart,
     keepHighContrast: keepContrast,
+    keyForPage,
     addressNotice: (text) => say(text, 8000),
     tablesBusy: (busy) => say('Tables occupées par un autre poste…', busy ? 3600000 : 0),
     storageError: () => {
@@ -147,9 +151,7 @@ window.Module = {
 
 // Opened from the disk, the page says so (index.html) and loads nothing.
 if (window.location.protocol !== 'file:') {
-  if ('serviceWorker' in navigator && filesElement) {
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
-  }
+  if (filesElement) watchForUpdates();
   const glue = document.createElement('script');
   glue.src = fileName('fitwright.js');
   glue.async = true;

@@ -1,7 +1,8 @@
 // The page's service worker: the files of one deploy, named by their content
 // hash, cached together under that deploy's version. A new deploy installs
-// its own set next to the old one and takes over at the next visit, once no
-// tab uses the old one; the old set is then removed. Never mixes the two.
+// its own set next to the old one and takes over when the page asks it to
+// (its "Recharger", then every tab reloads) or at the next visit once no tab
+// uses the old one; the old set is then removed. Never mixes the two.
 // tools/web.sh fills in the version and the file list. A classic worker (no
 // import), so that browsers without module service workers keep it too.
 'use strict';
@@ -16,6 +17,11 @@ self.addEventListener('install', (event) => {
     const cache = await caches.open(cacheName);
     await cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })));
   })());
+});
+
+// The page's "Recharger": this deploy takes over the open tabs now.
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.kind === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -13,9 +13,40 @@ function openMenu(open) {
   menu.hidden = !open;
   menuButton.setAttribute('aria-expanded', open ? 'true' : 'false');
 }
-menuButton.addEventListener('click', () => openMenu(menu.hidden));
+export const menuIsOpen = () => !menu.hidden;
+export const closeMenu = () => openMenu(false);
+const items = () => Array.from(menu.querySelectorAll('button')).filter((item) => !item.hidden);
+// From the keyboard (Enter or Space on the button: a click without a
+// pointer), the first item takes the focus.
+menuButton.addEventListener('click', (event) => {
+  openMenu(menu.hidden);
+  if (!menu.hidden && event.detail === 0 && items().length > 0) items()[0].focus();
+});
 document.addEventListener('mousedown', (event) => {
   if (!menu.hidden && !menu.contains(event.target) && event.target !== menuButton) openMenu(false);
+});
+// Every item closes the menu (also the bar's buttons moved into it on a
+// narrow screen).
+menu.addEventListener('click', (event) => {
+  if (!event.target.closest('button')) return;
+  openMenu(false);
+  // From the keyboard, the focus goes back to the menu button (unless a
+  // question took it).
+  if (event.detail === 0 && $('ask').hidden) menuButton.focus();
+});
+// Up and Down go through the items; Esc (the page's key gate in bar.js)
+// closes the menu; the focus leaving the menu and its button closes it.
+menu.addEventListener('keydown', (event) => {
+  const list = items();
+  const at = list.indexOf(document.activeElement);
+  const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+  if (step === undefined || list.length === 0) return;
+  event.preventDefault();
+  list[(at + step + list.length) % list.length].focus();
+});
+menu.addEventListener('focusout', (event) => {
+  const next = event.relatedTarget;
+  if (next && !menu.contains(next) && next !== menuButton) openMenu(false);
 });
 
 // The tables of the browser's copy as the CSV of `fitwright-db dump`;
@@ -62,8 +93,8 @@ function takeTables(folder) {
 // brackets, for the teacher who reads the tools' messages).
 const knownErrors = [
   [/unterminated quote/, 'un guillemet n\'est pas fermé'],
-  [/expected the header/, 'la première ligne doit être « position,over_mm,up_to_mm,upper_um,lower_um » ' +
-                          '(ou les mêmes noms séparés par « ; »)'],
+  [/expected the header/, 'ce n\'est pas un fichier de tables en CSV : la première ligne doit être ' +
+                          '« position,over_mm,up_to_mm,upper_um,lower_um » (ou les mêmes noms séparés par « ; »)'],
   [/expected 5 fields/, 'il faut 5 champs par ligne'],
   [/code page 437 cannot store/, 'un nom de position contient un caractère que le programme ne sait pas afficher'],
   [/position name|name has|characters/, 'un nom de position doit avoir de 1 à 6 caractères, sans blanc au début ni à la fin'],
@@ -78,12 +109,40 @@ const knownErrors = [
   [/cannot be read/, 'le fichier est illisible'],
   [/no position/, 'le fichier ne définit aucune position'],
 ];
-function frenchError(text) {
+// The page's French for a refusal it knows, else the table code's own French
+// (thousands separators, UTF-16, Windows-1252 faults), else a general word.
+function frenchError(text, ownFrench) {
   const line = /^line (\d+): (.*)$/.exec(text);
   const what = line ? line[2] : text;
   const known = knownErrors.find(([pattern]) => pattern.test(what));
+  if (!known && ownFrench) return ownFrench;
   const french = known ? known[1] : 'le fichier ne suit pas le format de « fitwright-db dump »';
   return `${line ? `ligne ${line[1]} : ` : ''}${french} (${text})`;
+}
+
+// What a file that cannot be a CSV text is, in French, from its first bytes;
+// null for a text (UTF-16 included: the table code names it).
+function notText(bytes) {
+  const starts = (...signature) => signature.every((b, i) => bytes[i] === b);
+  if (starts(0x50, 0x4b, 0x03, 0x04) || starts(0xd0, 0xcf, 0x11, 0xe0)) {
+    return 'c\'est un classeur (xlsx, ods, xls), pas un fichier CSV : enregistrez-le au format ' +
+           'CSV depuis le tableur';
+  }
+  const head = bytes.subarray(0, 4096);
+  if (starts(0xff, 0xfe) || starts(0xfe, 0xff)) return null;
+  let zeros = [0, 0];
+  let controls = 0;
+  head.forEach((b, i) => {
+    if (b === 0) zeros[i % 2] += 1;
+    else if (b < 0x20 && b !== 0x09 && b !== 0x0a && b !== 0x0d && b !== 0x0c && b !== 0x1a) controls += 1;
+  });
+  // UTF-16 without its mark: every other byte is zero in a text of Latin letters.
+  if (Math.max(...zeros) * 2 >= head.length * 0.8 && Math.min(...zeros) === 0) return null;
+  if (zeros[0] + zeros[1] > 0 || controls > head.length / 100) {
+    return 'ce n\'est pas un fichier texte (CSV) mais un fichier binaire : exportez les tables ' +
+           'au format CSV';
+  }
+  return null;
 }
 
 const importMaxBytes = 2 * 1024 * 1024;  // far above any table set (the shipped one: 60 kB)
@@ -94,16 +153,22 @@ async function importTables(file) {
     return;
   }
   try {
-    const csv = await file.text();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const binary = notText(bytes);
+    if (binary) {
+      say(`Import refusé, rien n'a été changé : « ${file.name} » : ${binary}.`, 12000);
+      return;
+    }
     const folder = '/import';
     try {
       window.Module.FS.mkdir(folder);
     } catch (e) {
       // already there
     }
-    const lines = web().callText('fw_web_import_csv', [csv, folder]).split('\n');
+    // The file's bytes as they are: the table code reads their encoding.
+    const lines = web().callText('fw_web_import_csv', [bytes, folder]).split('\n');
     if (lines[0] !== 'ok') {
-      say(`Import refusé, rien n'a été changé : ${frenchError(lines[1] || '')}`, 12000);
+      say(`Import refusé, rien n'a été changé : ${frenchError(lines[1] || '', lines[2] || '')}`, 12000);
       return;
     }
     await takeTables(folder);

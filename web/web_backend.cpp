@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -21,9 +22,12 @@
 // The page side lives in fitwright_pre.js (Module.fwWeb); these are the calls
 // into it.
 
-// Draws 640 x 480 colour indices through 16 RGB triples; border is RGB too.
-EM_JS(void, fw_web_draw, (const std::uint8_t* pixels, const std::uint8_t* rgb, int borderRgb),
-      { Module.fwWeb.draw(pixels, rgb, borderRgb); });
+// Draws the rectangle (x, y, w, h) of 640 x 480 colour indices through 16 RGB
+// triples; border is RGB too.
+EM_JS(void, fw_web_draw,
+      (const std::uint8_t* pixels, const std::uint8_t* rgb, int borderRgb, int x, int y, int w,
+       int h),
+      { Module.fwWeb.draw(pixels, rgb, borderRgb, x, y, w, h); });
 
 // The canvas's box in CSS pixels: left, top, width, height.
 EM_JS(void, fw_web_canvas_box, (double* box), { Module.fwWeb.canvasBox(box); });
@@ -54,6 +58,14 @@ EM_JS(void, fw_web_trace, (int x, int y, int colour, const char* utf8), {
   Module.fwWeb.trace.push([ performance.now(), x, y, colour, UTF8ToString(utf8) ]);
 });
 
+// True when the page asks the program to reach its next wait soon (a menu
+// action waits there for the tables to be replaced).
+EM_JS(int, fw_web_interrupt_requested, (), { return Module.fwWeb.interruptRequested() ? 1 : 0; });
+
+// True while the key event being handled is aimed at the page itself (its
+// bar, menu or questions) rather than at the program.
+EM_JS(int, fw_web_page_key, (), { return Module.fwWeb.pageKey ? 1 : 0; });
+
 // Tells the page whether the program waits for keys.
 EM_JS(void, fw_web_keys_wanted, (int wanted),
       { Module.fwWeb.setKeysWanted(wanted ? true : false); });
@@ -72,6 +84,7 @@ namespace fw {
 namespace {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
+  if (fw_web_page_key() != 0) return EM_FALSE;  // the bar's, the menu's: not the program's
   auto* web = static_cast<WebBackend*>(user);
   return web->handleKeyDown(event->key, event->ctrlKey, event->altKey, event->metaKey,
                             event->shiftKey);
@@ -124,14 +137,48 @@ WebBackend::~WebBackend() {
 
 void WebBackend::drawIfChanged() {
   if (graphics.generation == drawnGeneration_) return;
+  drawnGeneration_ = graphics.generation;
+  if (onWait != nullptr) onWait();
   std::array<std::uint8_t, 16 * 3> rgb{};
   for (int i = 0; i < 16; ++i) {
     const auto colour = paletteRgb(i);
     std::copy(colour.begin(), colour.end(), rgb.begin() + i * 3);
   }
   const auto border = paletteRgb(graphics.borderColour & 0x0F);
-  fw_web_draw(graphics.pixels.data(), rgb.data(), (border[0] << 16) | (border[1] << 8) | border[2]);
-  drawnGeneration_ = graphics.generation;
+  const int borderRgb = (border[0] << 16) | (border[1] << 8) | border[2];
+  // Only the rectangle around the changed pixels is converted and painted:
+  // an animation (the banner, the clock) changes a few rows of the surface.
+  int top = 0, bottom = screenHeight - 1, left = 0, right = screenWidth - 1;
+  const bool whole = shown_.empty() || rgb != shownRgb_ || borderRgb != shownBorderRgb_;
+  if (whole) {
+    shown_.assign(graphics.pixels.begin(), graphics.pixels.end());
+  } else {
+    const auto row = [&](int y) { return graphics.pixels.data() + y * screenWidth; };
+    const auto shownRow = [&](int y) { return shown_.data() + y * screenWidth; };
+    const auto rowChanged = [&](int y) {
+      return std::memcmp(row(y), shownRow(y), screenWidth) != 0;
+    };
+    while (top < screenHeight && !rowChanged(top)) ++top;
+    if (top == screenHeight) return;  // drawn and undrawn again: nothing to show
+    while (!rowChanged(bottom)) --bottom;
+    left = screenWidth;
+    right = -1;
+    for (int y = top; y <= bottom; ++y) {
+      const std::uint8_t* now = row(y);
+      const std::uint8_t* before = shownRow(y);
+      int x = 0;
+      while (x < left && now[x] == before[x]) ++x;
+      left = std::min(left, x);
+      x = screenWidth - 1;
+      while (x > right && now[x] == before[x]) --x;
+      right = std::max(right, x);
+      std::memcpy(shownRow(y), now, screenWidth);
+    }
+  }
+  shownRgb_ = rgb;
+  shownBorderRgb_ = borderRgb;
+  fw_web_draw(graphics.pixels.data(), rgb.data(), borderRgb, left, top, right - left + 1,
+              bottom - top + 1);
   lastFrameMs_ = fw_web_page_ms();
 }
 
@@ -146,6 +193,7 @@ bool WebBackend::handleKeyDown(std::string_view domKey, bool ctrl, bool alt, boo
     }
     return true;
   }
+  if (isForeignCharacter(domKey)) return pushTypedText(domKey);
   // Keys of no use to the program (modifiers, composition) keep their
   // browser meaning.
   return false;
@@ -199,12 +247,13 @@ void WebBackend::reloadIfStoredElsewhere() {
 }
 
 void WebBackend::yieldNow() {
-  drawIfChanged();
+  present();
   fw_web_yield();
   lastYieldMs_ = fw_web_page_ms();
 }
 
 void WebBackend::block(int timeoutMs) {
+  owedSleepMs_ = 0;  // a wait takes the place of the delays not slept
   drawIfChanged();
   fw_web_block(timeoutMs);
   lastYieldMs_ = fw_web_page_ms();
@@ -232,11 +281,15 @@ void WebBackend::pumpInput() {
 }
 
 void WebBackend::idle(int maxMs) {
-  if (onIdle != nullptr) onIdle();
+  if (onWait != nullptr) onWait();
   noteKeyWait(false);
   persistIfDirty();
   reloadIfStoredElsewhere();
   block(std::max(maxMs, 0) + secondMarginMs);
+}
+
+bool WebBackend::interruptRequested() {
+  return fw_web_interrupt_requested() != 0;
 }
 
 void WebBackend::textDrawn(int x, int y, int colour, int, int, int, std::string_view cp437Text) {
@@ -251,8 +304,13 @@ std::int64_t WebBackend::nowMs() {
 void WebBackend::sleepMs(int ms) {
   noteKeyWait(true);
   persistIfDirty();
+  // The short steps of an animation (the banner's 10 ms) run together and
+  // then sleep their sum: the same pace with fewer wake-ups and frames.
+  owedSleepMs_ += std::max(ms, 0);
+  if (owedSleepMs_ < sleepBatchMs) return;
   drawIfChanged();
-  fw_web_sleep(std::max(ms, 0));
+  fw_web_sleep(owedSleepMs_);
+  owedSleepMs_ = 0;
   lastYieldMs_ = fw_web_page_ms();
 }
 

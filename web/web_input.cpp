@@ -88,6 +88,13 @@ std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift) {
   return WebKey{code, false};
 }
 
+bool isForeignCharacter(std::string_view domKey) {
+  const std::optional<std::vector<std::string>> characters = utf8Characters(domKey);
+  if (!characters || characters->size() != 1 || static_cast<unsigned char>(domKey[0]) < 0x80)
+    return false;
+  return !toCp437Strict(domKey).has_value();
+}
+
 void pageToSurface(double pageX, double pageY, double left, double top, double width, double height,
                    int& x, int& y) {
   const double w = width > 0 ? width : screenWidth;

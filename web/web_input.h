@@ -19,9 +19,15 @@ struct WebKey {
 // held is Shift+Tab, the extended key scanBackTab.
 std::optional<WebKey> webKeyOf(std::string_view domKey, bool shift = false);
 
+// True for a typed character that code page 437 has no form for ("€", "✓"):
+// the page hands it to the program as typed text, so that a name field can
+// refuse it by name instead of the key vanishing.
+bool isForeignCharacter(std::string_view domKey);
+
 // True for the keys the browser keeps: F5, F11 and F12, its shortcuts with
 // Ctrl or with Alt (but not both: Ctrl+Alt is AltGr, which types) or with the
-// system key, and dead keys, which it composes with the next letter.
+// system key, and dead keys, which it composes with the next letter. (Tab
+// leaving the canvas for the bar is the page's choice, in bar.js.)
 bool browserKeeps(std::string_view domKey, bool ctrl, bool alt, bool meta);
 
 // A point in page (CSS) pixels mapped to the surface, clamped to it; the

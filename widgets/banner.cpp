@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -58,7 +59,7 @@ void runBanner(int x1, int x2, int y, int passes, int backgroundColour,
       setPointerPosition(x1 - parkLeft, y + parkBelow);
     }
     const int releases = readButtonReleases(leftButton) + readButtonReleases(rightButton);
-    if (releases >= 1) stop = true;
+    if (releases >= 1 || backend().interruptRequested()) stop = true;
     drawClock();
     for (int l = 1; l <= length; ++l) {
       if (i < bannerPitch * (l - 1)) break;  // this character and the later ones are not in yet

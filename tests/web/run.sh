@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The web page's end-to-end test: builds the page (tools/web.sh), checks the
 # browser build's number conversions against the native ones, serves the page
-# (two deploys of it, the second with changed shipped tables) on 127.0.0.1
-# with python3's http.server on a free port, runs e2e.mjs in
-# Debian's chromium through playwright-core (no browser download) and stops
-# the server.
+# (two deploys of it, the second with changed shipped tables, and a folder
+# the test redeploys into) on 127.0.0.1 with python3's http.server on a free
+# port, and the page alone with Debian's nginx under web/README.md's server
+# block, runs e2e.mjs in Debian's chromium through playwright-core (no
+# browser download) and stops both servers.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 tests="$here/tests/web"
 source "$here/tools/deps.sh"
-ensure_packages chromium python3
+ensure_packages chromium python3 nginx-light libnginx-mod-http-brotli-static
 for tool in node npm; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool (18 or later) is needed" >&2; exit 1; }
 done
@@ -71,15 +72,70 @@ cmp -s "$serve/v2/$v2data" "$page/$v2data" && { echo "run.sh: the changed tables
 [ "$(stat -c %s "$serve/v2/$v2data")" = "$(stat -c %s "$page/$v2data")" ] ||
   { echo "run.sh: the changed tables differ in size" >&2; exit 1; }
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+# A folder the test redeploys into while its tabs are open: first the page as
+# built, then deploy2 (v2's files with a service worker of another version).
+mkdir -p "$serve/live"
+cp -a "$page"/. "$serve/live/"
+deploy2="$work/deploy2"
+mkdir -p "$deploy2"
+cp -a "$serve/v2"/. "$deploy2/"
+sed -i -E "s/(version=['\"])([0-9a-f]{16})/\1\2-2/" "$deploy2/sw.js"
+! cmp -s "$deploy2/sw.js" "$page/sw.js" || { echo "run.sh: the second deploy's worker is the same" >&2; exit 1; }
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+wait_for_port() {  # port pid log
+  for _ in $(seq 100); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $1), 1)" 2>/dev/null && return 0
+    kill -0 "$2" 2>/dev/null || { cat "$3" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "run.sh: nothing answers on port $1" >&2
+  exit 1
+}
+port="$(free_port)"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$work/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-  sleep 0.1
-done
+nginx_pid=""
+trap 'kill "$server" $nginx_pid 2>/dev/null || true; wait "$server" $nginx_pid 2>/dev/null || true' EXIT
+wait_for_port "$port" "$server" "$work/server.log"
+
+# nginx with the README's server block as written, only its listen and root
+# lines changed, in an http block holding nothing else (so the types and
+# headers checked are the block's own). The main file stands next to
+# Debian's mime.types as /etc/nginx/nginx.conf does and loads Debian's
+# modules as it does; one process in the foreground, its files in $work/nginx.
+ngx="$work/nginx"
+mkdir -p "$ngx/tmp"
+ln -s /etc/nginx/mime.types "$ngx/mime.types"
+awk '/^```nginx$/ { on = 1; next } on && /^```$/ { exit } on' "$here/web/README.md" >"$ngx/readme.conf"
+grep -q '^  listen 80;$' "$ngx/readme.conf" && grep -q '^  root /srv/fitwright;$' "$ngx/readme.conf" ||
+  { echo "run.sh: web/README.md's nginx block lacks 'listen 80;' or 'root /srv/fitwright;'" >&2; exit 1; }
+nginx_port="$(free_port)"
+sed -e "s|^  listen 80;$|  listen 127.0.0.1:$nginx_port;|" -e "s|^  root /srv/fitwright;$|  root $page;|" \
+  "$ngx/readme.conf" >"$ngx/fitwright.conf"
+cat >"$ngx/nginx.conf" <<CONF
+daemon off;
+master_process off;
+pid $ngx/nginx.pid;
+error_log $ngx/error.log;
+include /etc/nginx/modules-enabled/*.conf;
+events {}
+http {
+  access_log off;
+  client_body_temp_path $ngx/tmp/body;
+  proxy_temp_path $ngx/tmp/proxy;
+  fastcgi_temp_path $ngx/tmp/fastcgi;
+  uwsgi_temp_path $ngx/tmp/uwsgi;
+  scgi_temp_path $ngx/tmp/scgi;
+  include $ngx/fitwright.conf;
+}
+CONF
+nginx -q -t -c "$ngx/nginx.conf" -e "$ngx/error.log" || { cat "$ngx/error.log" >&2; exit 1; }
+nginx -c "$ngx/nginx.conf" -e "$ngx/error.log" &
+nginx_pid=$!
+wait_for_port "$nginx_port" "$nginx_pid" "$ngx/error.log"
 
 extra=""
 [ "$(id -u)" -eq 0 ] && extra="--no-sandbox"
@@ -89,7 +145,9 @@ echo "page: $(size wasm) bytes of .wasm, $(size js) bytes of .js, $(size data) b
   "$(ls "$page"/*.br >/dev/null 2>&1 && echo ", $(cat "$page"/*.br | wc -c) with brotli")"
 FITWRIGHT_PAGE_URL="http://127.0.0.1:$port/v1/index.html" \
   FITWRIGHT_PAGE2_URL="http://127.0.0.1:$port/v2/index.html" CHROMIUM="$browser" \
-  FITWRIGHT_SITE_DIR="$page" \
+  FITWRIGHT_SITE_DIR="$page" FITWRIGHT_NGINX_URL="http://127.0.0.1:$nginx_port/" \
+  FITWRIGHT_LIVE_URL="http://127.0.0.1:$port/live/index.html" FITWRIGHT_LIVE_DIR="$serve/live" \
+  FITWRIGHT_DEPLOY2_DIR="$deploy2" \
   FITWRIGHT_SEARCH_SHOT="$work/search.png" FITWRIGHT_CHROMIUM_ARGS="$extra" \
   FITWRIGHT_FAILURE_SHOT="$work/failure.png" \
   node "$tests/e2e.mjs"

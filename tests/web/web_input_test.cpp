@@ -89,6 +89,16 @@ TEST(WebKeys, KeysOfNoUseGiveNothing) {
     EXPECT_FALSE(webKeyOf(domKey).has_value()) << domKey;
 }
 
+TEST(WebKeys, CharactersWithoutACodePage437FormGoAsTypedText) {
+  // "€" and "✓" reach a name field, which refuses them by name; a code page
+  // 437 letter is an ordinary key, and named keys and malformed text are not
+  // characters at all.
+  for (std::string_view domKey : {"€", "✓", "\u0153"})
+    EXPECT_TRUE(isForeignCharacter(domKey)) << domKey;
+  for (std::string_view domKey : {"é", "a", "Shift", "Dead", "ab", "", "\xff", "\xe2\x82"})
+    EXPECT_FALSE(isForeignCharacter(domKey)) << domKey;
+}
+
 struct KeepCase {
   const char* what;
   std::string_view domKey;

@@ -1,6 +1,6 @@
 // The page's address: a fit opened on CALCULER from it, an unknown name told
-// in a notice, "Copier le lien" copying the address of the fit shown, and a
-// mini-Maxi search opened on CHERCHER and run.
+// in a notice with the first frame, "Copier le lien" copying the address of
+// the fit shown, and a mini-Maxi search opened on CHERCHER and run.
 import assert from 'node:assert/strict';
 
 import {
@@ -37,9 +37,19 @@ export async function run({ browser }) {
 
     const unknown = new URL(pageUrl);
     unknown.search = '?cote=45&alesage=Q77&arbre=p6';
+    // When the notice first shows, against the first frame.
+    await shared.addInitScript(() => {
+      new MutationObserver(() => {
+        const notice = document.getElementById('notice');
+        if (notice && !notice.hidden && window.fwNoticeMs === undefined) window.fwNoticeMs = performance.now();
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden'] });
+    });
     const other = await openPage(shared, unknown.href);
     await other.waitForFunction(() => /inconnu/.test(document.getElementById('notice').textContent),
                                 null, { timeout: stateTimeoutMs });
+    // With the first frame, not after the banner (some 30 s).
+    const [firstFrameMs, noticeMs] = await other.evaluate(() => [Module.fwWeb.firstFrameMs, window.fwNoticeMs]);
+    assert.ok(noticeMs - firstFrameMs < 1000, `the notice ${Math.round(noticeMs - firstFrameMs)} ms after the first frame`);
     assert.match(await other.textContent('#notice'), /^Adresse : alésage « Q77 » inconnu ; valeurs par défaut affichées\.$/);
     const [, fallback] = await copiedFit(other);
     assert.deepEqual(fallback, ['45', 'H7', 'p6']);

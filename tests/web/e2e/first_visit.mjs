@@ -96,7 +96,8 @@ export async function run({ browser, measures }) {
       window.fwSeenKeys = [];
       window.addEventListener('keydown', (event) => window.fwSeenKeys.push([event.key, event.defaultPrevented]));
     });
-    const keys = ['Tab', 'ArrowDown', 'PageDown', 'Space', 'Backspace', 'F1', 'a'];
+    // (Tab is the browser's: it moves the focus to the bar, see keyboard.mjs.)
+    const keys = ['ArrowDown', 'PageDown', 'Space', 'Backspace', 'F1', 'a'];
     for (const key of keys) await press(page, key);
     // Keys of other layouts and browser shortcuts as synthetic events (a real
     // Ctrl+R or F5 would reload the page).

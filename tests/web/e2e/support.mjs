@@ -254,7 +254,8 @@ export async function exportedCsv(page) {
   return readFileSync(await download.path(), 'utf8');
 }
 
-// Imports a CSV text through the menu; resolves with the notice shown.
+// Imports a CSV text (or a file's bytes) through the menu; resolves with the
+// notice shown.
 export async function importCsv(page, text, name = 'tables.csv') {
   await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
   // The file chooser the menu's "Importer" opens, given its file.
@@ -290,4 +291,25 @@ export async function storeFirstUpper(page, name, digits, { askCode }) {
   await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after the store');
   await page.waitForFunction((n) => Module.fwWeb.persists > n && !Module.fwWeb.dirty(),
                              persistsBefore, { timeout: stateTimeoutMs });
+}
+
+// ---- The opening banner ----------------------------------------------------------
+
+// Below the banner's field, under CALCULER's panels: its light magenta
+// background, white once the banner is over.
+export const bannerBox = [60, 465, 490, 468];
+export const bannerRuns = async (page) => count(await region(page, ...bannerBox), colour.lightMagenta) > 100;
+
+// The banner of a page just opened: it starts right after the first tab is drawn.
+export const bannerStarted = (page) => waitFor('the banner', () => bannerRuns(page));
+
+// Stops the banner of the first tab with a click beside it, and waits until
+// it is gone.
+export async function stopBanner(page) {
+  await bannerStarted(page);
+  await waitFor('the banner stopped', async () => {
+    if (!(await bannerRuns(page))) return true;
+    await click(page, 600, 440);
+    return !(await bannerRuns(page));
+  });
 }

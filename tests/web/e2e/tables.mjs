@@ -52,6 +52,44 @@ export async function run({ browser }) {
     await page.close();
   });
 
+  await step('a thousands separator or a UTF-16 file is refused in the table code\'s own French', async () => {
+    const page = await openPage(tables, page2Url);
+    const before = await exportedCsv(page);
+    // A ";" file as German spreadsheet settings save it: "-1.650" is -1650, not -1.65.
+    const semicolon = before.replace(/,/g, ';').replace(/^H7;30;50;25;0$/m, 'H7;30;50;25;-1.650');
+    const thousands = await importCsv(page, semicolon);
+    assert.match(thousands, /^Import refusé, rien n'a été changé : /);
+    assert.match(thousands, /séparateur de milliers \?/, thousands);
+    // The same tables saved as UTF-16 ("Texte Unicode").
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(before, 'utf16le')]);
+    assert.match(await importCsv(page, utf16), /enregistrez en CSV UTF-8/);
+    assert.equal(await exportedCsv(page), before);
+    await page.close();
+  });
+
+  await step('a binary file, a spreadsheet or a text that is no table is refused for what it is, changing nothing', async () => {
+    const page = await openPage(tables, page2Url);
+    const before = await exportedCsv(page);
+    const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48, 0x44, 0x52,
+                             0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1f, 0x15, 0xc4, 0x89]);
+    // The first bytes of a zip archive, as an .xlsx or .ods file starts.
+    const xlsx = Buffer.concat([Buffer.from('PK\x03\x04\x14\x00\x06\x00', 'latin1'), Buffer.alloc(40, 0),
+                                Buffer.from('[Content_Types].xml')]);
+    const cases = [
+      ['photo.png', png, /« photo\.png » : ce n'est pas un fichier texte \(CSV\) mais un fichier binaire/],
+      ['tables.xlsx', xlsx, /« tables\.xlsx » : c'est un classeur \(xlsx, ods, xls\), pas un fichier CSV/],
+      ['notes.txt', Buffer.from('Bonjour,\nvoici mes notes.\n'), /ligne 1 : ce n'est pas un fichier de tables en CSV/],
+    ];
+    for (const [name, bytes, wanted] of cases) {
+      const notice = await importCsv(page, bytes, name);
+      assert.match(notice, /^Import refusé, rien n'a été changé : /, name);
+      assert.match(notice, wanted, name);
+      assert.doesNotMatch(notice, /le fichier est vide/, name);
+    }
+    assert.equal(await exportedCsv(page), before);
+    await page.close();
+  });
+
   await step('a redeploy reaching an edited copy keeps it and offers the new tables', async () => {
     const page = await openPage(tables, pageUrl);  // v1 ships other tables than v2
     await page.waitForSelector('#ask:not([hidden])', { timeout: stateTimeoutMs });

@@ -11,8 +11,8 @@ export async function run({ browser }) {
   // A touch-only page of that size on the editor's access prompt, which waits
   // for keys: EDITER tapped until it is drawn selected, then "Modifier ou
   // Ajouter". tap(x, y) taps a surface point.
-  const touchAtAccessPrompt = async (width, height) => {
-    const touch = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1,
+  const touchAtAccessPrompt = async (width, height, deviceScaleFactor = 1) => {
+    const touch = await browser.newContext({ viewport: { width, height }, deviceScaleFactor,
                                              hasTouch: true, isMobile: true });
     const page = await openPage(touch, pageUrl);
     const tap = async (x, y) => {
@@ -79,6 +79,50 @@ export async function run({ browser }) {
     await page.waitForSelector('#keys', { state: 'hidden', timeout: stateTimeoutMs });
     // Esc left the prompt: the editor waits for a click again.
     await waitForColour(page, 419, 363, colour.lightGreen, 'the editor after Esc');
+    await touch.close();
+  });
+
+  await step('a 360 x 640 phone: the bar, the key input element and the menu stand whole on the screen', async () => {
+    const { touch, page } = await touchAtAccessPrompt(360, 640, 2);
+    await page.waitForSelector('#keys:not([hidden])', { timeout: stateTimeoutMs });
+    // Every element shown in the bar, and the canvas: its box inside the
+    // screen, none over another, none cut by the bar.
+    const boxes = (selector) => page.evaluate((query) => Array.from(document.querySelectorAll(query))
+      .filter((element) => element.getClientRects().length > 0)
+      .map((element) => {
+        const box = element.getBoundingClientRect();
+        return { id: element.id || element.tagName, left: box.left, top: box.top, right: box.right, bottom: box.bottom };
+      }), selector);
+    const outside = (list) => list.filter((b) => b.left < 0 || b.top < 0 || b.right > 360 || b.bottom > 640)
+      .map((b) => `${b.id} ${Math.round(b.left)},${Math.round(b.top)}-${Math.round(b.right)},${Math.round(b.bottom)}`);
+    const overlapping = (list) => {
+      const pairs = [];
+      for (let i = 0; i < list.length; ++i)
+        for (let j = i + 1; j < list.length; ++j) {
+          const [a, b] = [list[i], list[j]];
+          if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) pairs.push(`${a.id}/${b.id}`);
+        }
+      return pairs;
+    };
+    const bar = await boxes('#bar > *');
+    assert.ok(bar.some((b) => b.id === 'keys'), 'the key input element is shown');
+    assert.deepEqual(outside([...bar, ...(await boxes('#canvas'))]), [], 'off the screen');
+    assert.deepEqual(overlapping(bar), [], 'over each other');
+    assert.equal(await page.evaluate(() => {
+      const bar = document.getElementById('bar');
+      return bar.scrollWidth <= bar.clientWidth;
+    }), true, 'the bar holds its content');
+    const keys = (await boxes('#keys'))[0];
+    assert.ok(keys.right - keys.left >= 80, 'the key input element has room to type');
+    // The menu opened: all of its items on the screen, the bar's buttons
+    // that did not fit among them.
+    await page.tap('#menu-button');
+    await page.waitForSelector('#menu:not([hidden])');
+    const items = await boxes('#menu > button');
+    assert.deepEqual(outside(items), [], 'menu items off the screen');
+    const all = [...bar, ...items].map((b) => b.id);
+    for (const id of ['escape', 'share', 'menu-button', 'export', 'import', 'reset'])
+      assert.ok(all.includes(id), `${id} in the bar or the menu (${all.join(' ')})`);
     await touch.close();
   });
 }
