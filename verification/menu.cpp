@@ -1,5 +1,8 @@
 // The "VERIFIER" tab's menu: three buttons opening the clearance chart and the
-// two calculators; every sub-screen comes back through here.
+// two calculators, and a fourth beside them opening the complete shrink-fit
+// check; every sub-screen comes back through here.
+#include <cstddef>
+
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/pointer.h"
@@ -43,6 +46,15 @@ constexpr MenuButton buttons[] = {
     {113, 40, 117, "Calcul d'un frettage"},
     {173, 40, 178, " Calcul d'un collage"},
 };
+// The complete shrink-fit check's button, on the simplified one's row to its
+// right: a field of its own width, its inside and the area cleared with it.
+constexpr int completeX = 175;
+constexpr int completeWidth = 200;
+constexpr int completeInsideX1 = completeX + 3;
+constexpr int completeInsideX2 = completeX + completeWidth - 1;
+constexpr int completeLabelX = 185;
+constexpr std::size_t completeRow = 1;  // the row of buttons[1]
+constexpr const char* completeLabel = "Frettage : vérification complète";
 
 void drawButtons() {
   setColor(darkGrey);
@@ -51,6 +63,17 @@ void drawButtons() {
     fillBar(insideX1, b.fieldY + insideTop, insideX2, b.fieldY + buttonHeight, lightCyan);
     text(b.labelX, b.labelY, darkGrey, b.label);
   }
+  const MenuButton& beside = buttons[completeRow];
+  kit::field({completeX, beside.fieldY, completeWidth, buttonHeight});
+  fillBar(completeInsideX1, beside.fieldY + insideTop, completeInsideX2,
+          beside.fieldY + buttonHeight, lightCyan);
+  text(completeLabelX, beside.labelY, darkGrey, completeLabel);
+}
+
+// Whether the complete check's light cyan inside holds the click strictly.
+bool onCompleteButton(int x, int y) {
+  const int top = buttons[completeRow].fieldY + insideTop;
+  return x > completeInsideX1 && x < completeInsideX2 && y > top && y < top + insideHeight;
 }
 
 // The button whose light cyan interior holds the click strictly: 1..3 or 0.
@@ -74,6 +97,16 @@ void openChart() {
     shell.nextTab = verificationTab;
   }
   input.lastKey = escKey;  // the menu ends after its sub-screen
+}
+
+// The complete check in the taller panel, cleared below as after the chart.
+void openCompleteShrinkFit() {
+  hidePointer();
+  drawTabBar(chartPanel);
+  completeShrinkFitScreen();
+  fillBar(belowWorkspace, white);
+  showPointer();
+  input.lastKey = escKey;
 }
 
 void openCalculator(void (*screen)()) {
@@ -108,6 +141,10 @@ void verificationMenu() {
       default:
         break;
     }
+    if (onCompleteButton(x, y)) {
+      openCompleteShrinkFit();
+      continue;
+    }
     if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
       shell.nextTab = static_cast<ScreenId>(tab);
       input.lastKey = escKey;
@@ -120,6 +157,10 @@ void verificationMenu() {
   input.lastKey = noKey;
   hidePointer();
   fillBar(menuArea, lightGrey);
+  // The field's edges reach two pixels around it.
+  const int fieldY = buttons[completeRow].fieldY;
+  fillBar(completeX - 2, fieldY - 2, completeX + completeWidth + 2, fieldY + buttonHeight + 2,
+          lightGrey);
 }
 
 }  // namespace fw

@@ -81,7 +81,7 @@ double hubSafetyAt(const Joint& joint, const PressFitMaterial& hub, double p) {
 }
 
 std::string safetyReason(std::string_view what, double safety) {
-  return std::string(what) + " : S = " + frenchNumber(safety, 2);
+  return std::string(what) + " : S = " + reasonNumber(safety, 2);
 }
 
 // The first input outside its range, as a French text naming it; empty if none.
@@ -122,7 +122,7 @@ std::string problemOf(const PressFitInputs& in) {
     if (!std::isfinite(v.value)) return std::string(v.name) + " : valeur non numérique";
 
   auto text = [](const char* name, double value, const char* unit, const char* rule) {
-    return std::string(name) + " : " + frenchNumber(value, 6) + unit + " (" + rule + ")";
+    return std::string(name) + " : " + reasonNumber(value, 6) + unit + " (" + rule + ")";
   };
   const double d = in.diameterMm;
   if (d <= 0) return text("diamètre d", d, " mm", "doit être positif");
@@ -150,7 +150,7 @@ std::string problemOf(const PressFitInputs& in) {
     const PressFitMaterial& m = part.material;
     if (m.eMpa <= 0) return text(part.e, m.eMpa, " MPa", "doit être positif");
     if (m.poisson < 0 || m.poisson >= 0.5)
-      return text(part.nu, m.poisson, "", "de 0 à moins que 0,5");
+      return text(part.nu, m.poisson, "", "de 0 à moins que 0.5");
     if (m.strengthMpa <= 0) return text(part.strength, m.strengthMpa, " MPa", "doit être positive");
     if (m.alphaPerK <= 0) return text(part.alpha, m.alphaPerK, " /K", "doit être positif");
   }
@@ -195,7 +195,7 @@ bool PressFitResults::flagged(PressFitItem item) const {
   return false;
 }
 
-std::string frenchNumber(double value, int decimals) {
+std::string reasonNumber(double value, int decimals) {
   if (!std::isfinite(value)) return value > 0 ? "infini" : value < 0 ? "-infini" : "?";
   decimals = std::clamp(decimals, 0, 9);
   const double scale = std::pow(10.0, decimals);
@@ -214,8 +214,6 @@ std::string frenchNumber(double value, int decimals) {
     if (text.back() == '.') text.pop_back();
   }
   if (text == "-0") text = "0";
-  for (char& c : text)
-    if (c == '.') c = ',';
   return text;
 }
 
@@ -315,15 +313,15 @@ Result<PressFitResults> pressFitResults(const PressFitInputs& in) {
   };
   if (out.effectiveMaxUm <= 0) {
     flag(PressFitItem::interference, false,
-         "aucun serrage effectif : U_w max = " + frenchNumber(out.effectiveMaxUm, 1) + " µm");
+         "aucun serrage effectif : U_w max = " + reasonNumber(out.effectiveMaxUm, 1) + " µm");
   } else if (out.effectiveMinUm <= 0) {
     flag(
         PressFitItem::interference, false,
-        "aucun serrage effectif au minimum : U_w = " + frenchNumber(out.effectiveMinUm, 1) + " µm");
+        "aucun serrage effectif au minimum : U_w = " + reasonNumber(out.effectiveMinUm, 1) + " µm");
   } else if (out.effectiveMinOperatingUm <= 0) {
     flag(PressFitItem::interference, true,
          "en service, le serrage minimal disparaît : U_w = " +
-             frenchNumber(out.effectiveMinOperatingUm, 1) + " µm");
+             reasonNumber(out.effectiveMinOperatingUm, 1) + " µm");
   }
   if (out.requiredResultantN > 0 && out.slipSafety < 1)
     flag(PressFitItem::slip, slipsInService,

@@ -89,7 +89,7 @@ enum class PressFitItem {
 struct PressFitFlag {
   PressFitItem item;
   bool inService = false;  // found at the operating temperatures
-  std::string reason;      // short French reason, UTF-8 ("le moyeu plastifie : S = 0,8")
+  std::string reason;      // short French reason, UTF-8 ("le moyeu plastifie : S = 0.8")
 };
 
 struct PressFitResults {
@@ -156,8 +156,52 @@ struct PressFitResults {
 // as large as the shaft, a non-positive modulus, a value that is not a number...).
 Result<PressFitResults> pressFitResults(const PressFitInputs& in);
 
+// ---- What the screen and the command line show ---------------------------------
+
+// One result as shown: the screen's label and the report's keys, read from
+// PressFitResults with a fixed number of decimals, so that the screen and
+// `fitwright --shrink-fit` give the very same texts.
+struct PressFitLine {
+  std::string_view reportKey;             // text report key, unit included ("pression_mini_MPa")
+  std::string_view jsonKey;               // JSON key ("pressure_min_mpa")
+  std::string_view label;                 // screen label, UTF-8 ("Pression mini")
+  std::string_view unit;                  // screen unit, UTF-8 ("MPa"); empty for a ratio
+  double PressFitResults::*value;         // the result shown
+  int decimals;                           // decimals shown (rounded)
+  bool safety;                            // a safety factor: infinite reads "sans objet"
+  std::optional<PressFitItem> flaggedBy;  // shown flagged (light red) when this item fails
+  bool onlyWithLoad;                      // only when a required torque or force is given
+  bool onScreen;                          // the screen shows it (the report shows every line)
+};
+// Every shown result, in the order the report prints them.
+std::span<const PressFitLine> pressFitLines();
+// The text of one shown result: rounded to its decimals, "." as the decimal
+// mark, trailing zeros dropped, "-0" as "0"; a safety factor is cut instead, as
+// the reasons cut it, and an infinite one (a part under no stress) reads
+// "sans objet"; a cooling below absolute zero reads "impossible".
+std::string pressFitLineText(const PressFitLine& line, const PressFitResults& results);
+// The value of one shown result, or none where it means nothing: an infinite
+// safety factor, a shaft "cooled" below absolute zero (cooling alone cannot
+// assemble that joint).
+std::optional<double> pressFitLineValue(const PressFitLine& line, const PressFitResults& results);
+// A number rounded to `decimals` decimals as pressFitLineText writes it.
+std::string pressFitNumber(double value, int decimals);
+inline constexpr std::string_view noSafetyText = "sans objet";
+inline constexpr std::string_view impossibleText = "impossible";
+// The one line saying how this check differs from the simplified screen.
+inline constexpr std::string_view pressFitMethodText =
+    "Lamé complet, deux matériaux, contrainte équivalente au moyeu";
+
+// The whole check as text, one "key = value" line each (UTF-8): the method,
+// the fit ("H7/s6", as given), d, its deviations and the materials' keys
+// ("saisi" when typed), every shown result (those of a load only with one),
+// then one "alerte = <reason>" line per flag, or "alerte = aucune". The
+// command line prints it; the screen gives it as its report text.
+std::string pressFitReportText(const PressFitInputs& in, const PressFitResults& results,
+                               std::string_view fit);
+
 // A number as the reasons write it: cut (toward zero) to `decimals` decimals,
-// trailing zeros dropped, a decimal comma ("0,8", "-2,4", "12").
-std::string frenchNumber(double value, int decimals);
+// trailing zeros dropped, the program's decimal mark "." ("0.8", "-2.4", "12").
+std::string reasonNumber(double value, int decimals);
 
 }  // namespace fw

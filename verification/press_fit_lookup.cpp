@@ -58,7 +58,7 @@ bool knownPosition(const std::string& name, PositionKind kind) {
 Result<FitDeviations> fitDeviationsAt(const std::string& bore, const std::string& shaft,
                                       double sizeMm) {
   if (!(sizeMm > 0 && sizeMm <= largestSizeMm))
-    return failure("diamètre d hors des tables : " + frenchNumber(sizeMm, 3) +
+    return failure("diamètre d hors des tables : " + reasonNumber(sizeMm, 3) +
                    " mm (de plus de 0 à 500 mm)");
   const SelectionKeeper keeper;
   // One read pass: no other program's store lands between the checks and the reads.

@@ -1,8 +1,12 @@
 // The "VERIFIER" tab: menu, clearance chart and the two calculators.
 #pragma once
 
+#include <string>
+
 #include "shell/take_away.h"
 #include "verification/calculations.h"
+#include "verification/press_fit.h"
+#include "widgets/widgets.h"
 
 namespace fw {
 
@@ -51,10 +55,32 @@ struct AdhesiveState {
 };
 extern AdhesiveState adhesive;
 
+// The complete shrink-fit screen's state; one instance, owned by this module,
+// reset at each opening (the fit and its size from the CALCULER pair).
+struct CompleteShrinkFitState {
+  PressFitInputs in;             // every input of the check (materials from the indices below)
+  std::string bore = "H7";       // the fit's bore, code page 437
+  std::string shaft = "s6";      // the fit's shaft, code page 437
+  int hubMaterial = 1;           // index in pressFitMaterials()
+  int shaftMaterial = 1;         // index in pressFitMaterials()
+  bool fromCalculation = false;  // the fit and d came from the CALCULER pair
+  PressFitResults results;       // of the last recalculation
+  std::string problem;           // why there are none (French, UTF-8); empty when there are
+  SpinStepper spinRepeat;        // the press-and-hold state of its spin buttons
+  int focus = 2;                 // the field Tab and Enter act on: its spin index (2: d)
+};
+extern CompleteShrinkFitState completeShrinkFit;
+
 // Both calculators return with shell.nextTab set (4 after Esc or the close
 // button) and input.lastKey still Esc, so that the menu ends too.
 void shrinkFitScreen();
 void adhesiveScreen();
+// The complete shrink-fit check; returns as the calculators do. Runs in the
+// taller panel (drawTabBar 32).
+void completeShrinkFitScreen();
+// The screen's current check as text (pressFitReportText), or why there is
+// none: what the command line prints for the same inputs.
+std::string completeShrinkFitText();
 
 // Sets shrinkFit.sMax and sMaxWhole from the inputs; draws nothing.
 void shrinkFitLimit();

@@ -839,6 +839,38 @@ TourScript verificationLeg() {
   return s;
 }
 
+// The complete shrink-fit check with its longest values: H7/zc11 at 500 mm, a
+// 1000 mm joint, the longest material names, a hot aluminium hub and a torque
+// and an axial force to hold, the largest assembly clearance (results of nine
+// digits, every alert line).
+TourScript completeShrinkFitLeg() {
+  TourScript s;
+  s.wait(300);
+  s.key("a");
+  s.tab(4);
+  s.enter();
+  s.click(370, 15, 300);
+  s.stop("menuWithCompleteCheck");
+  s.enter();
+  s.click(250, 123, 500);
+  s.stop("completeShrinkFit");
+  s.clicks(288, 83, 22);    // the shaft down from e8 to zc11
+  s.hold(288, 96, 13000);   // d up to 500 mm
+  s.hold(288, 157, 24000);  // L up to 1000 mm
+  s.clicks(288, 177, 4);    // the hub in aluminium
+  s.clicks(288, 198, 1);    // the shaft in 42CrMo4
+  s.hold(288, 282, 11000);  // the hub at 400 degrees in service
+  s.hold(288, 324, 5000);   // a torque to hold
+  s.hold(288, 345, 5000);   // and an axial force
+  s.hold(288, 366, 24000);  // the largest assembly clearance
+  s.stop("completeShrinkFitLongest");
+  s.click(230, 118, 200);  // D_A's field: the longest refusal ("... de 501 à 3000")
+  s.type("5000");
+  s.key("Enter", 50);
+  s.stopNow("completeShrinkFitRefusal");
+  return s;
+}
+
 TourScript settingsLeg() {
   TourScript s;
   s.wait(300);
@@ -912,6 +944,7 @@ const std::vector<Leg> tourLegs = {Leg{"calculation", calculationLeg},
                                    Leg{"editorLocked", editorRefusalLeg, "12"},
                                    Leg{"editorFull", editorRefusalLeg, nullptr, true},
                                    Leg{"verification", verificationLeg},
+                                   Leg{"completeShrinkFit", completeShrinkFitLeg},
                                    Leg{"settings", settingsLeg}};
 
 INSTANTIATE_TEST_SUITE_P(Legs, ScreenTour, ::testing::ValuesIn(tourLegs), NameField());

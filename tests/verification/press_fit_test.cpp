@@ -441,7 +441,7 @@ std::vector<FlagCase> flagCases() {
     // 210 MPa, 168 / 210 = 0.8.
     PressFitInputs in = smoothJoint(50, 100, 50, 50, 0.1, typed(210000, 0.3, 168));
     cases.push_back(
-        {"hubYields", in, {{PressFitItem::hub, false, "le moyeu plastifie : S = 0,8"}}});
+        {"hubYields", in, {{PressFitItem::hub, false, "le moyeu plastifie : S = 0.8"}}});
   }
   {
     // Grey cast iron, Rm 250 MPa, by its hoop stress: hub Ø55 on a Ø50 steel
@@ -450,7 +450,7 @@ std::vector<FlagCase> flagCases() {
     PressFitInputs in = smoothJoint(50, 55, 50, 150, 0.1, material("acier-c45"));
     in.hub = material("fonte-gl250");
     cases.push_back(
-        {"castIronHubBreaks", in, {{PressFitItem::hub, false, "le moyeu se rompt : S = 0,8"}}});
+        {"castIronHubBreaks", in, {{PressFitItem::hub, false, "le moyeu se rompt : S = 0.8"}}});
   }
   {
     // A thin-walled shaft, Q_I = 0.9, Re 150 MPa: K = 11.193, p_max = 19.74 MPa,
@@ -459,13 +459,13 @@ std::vector<FlagCase> flagCases() {
     in.shaftBoreMm = 45;
     in.shaft.strengthMpa = 150;
     cases.push_back(
-        {"thinShaftYields", in, {{PressFitItem::shaft, false, "l'arbre plastifie : S = 0,72"}}});
+        {"thinShaftYields", in, {{PressFitItem::shaft, false, "l'arbre plastifie : S = 0.72"}}});
   }
   {
     // 358.7 N·m held, 400 N·m asked: 0.8967.
     PressFitInputs in = h7s6Steel();
     in.requiredTorqueNm = 400;
-    cases.push_back({"slips", in, {{PressFitItem::slip, false, "l'assemblage glisse : S = 0,89"}}});
+    cases.push_back({"slips", in, {{PressFitItem::slip, false, "l'assemblage glisse : S = 0.89"}}});
   }
   {
     // The same torque and 10 kN along the axis: resultant √(16,000² + 10,000²) N.
@@ -474,7 +474,7 @@ std::vector<FlagCase> flagCases() {
     in.requiredAxialForceN = 10000;
     cases.push_back({"slipsUnderTorqueAndForce",
                      in,
-                     {{PressFitItem::slip, false, "l'assemblage glisse : S = 0,76"}}});
+                     {{PressFitItem::slip, false, "l'assemblage glisse : S = 0.76"}}});
   }
   {
     // 0.8 · (15 + 15) = 24 µm smoothed off 18 µm.
@@ -491,7 +491,7 @@ std::vector<FlagCase> flagCases() {
     cases.push_back(
         {"noInterferenceAtAll",
          in,
-         {{PressFitItem::interference, false, "aucun serrage effectif : U_w max = -6,4 µm"}}});
+         {{PressFitItem::interference, false, "aucun serrage effectif : U_w max = -6.4 µm"}}});
   }
   {
     // The hub 100 K warmer: 60 µm lost, the joint holds nothing in service.
@@ -501,7 +501,7 @@ std::vector<FlagCase> flagCases() {
     cases.push_back({"hotHubLosesTheInterference",
                      in,
                      {{PressFitItem::interference, true,
-                       "en service, le serrage minimal disparaît : U_w = -48,4 µm"},
+                       "en service, le serrage minimal disparaît : U_w = -48.4 µm"},
                       {PressFitItem::slip, true, "en service, l'assemblage glisse : S = 0"}}});
   }
   {
@@ -512,7 +512,7 @@ std::vector<FlagCase> flagCases() {
     in.shaftOperatingC = 170;
     cases.push_back({"hotShaftYieldsTheHubInService",
                      in,
-                     {{PressFitItem::hub, true, "en service, le moyeu plastifie : S = 0,5"}}});
+                     {{PressFitItem::hub, true, "en service, le moyeu plastifie : S = 0.5"}}});
   }
   return cases;
 }
@@ -534,20 +534,82 @@ TEST_P(PressFitFlags, FlagsEachFailingResultWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, PressFitFlags, ::testing::ValuesIn(flagCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(PressFitFlags, ReasonsCutNumbersWithADecimalComma) {
+TEST(PressFitFlags, ReasonsCutNumbersWithTheProgramsDecimalPoint) {
   struct Case {
     double value;
     int decimals;
     const char* text;
   };
-  for (const Case c : {Case{0.8, 2, "0,8"}, Case{0.29, 2, "0,29"}, Case{0.999, 2, "0,99"},
-                       Case{-2.4, 1, "-2,4"}, Case{-0.04, 1, "0"}, Case{12, 2, "12"},
-                       Case{1.35, 2, "1,35"}, Case{1e300 * 1e300, 2, "infini"}})
-    EXPECT_EQ(frenchNumber(c.value, c.decimals), c.text) << c.value;
+  for (const Case c : {Case{0.8, 2, "0.8"}, Case{0.29, 2, "0.29"}, Case{0.999, 2, "0.99"},
+                       Case{-2.4, 1, "-2.4"}, Case{-0.04, 1, "0"}, Case{12, 2, "12"},
+                       Case{1.35, 2, "1.35"}, Case{1e300 * 1e300, 2, "infini"}})
+    EXPECT_EQ(reasonNumber(c.value, c.decimals), c.text) << c.value;
   // A value too large to cut keeps all its digits.
-  const std::string huge = frenchNumber(-1e300, 2);
+  const std::string huge = reasonNumber(-1e300, 2);
   EXPECT_EQ(huge.size(), 302u);
   EXPECT_EQ(huge.substr(0, 3), "-10");
+}
+
+// ---- What the screen and the command line show ------------------------------------
+
+const PressFitLine& lineOf(std::string_view reportKey) {
+  for (const PressFitLine& line : pressFitLines())
+    if (line.reportKey == reportKey) return line;
+  throw std::invalid_argument(std::string(reportKey));
+}
+
+TEST(PressFitShown, KeysAreUniqueAndTheIssuesJsonKeysAreThere) {
+  std::set<std::string_view> reportKeys, jsonKeys;
+  for (const PressFitLine& line : pressFitLines()) {
+    EXPECT_TRUE(reportKeys.insert(line.reportKey).second) << line.reportKey;
+    EXPECT_TRUE(jsonKeys.insert(line.jsonKey).second) << line.jsonKey;
+    EXPECT_FALSE(line.label.empty()) << line.reportKey;
+    for (const char c : line.jsonKey)
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << line.jsonKey;
+  }
+  for (const char* key :
+       {"effective_interference_min_um", "effective_interference_max_um", "pressure_min_mpa",
+        "pressure_max_mpa", "torque_min_nm", "axial_force_min_n", "hub_stress_mises_mpa",
+        "hub_stress_tresca_mpa", "hub_safety", "shaft_stress_mises_mpa",
+        "max_elastic_interference_um", "hub_heating_temperature_c"})
+    EXPECT_EQ(jsonKeys.count(key), 1u) << key;
+}
+
+TEST(PressFitShown, ValuesRoundSafetiesCutAndMeaninglessOnesSaySo) {
+  PressFitResults r = resultsOf(h7s6Steel());
+  const auto shown = [&](std::string_view key) { return pressFitLineText(lineOf(key), r); };
+  EXPECT_EQ(shown("pression_mini_MPa"), "18.27");
+  EXPECT_EQ(shown("effort_axial_mini_N"), "14349");
+  EXPECT_EQ(shown("facteur_K"), "2.6667");
+  EXPECT_EQ(shown("variation_serrage_service_um"), "0");
+  r.hubSafety = 0.999;  // cut, as the reasons cut: never "1" for a failing part
+  EXPECT_EQ(shown("securite_moyeu"), "0.99");
+  r.hubSafety = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(shown("securite_moyeu"), "sans objet");
+  EXPECT_FALSE(pressFitLineValue(lineOf("securite_moyeu"), r).has_value());
+  r.shaftCoolingTemperatureC = -390;
+  EXPECT_EQ(shown("temperature_refroidissement_arbre_C"), "impossible");
+  EXPECT_FALSE(pressFitLineValue(lineOf("temperature_refroidissement_arbre_C"), r).has_value());
+  r.shaftCoolingTemperatureC = -273;
+  EXPECT_EQ(shown("temperature_refroidissement_arbre_C"), "-273");
+  r.pressureMinMpa = -0.001;
+  EXPECT_EQ(shown("pression_mini_MPa"), "0");
+}
+
+TEST(PressFitShown, TheTextReportHasOneLineAResultAndItsAlerts) {
+  PressFitInputs in = h7s6Steel();
+  const std::string quiet = pressFitReportText(in, resultsOf(in), "H7/s6");
+  EXPECT_NE(quiet.find("ajustement = H7/s6\n"), std::string::npos);
+  EXPECT_NE(quiet.find("\npression_mini_MPa = 18.27\n"), std::string::npos);
+  EXPECT_NE(quiet.find("\nmateriau_moyeu = saisi\n"), std::string::npos);
+  EXPECT_EQ(quiet.find("securite_glissement"), std::string::npos);  // no load given
+  EXPECT_TRUE(quiet.ends_with("\nalerte = aucune\n")) << quiet;
+  in.requiredTorqueNm = 400;
+  in.hub = material("acier-c45");
+  const std::string loaded = pressFitReportText(in, resultsOf(in), "H7/s6");
+  EXPECT_NE(loaded.find("\nmateriau_moyeu = acier-c45\n"), std::string::npos);
+  EXPECT_NE(loaded.find("\nsecurite_glissement = 0.89\n"), std::string::npos);
+  EXPECT_TRUE(loaded.ends_with("\nalerte = l'assemblage glisse : S = 0.89\n")) << loaded;
 }
 
 // ---- Refused inputs -------------------------------------------------------------
