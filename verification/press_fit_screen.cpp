@@ -9,6 +9,7 @@
 // red; their reasons below.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/pointer.h"
 #include "platform/text.h"
 #include "shell/shell.h"
+#include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "verification/press_fit.h"
 #include "verification/screen_kit.h"
@@ -713,6 +715,24 @@ std::string completeShrinkFitText() {
   return pressFitReportText(s.in, s.results, nameText(s.bore) + "/" + nameText(s.shaft));
 }
 
+ReportTexts completeShrinkFitReport() {
+  const CompleteShrinkFitState& s = completeShrinkFit;
+  const std::string fit = nameText(s.bore) + "/" + nameText(s.shaft);
+  if (!s.problem.empty()) return {completeShrinkFitText(), "Frettage complet : " + s.problem};
+  const PressFitResults& r = s.results;
+  const auto value = [](double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  std::string summary = "Frettage complet " + value(s.in.diameterMm, 2) + " mm " + fit +
+                        " : pression mini " + value(r.pressureMinMpa, 2) + " MPa, maxi " +
+                        value(r.pressureMaxMpa, 2) + " MPa, couple " + value(r.torqueMinNm, 1) +
+                        " N·m";
+  if (std::isfinite(r.hubSafety)) summary += ", sécurité du moyeu " + reasonNumber(r.hubSafety, 2);
+  return {completeShrinkFitText(), summary};
+}
+
 void completeShrinkFitScreen() {
   reset();
   hidePointer();
@@ -721,6 +741,7 @@ void completeShrinkFitScreen() {
   completeShrinkFit.focus = diameterRow + 1;  // the spin index of d
   showFocus();
   showPointer();
+  const ReportScope report(completeShrinkFitReport);
   runLoop();
 }
 

@@ -99,6 +99,7 @@ void interferenceLimitText();
 ReportTexts chartReport();
 ReportTexts shrinkFitReport();
 ReportTexts adhesiveReport();
+ReportTexts completeShrinkFitReport();  // the complete check's text and one line of it
 
 // ---- Fixed drawings of the calculators ------------------------------------------
 

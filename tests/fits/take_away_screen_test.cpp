@@ -195,6 +195,13 @@ TEST(TakeAway, TheChartAndTheCalculatorsGiveTheirValues) {
   for (const char* line : {"Frettage\n", "Diamètre de l'arbre d : 30 mm\n",
                            "Pression de contact P : ", " MPa\n", "Couple transmissible C : "})
     EXPECT_NE(shrink[0].find(line), std::string::npos) << line << "\n" << shrink[0];
+
+  // The complete check gives the text its command line prints.
+  const std::vector<std::string> complete =
+      clipboardTexts(runScript(verifierMenu + "click 250 123\nwait 500\nkey Ctrl+C\nwait 2500\n"));
+  ASSERT_EQ(complete.size(), 1u);
+  for (const char* line : {"H7/e8", "pression_mini_MPa = ", "securite_moyeu"})
+    EXPECT_NE(complete[0].find(line), std::string::npos) << line << "\n" << complete[0];
 }
 
 // The details panel of CALCULER on tables where a teacher changed H7 over 18
