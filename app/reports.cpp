@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "widgets/widgets.h"
+
 namespace fw::app {
 
 Result<ReportOptions> ReportOptions::parse(const std::vector<std::string>& words,
@@ -95,18 +97,7 @@ std::optional<double> parseDecimal(std::string_view text) {
 }
 
 std::string formatReportNumber(double value, int decimals) {
-  decimals = std::clamp(decimals, 0, 9);
-  // Sized first: a huge value (1e300) has hundreds of digits before the point.
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
+  return plainNumber(value, decimals);
 }
 
 void JsonWriter::separate() {

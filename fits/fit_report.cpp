@@ -8,23 +8,11 @@
 
 #include "fits/fits.h"
 #include "platform/text.h"
+#include "widgets/widgets.h"
 
 namespace fw {
 
 namespace {
-
-// A number with at most `decimals` decimals, trailing zeros dropped, "-0" as "0".
-std::string plainNumber(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
 
 PositionDetails positionDetails(const std::string& name, bool bore, double sizeMm, double upperUm,
                                 double lowerUm, const DeviationTable& table,

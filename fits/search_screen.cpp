@@ -650,17 +650,9 @@ void takeTypedText(int field, const std::string& text) {
 // typed (firstKeys).
 void typeInto(int field, const std::string& firstKeys) {
   inputs.focus = field;
-  if (!firstKeys.empty()) noteKeyUsed();
-  showFocus();
-  const TypedText typed = typeInField(entryOf(field), firstKeys);
-  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
-  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) takeTypedText(field, typed.text);
-  if (typed.end == EntryEnd::tab)
-    moveFocus(1);
-  else if (typed.end == EntryEnd::backTab)
-    moveFocus(-1);
-  else
-    showFocus();
+  enterField(
+      entryOf(field), firstKeys, [&](const std::string& text) { takeTypedText(field, text); },
+      moveFocus, showFocus);
 }
 
 // The field under a click that takes typing now, or -1.

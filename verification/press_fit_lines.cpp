@@ -6,6 +6,7 @@
 #include <string>
 
 #include "verification/press_fit.h"
+#include "widgets/widgets.h"
 
 namespace fw {
 
@@ -104,19 +105,7 @@ std::span<const PressFitLine> pressFitLines() {
 
 std::string pressFitNumber(double value, int decimals) {
   if (!std::isfinite(value)) return value > 0 ? "infini" : value < 0 ? "-infini" : "?";
-  char buffer[400];  // room for the largest double's digits
-  std::snprintf(buffer, sizeof buffer, "%.*f",
-                decimals < 0   ? 0
-                : decimals > 9 ? 9
-                               : decimals,
-                value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
+  return plainNumber(value, decimals);
 }
 
 std::optional<double> pressFitLineValue(const PressFitLine& line, const PressFitResults& results) {

@@ -518,8 +518,6 @@ void takeNumber(int index, const std::string& text) {
 void typeInto(int index, const std::string& firstKeys) {
   CompleteShrinkFitState& s = completeShrinkFit;
   s.focus = index;
-  if (!firstKeys.empty()) noteKeyUsed();
-  showFocus();
   int x = 0, y = 0, w = 0;
   fieldAt(index, x, y, w);
   const Kind kind = spinOf(index).kind;
@@ -534,20 +532,15 @@ void typeInto(int index, const std::string& firstKeys) {
   field.maxLength = longestTyped;
   field.accepted = number ? numberCharacters : nameCharacters;
   field.letters = number || kind == Kind::bore ? LetterCase::asTyped : LetterCase::lower;
-  const TypedText typed = typeInField(field, firstKeys);
-  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
-  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) {
-    if (number)
-      takeNumber(index, typed.text);
-    else
-      takeNames(kind, typed.text);
-  }
-  if (typed.end == EntryEnd::tab)
-    moveFocus(1);
-  else if (typed.end == EntryEnd::backTab)
-    moveFocus(-1);
-  else
-    showFocus();
+  enterField(
+      field, firstKeys,
+      [&](const std::string& text) {
+        if (number)
+          takeNumber(index, text);
+        else
+          takeNames(kind, text);
+      },
+      moveFocus, showFocus);
 }
 
 bool isDigitKey(int key) {

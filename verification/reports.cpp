@@ -9,21 +9,14 @@
 #include "shell/take_away.h"
 #include "tolerances/database.h"
 #include "verification/verification.h"
+#include "widgets/widgets.h"
 
 namespace fw {
 
 namespace {
 
-// At most `decimals` decimals, trailing zeros dropped, "-0" as "0".
 std::string number(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text == "-0" ? "0" : text;
+  return plainNumber(value, decimals);
 }
 
 std::string line(const char* label, double value, int decimals, const char* unit) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "widgets/widgets.h"
@@ -164,6 +165,21 @@ std::string formatReal(double x) {
     }
   }
   resultFormat.resultText = text;
+  return text;
+}
+
+std::string plainNumber(double x, int decimals) {
+  decimals = std::clamp(decimals, 0, 9);
+  // Sized first: a huge value (1e300) has hundreds of digits before the point.
+  const int length = std::max(std::snprintf(nullptr, 0, "%.*f", decimals, x), 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, x);
+  text.resize(static_cast<std::size_t>(length));
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
   return text;
 }
 

@@ -283,4 +283,21 @@ void clearFieldMessage() {
   s.messageShown = false;
 }
 
+void enterField(const TypedField& field, std::string_view firstKeys,
+                const std::function<void(const std::string& text)>& take,
+                const std::function<void(int by)>& moveFocus,
+                const std::function<void()>& showFocus) {
+  if (!firstKeys.empty()) noteKeyUsed();
+  showFocus();
+  const TypedText typed = typeInField(field, firstKeys);
+  if (typed.end != EntryEnd::click || !typed.text.empty()) noteKeyUsed();
+  if (typed.end != EntryEnd::cancelled && !typed.text.empty()) take(typed.text);
+  if (typed.end == EntryEnd::tab)
+    moveFocus(1);
+  else if (typed.end == EntryEnd::backTab)
+    moveFocus(-1);
+  else
+    showFocus();
+}
+
 }  // namespace fw

@@ -26,6 +26,7 @@
 //   it draws anything, takes the last message away again.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,16 @@ struct TypedText {
 // keyPressed and delayMs only, so that a page waiting for keys shows its
 // keyboard.
 TypedText typeInField(const TypedField& field, std::string_view firstKeys = {});
+
+// A screen's typed entry with the focus rules every screen shares: any key
+// (firstKeys or one typed) marks the keyboard as used, the text is handed to
+// take unless the entry was cancelled or left empty, then Tab and Shift+Tab
+// move the focus by +1 / -1 (moveFocus) and any other end shows the frame
+// where it is (showFocus). The caller has set its focus on the field first.
+void enterField(const TypedField& field, std::string_view firstKeys,
+                const std::function<void(const std::string& text)>& take,
+                const std::function<void(int by)>& moveFocus,
+                const std::function<void()>& showFocus);
 
 // The number of a typed text: an optional "-" (when allowSign), digits and at
 // most one decimal mark ("." or ",") with at most maxDecimals digits after

@@ -56,6 +56,10 @@ extern ResultFormat resultFormat;
 // A text that would read "-0" reads "0". Non-finite values give "nan", "inf" or
 // "-inf".
 std::string formatReal(double x);
+// x as the saved and copied texts and the command line write it: at most
+// `decimals` decimals (0..9), trailing zeros and a trailing "." dropped, "-0"
+// as "0", every digit of a huge value kept.
+std::string plainNumber(double x, int decimals);
 // x rounded to the 40 significant bits of the data files' real format (39-bit
 // fraction and hidden bit, nearest, halves away from zero); magnitudes below
 // 2^-128 become 0, magnitudes beyond the format's range become infinite.
