@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fits/fits.h"
+#include "tests/fits/shipped_tables.h"
 #include "tests/support/limits_csv.h"
 #include "tests/support/test_names.h"
 #include "tolerances/database.h"
@@ -19,27 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShippedSearch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("exact_search." + std::to_string(::getpid()) + "." +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    for (const char* name : {"norme.ind", "norme.dat"})
-      fs::copy_file(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name, dir / name,
-                    fs::copy_options::overwrite_existing);
-    fs::current_path(dir);
-    loadDatabase();
-  }
-  void TearDown() override {
-    closeDatabase();
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
-  fs::path dir, previous;
-};
+class ShippedSearch : public ShippedTablesFixture {};
 
 struct KindCase {
   const char* name;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "fits/fits.h"
+#include "tests/fits/shipped_tables.h"
 #include "tests/support/limits_csv.h"
 #include "tests/support/test_names.h"
 #include "tolerances/database.h"
@@ -21,27 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShippedTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("mini_maxi." + std::to_string(::getpid()) + "." +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    for (const char* name : {"norme.ind", "norme.dat"})
-      fs::copy_file(fs::path(FITWRIGHT_SHIPPED_DATA_DIR) / name, dir / name,
-                    fs::copy_options::overwrite_existing);
-    fs::current_path(dir);
-    loadDatabase();
-  }
-  void TearDown() override {
-    closeDatabase();
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
-  fs::path dir, previous;
-};
+class ShippedTables : public ShippedTablesFixture {};
 
 struct BoundsCase {
   const char* name;
