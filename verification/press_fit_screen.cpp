@@ -683,13 +683,8 @@ void runLoop() {
     } else if (fieldIndex >= 0) {
       if (pending >= 0) settle();
       typeInto(fieldIndex, {});
-    } else if (const int tab = tabAt(x, y, 24); tab != 0) {
-      shell.nextTab = static_cast<ScreenId>(tab);
-      input.lastKey = escKey;
-    } else if (onCloseButton(x, y)) {
-      pressCloseButton();
-      shell.nextTab = verificationTab;
-      input.lastKey = escKey;
+    } else {
+      kit::leaveOnTabOrClose(x, y);
     }
   } while (input.lastKey != escKey);
 

@@ -104,6 +104,19 @@ void animateStep(int code, SpinInput which) {
   animateSpinStep(spinRepeat, spinButtonX(code), spinButtonY(code), spinUp(code), speedUpOf(which));
 }
 
+bool leaveOnTabOrClose(int x, int y) {
+  if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
+    shell.nextTab = static_cast<ScreenId>(tab);
+  } else if (onCloseButton(x, y)) {
+    pressCloseButton();
+    shell.nextTab = verificationTab;
+  } else {
+    return false;
+  }
+  input.lastKey = escKey;
+  return true;
+}
+
 void runCalculatorLoop(const CalculatorHooks& hooks) {
   spinRepeat = {};
   // A step whose button release has not been seen yet. The release usually
@@ -146,13 +159,8 @@ void runCalculatorLoop(const CalculatorHooks& hooks) {
         }
       }
       showPointer();
-    } else if (const int tab = tabAt(x, y, tabMaxY); tab != 0) {
-      shell.nextTab = static_cast<ScreenId>(tab);
-      input.lastKey = escKey;
-    } else if (onCloseButton(x, y)) {
-      pressCloseButton();
-      shell.nextTab = verificationTab;
-      input.lastKey = escKey;
+    } else {
+      leaveOnTabOrClose(x, y);
     }
   } while (input.lastKey != escKey);
 

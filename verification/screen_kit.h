@@ -106,5 +106,9 @@ struct CalculatorHooks {
 // tab bar, the close button and Esc (both back to the menu, next tab 4). Ends
 // with input.lastKey at Esc and the workspace painted light grey.
 void runCalculatorLoop(const CalculatorHooks& hooks);
+// A click on a tab or on the close button of a calculator's screen: sets
+// shell.nextTab (the tab, or VERIFIER's menu for the close button, after its
+// press) and input.lastKey to Esc, which ends the screen's loop; true then.
+bool leaveOnTabOrClose(int x, int y);
 
 }  // namespace fw::kit
